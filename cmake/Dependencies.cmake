@@ -1,0 +1,31 @@
+# Every library comes from Debian's -dev packages; scripts/setup installs them.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(fmt REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+
+pkg_check_modules(GMP REQUIRED IMPORTED_TARGET gmp gmpxx)
+add_library(qy::gmp ALIAS PkgConfig::GMP)
+
+find_package(RapidJSON REQUIRED)
+add_library(qy_rapidjson INTERFACE)
+target_include_directories(qy_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIRS} ${RapidJSON_INCLUDE_DIRS})
+add_library(qy::rapidjson ALIAS qy_rapidjson)
+
+pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf SDL2_mixer)
+add_library(qy::sdl ALIAS PkgConfig::SDL)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+add_library(qy::fontconfig ALIAS PkgConfig::FONTCONFIG)
+
+find_package(httplib QUIET)
+add_library(qy_httplib INTERFACE)
+if(TARGET httplib::httplib)
+  target_link_libraries(qy_httplib INTERFACE httplib::httplib)
+else()
+  target_link_libraries(qy_httplib INTERFACE Threads::Threads)
+endif()
+add_library(qy::httplib ALIAS qy_httplib)
