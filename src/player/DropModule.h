@@ -1,0 +1,41 @@
+#pragma once
+// The reward service and the cost service: every gain and every payment of the player passes
+// through them. They work on lists of reward entries from the master tables.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/BigInteger.h"
+#include "player/PlyPlayer.h"
+
+namespace qy {
+
+struct DropConfigElement;
+
+class DropModule {
+ public:
+  // Wraps one entry into a list and grants it with notices.
+  static void dropOne(PlyPlayer& player, int32_t type, int32_t id, const BigInteger& count);
+  // Resolves random groups: one roll in 1..10000 per entry; a group yields its first member
+  // whose cumulative rate reaches the roll, or nothing.
+  static std::vector<DropConfigElement> preDrop(const std::vector<DropConfigElement>& list);
+  // Grants the resolved list: items (type-6 ids routed to diamond, coin and experience) and
+  // generated equipment. Amounts of items are added to `finalDropArray` when given.
+  static void doDrop(PlyPlayer& player, const std::vector<DropConfigElement>& list, DropTotals* finalDropArray,
+                     bool skipTips);
+
+  // Generates equipment for an equipment-drop config id, `count` times. The equipment rules
+  // install it; until then a type-2 reward is logged and skipped.
+  static inline std::function<void(PlyPlayer&, int32_t configId, const BigInteger& count)> dropEquip;
+};
+
+class ConsumeModule {
+ public:
+  // True when every entry is affordable (an unknown item id is not).
+  static bool preConsume(const PlyPlayer& player, const std::vector<DropConfigElement>& list);
+  // Takes the whole list, or nothing when any entry is short.
+  static bool doConsume(PlyPlayer& player, const std::vector<DropConfigElement>& list);
+  static bool consumeOne(PlyPlayer& player, int32_t type, int32_t id, const BigInteger& count);
+};
+
+}  // namespace qy

@@ -1,0 +1,315 @@
+#pragma once
+// The whole live state of the one player: currencies, level, map progress, every progression
+// line, daily counters, idle-income clocks and lifetime statistics, and the rules that change
+// them. The data manager owns the one live instance. Fields keep the names of the save keys.
+//
+// Sections: creation and ids; currencies and items; attributes and battle point; task
+// progress; practice, mountain hunts and travel; battles for territory (recharge); offline
+// income, idle bank, treasure box and day rollover; save mapping.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/IdValuePair.h"
+#include "engine/BigInteger.h"
+#include "player/OrderedMap.h"
+#include "player/PlyRecords.h"
+
+namespace qy {
+
+struct DBPlayer;
+
+// Amounts per item id (or per result key), in the order they were first added.
+using DropTotals = OrderedMap<int32_t, BigInteger>;
+
+// Item ids with a fixed role.
+namespace ItemId {
+inline constexpr int32_t Diamond = 6000;
+inline constexpr int32_t Coin = 6001;
+inline constexpr int32_t Exp = 6003;
+inline constexpr int32_t SwordAdvance = 1002;
+inline constexpr int32_t EnhanceStone = 1003;
+inline constexpr int32_t WashStone = 1004;
+inline constexpr int32_t TowerCoin = 1005;
+inline constexpr int32_t GoldReroll = 1006;
+inline constexpr int32_t RoleStar = 1007;
+inline constexpr int32_t FortuneRefresh = 1008;
+inline constexpr int32_t SkillMaterial = 1009;
+inline constexpr int32_t RoleForm = 1010;
+inline constexpr int32_t SpiritHerb = 1011;
+inline constexpr int32_t MedicineReroll = 1012;
+inline constexpr int32_t LotteryTicket = 1301;
+}  // namespace ItemId
+
+// Attribute ids of the derived attribute table (1..20); the remaining members are never
+// filled, so readers asking for them get 0.
+struct BattleProperty {
+  enum : int32_t {
+  attack_point = 1,
+  armor_point = 2,
+  health_point = 3,
+  attack_speed = 4,
+  critical_rate = 5,
+  critical_damage = 6,
+  exp_rate = 7,
+  coin_rate = 8,
+  final_damage = 9,
+  dodge_point = 10,
+  vampire_point = 11,
+  main_property_1 = 12,  // practice income, percent
+  main_property_2 = 13,  // mountain income, percent
+  main_property_3 = 14,  // travel income, percent
+  main_property_4 = 15,  // war income, percent
+  medicine_count = 16,
+  medicine_cost_reduce = 17,
+  medicine_effect = 18,
+  medicine_rate_3 = 19,
+  medicine_rate_4 = 20,
+  heal_rate = 0,
+  skill_feng = 0,
+  skill_huo = 0,
+  skill_bing = 0,
+  skill_lei = 0,
+  skill_double_rate = 0,
+  sword_attack_rate = 0,
+  sword_speed = 0,
+  sword_attack_count = 0,
+  sword_count = 0,
+  feng_attack_rate = 0,
+  feng_attack_speed = 0,
+  feng_attack_count = 0,
+  huo_attack_rate = 0,
+  huo_attack_speed = 0,
+  huo_attack_count = 0,
+  bing_attack_rate = 0,
+  bing_attack_speed = 0,
+  bing_attack_count = 0,
+  lei_attack_rate = 0,
+  lei_attack_speed = 0,
+  lei_attack_count = 0,
+  attack_count = 0,
+  global_skill_attack = 0,
+  global_skill_speed = 0,
+  global_skill_count = 0,
+  normal_attack_rate = 0,
+  };
+  static constexpr int32_t min = 1;
+  static constexpr int32_t max = 20;
+};
+
+// Constants of the idle income.
+namespace IdleConst {
+inline constexpr int32_t OfflineCap = 43200;        // seconds paid at most for one absence
+inline constexpr int32_t HookPeriod = 60;           // seconds per idle-bank period
+inline constexpr int32_t HookCap = 1440;            // idle-bank periods at most
+inline constexpr int32_t HookOpenMapIndex = 10;
+inline constexpr int32_t AutoBoxPeriod = 600;       // seconds per treasure-box period
+inline constexpr int32_t AutoBoxOpenMapIndex = 50;
+inline constexpr int32_t CrossDayOffset = 86401;    // after the start of the local day
+inline constexpr int32_t MountainDamage = 100;      // per second
+inline constexpr int32_t MountainBoxEvery = 1700;   // kills per lucky box
+inline constexpr int32_t MountainFirstBoxMin = 1700;
+inline constexpr int32_t MountainFirstBoxMax = 2000;
+inline constexpr int32_t TravelBoxEvery = 1000;     // trips per lucky box
+}  // namespace IdleConst
+
+class PlyPlayer {
+ public:
+  // --- fields, in declaration order ---
+  int64_t record_id = 1;
+  BigInteger coin;
+  BigInteger diamond;
+  BigInteger exp;
+  int32_t level = 0;
+  int32_t offline_calculate_time = 0;
+  int32_t last_save_time = 0;
+  int32_t offline_time = 0;
+  int32_t cross_day_time = 0;
+  BigInteger battle_point;
+  int32_t choose_map_id = 1;
+  int32_t choose_map_level = 1;
+  int32_t choose_map_time = 0;
+  int32_t pass_max_map_id = 1;
+  int32_t pass_max_map_level = 0;
+  int32_t pass_max_map_time = 0;
+  int32_t equip_level = 1;
+  int32_t sword_level = 0;
+  int32_t sword_advance_level = 0;
+  int32_t role_star_level = 0;
+  int32_t tower_reward_time = 0;
+  int32_t skill_item_reward_time = 0;
+  int32_t tower_level = 0;
+  int32_t first_reward_flag = 0;
+  int32_t sign_reward_count = 0;
+  int32_t sign_reward_flag = 0;
+  int32_t lottery_count_record_1 = 0;
+  int32_t lottery_count_record_2 = 0;
+  int32_t lottery_count_record_3 = 0;
+  int32_t daily_online_time = 0;
+  int32_t tap_reward_flag = 0;
+  int32_t history_kill_monster = 0;
+  int32_t history_online_time = 0;
+  int32_t history_offline_time = 0;
+  int32_t create_time = 0;
+  int32_t history_advertise_count = 0;
+  int32_t history_lottery_count = 0;
+  int32_t history_shop_buy_count = 0;
+  int32_t history_equip_count = 0;
+  int32_t history_finger_count_1 = 0;
+  int32_t history_finger_count_2 = 0;
+  int32_t history_finger_count_3 = 0;
+  int32_t history_finger_count_4 = 0;
+  int32_t history_challenge_count = 0;
+  int32_t history_daily_reward_count = 0;
+  int32_t role_form_id = 0;
+  int32_t music_open_state = 0;
+  int32_t auto_refresh_boss = 1;
+  int32_t practice_group = 1;
+  int32_t practice_level = 0;
+  int32_t auto_box_time = 0;
+  BigInteger auto_box_coin;
+  int32_t hook_time = 0;
+  int32_t hook_reward_count = 0;
+  BigInteger hook_coin;
+  OrderedMap<int32_t, PlyItem> hook_item_array;
+  int32_t spirit_talent_level = 0;
+  OrderedMap<int32_t, PlySpiritTalent> spirit_talent_array;
+  int32_t map_item_record = 0;
+  OrderedMap<int32_t, int32_t> role_property_level_array;  // keys 1..7
+  OrderedMap<int32_t, int32_t> lottery_level_array;        // keys 1..3
+  OrderedMap<int32_t, int32_t> lottery_level_count_array;  // keys 1..3
+  OrderedMap<int32_t, int32_t> role_talent_lock_array;     // keys 1..6
+  int32_t ancient_weapon_wear_id = 0;
+  OrderedMap<int32_t, PlyAncientWeapon> ancient_weapon_array;
+  int32_t ancient_cloth_wear_id = 0;
+  OrderedMap<int32_t, PlyAncientCloth> ancient_cloth_array;
+  OrderedMap<int32_t, IdValuePair> skill_wear_array;  // position -> (position, skill id)
+  OrderedMap<int32_t, PlySkill> skill_array;
+  OrderedMap<int32_t, IdValuePair> artifact_wear_array;  // position -> (position, artifact id)
+  OrderedMap<int32_t, PlyArtifact> artifact_array;
+  PlyAdvertiseInfo advertise_info;
+  PlyMedicineBox medicine_box;
+  OrderedMap<int32_t, PlyItem> item_array;
+  OrderedMap<int64_t, PlyEquip> equip_array;
+  OrderedMap<int32_t, PlyEquip> wear_equip_array;  // equipment type -> piece
+  OrderedMap<int32_t, PlyChallenge> challenge_array;
+  OrderedMap<int32_t, PlyTalent> talent_array;
+  OrderedMap<int32_t, PlyRoleTalent> role_talent_array;  // slot 1..6
+  std::vector<int32_t> accumulative_advertise_array;
+  OrderedMap<int32_t, PlyShopItem> shop_item_array;
+  std::vector<int32_t> online_reward_array;
+  OrderedMap<int32_t, PlyTask> task_array;
+  OrderedMap<int32_t, PlyMonsterRecord> monster_record_array;
+  OrderedMap<int32_t, IdValuePair> bag_rule_array;  // quality -> (quality, 1 = sell at once)
+  std::vector<std::string> active_code_array;
+  OrderedMap<int32_t, PlyRoleForm> role_form_array;
+  OrderedMap<int32_t, PlyMountain> mountain_array;
+  OrderedMap<int32_t, PlyTravel> travel_array;
+  OrderedMap<int32_t, PlyWar> war_array;
+  // Working state below: not saved.
+  OrderedMap<int32_t, PlyProperty> property_array;  // derived attributes 1..20
+  std::string tmp_active_code;                      // empty = none
+  OrderedMap<int32_t, int32_t> role_skill_array;    // weapon slot 1..6 -> skill id
+  int32_t practice_hand_state = 0;
+  OrderedMap<int32_t, int32_t> mountain_hand_array;
+
+  // The constructor makes every map and list and the fixed keys of the small int maps; use
+  // Create for a complete new player.
+  PlyPlayer();
+
+  // --- creation and ids ---
+  // A fresh player: the creation values, skill 301001 at level 1, attributes computed.
+  static std::unique_ptr<PlyPlayer> Create();
+  // Returns record_id and increments it.
+  int64_t generateId();
+
+  // --- currencies and items (granted through DropModule, paid through ConsumeModule) ---
+  void addCoin(const BigInteger& value);
+  void reduceCoin(const BigInteger& value);  // clamps at 0
+  void addDiamond(const BigInteger& value);
+  void reduceDiamond(const BigInteger& value);  // clamps at 0
+  // Adds experience; gains at most one level per call.
+  void addExp(const BigInteger& value);
+  void onLevelUpgrade();
+  void addItem(int32_t id, const BigInteger& count);
+  // 6000 diamond, 6001 coin, otherwise the bag count (0 when absent).
+  BigInteger getItemCount(int32_t id) const;
+  // Subtracts, clamping at 0; the entry stays in the bag.
+  void removeItem(int32_t id, const BigInteger& count);
+  // Opens `count` packets (item types 4 and 5): 1 when done, 0 when refused.
+  int usePacketItem(int32_t id, const BigInteger& count);
+
+  // --- attributes and battle point ---
+  void recalculate(int needTips);
+  BigInteger getPropertyValue(int32_t id) const;
+  static void addPropertyToVal(int32_t type, int32_t id, const BigInteger& amount, OrderedMap<int32_t, BigInteger>& flatMap,
+                               OrderedMap<int32_t, BigInteger>& rateMap);
+  // Sums the special effects of artifacts and spirit talents of one effect type.
+  int32_t getArtifactValue(int32_t effectType) const;
+  static BigInteger getPropertyBattlePoint(int32_t id, const BigInteger& value);
+
+  // --- task progress: reported by the rules after an action (no save request) ---
+  void doTask(int32_t type, const BigInteger& amount);
+
+  // --- map readers used by the idle rules ---
+  // The `group` of the level record of the current level, 0 when missing.
+  int32_t getLevelGroup() const;
+  // total_level of the current map plus the current level, 1 when the map is unknown.
+  int32_t getMapIndex() const;
+
+  // --- practice ---
+  BigInteger checkPractice(int32_t passTime);
+  int handPractice();
+  int upgradePractice();
+
+  // --- mountain hunts ---
+  void checkMountain(int32_t passTime, DropTotals* finalDropArray = nullptr);
+  int upgradeMountain(int32_t id);
+  int chooseMountain(int32_t id, int32_t chooseLevel);
+  int handMountain(int32_t id);
+  int openMountainLuckBox(int32_t id);
+  static int32_t getMountainDamage() { return IdleConst::MountainDamage; }
+  BigInteger getMountainMainValue(const BigInteger& value) const;
+
+  // --- travel ---
+  void checkTravel(int32_t passTime, DropTotals* finalDropArray = nullptr);
+  int startTravel(int32_t id, int32_t superLevel, int32_t count);
+  int endTravel(int32_t id);
+  int openTravelLuckBox(int32_t id);
+  BigInteger getTravelMainValue(const BigInteger& value) const;
+  static int32_t getTraveSuperCoinRate(int32_t superLevel);
+  static float getTraveSuperRewardRate(int32_t superLevel);
+
+  // --- battles for territory: attempts recharge every second ---
+  void checkWar();
+  BigInteger getWarMainValue(const BigInteger& value) const;
+
+  // --- offline income, idle bank, treasure box, day rollover ---
+  // Measures the time away since the last save of the previous run (once per start).
+  void reculateOfflineTime();
+  // Pays the activities for the time away, capped at 12 hours, and shows the result.
+  // Returns the result map (keys 1..5) that the offline view shows.
+  DropTotals getOfflineReward();
+  void checkOnCrossDay();
+  void onCrossDay();
+  void checkTaskOnCrossDay();
+  void checkHookReward();
+  int getHookReward(int32_t rewardRate);
+  void checkAutoBoxReward();
+  int getAutoBoxReward(int32_t rewardRate);
+
+  // --- save mapping (defined with the save records) ---
+  DBPlayer saveToData() const;
+  void loadFromData(const DBPlayer& data);
+
+ private:
+  // Reference map level and its clear time for the idle bank and the treasure box; false when
+  // neither the current nor the last passed level has a time (and `allowDefault` is false).
+  bool hookReference(int32_t& mapId, int32_t& mapLevel, int32_t& time, bool allowDefault) const;
+};
+
+// Asks for a save at the next whole second.
+void RequestSave();
+
+}  // namespace qy
