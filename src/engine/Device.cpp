@@ -1,0 +1,133 @@
+#include "engine/Device.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine/Engine.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+extern char** environ;
+
+namespace qy {
+namespace {
+std::string g_dataDir;
+std::string g_deviceId;
+std::function<std::int64_t()> g_clock;
+
+std::string randomHex(int bytes) {
+  std::string out;
+  std::random_device rd;
+  static const char* hex = "0123456789abcdef";
+  for (int i = 0; i < bytes; ++i) {
+    unsigned v = rd() & 0xff;
+    out.push_back(hex[v >> 4]);
+    out.push_back(hex[v & 15]);
+  }
+  return out;
+}
+
+bool looksLikeId(const std::string& s) {
+  if (s.size() < 16 || s.size() > 64) return false;
+  for (char c : s)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+}  // namespace
+
+void Device::setDataDir(std::string dir) {
+  g_dataDir = std::move(dir);
+  g_deviceId.clear();
+  std::error_code ec;
+  std::filesystem::create_directories(g_dataDir, ec);
+}
+
+const std::string& Device::dataDir() {
+  if (g_dataDir.empty()) setDataDir(defaultDataDir());
+  return g_dataDir;
+}
+
+std::string Device::defaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/qingyun";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/qingyun";
+  return "qingyun-data";
+}
+
+std::string Device::uniqueId() {
+  if (!g_deviceId.empty()) return g_deviceId;
+  std::string file = (std::filesystem::path(dataDir()) / "device_id").string();
+  if (auto text = readFile(file)) {
+    std::string id = *text;
+    while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
+    if (looksLikeId(id)) return g_deviceId = id;
+    log::error("device id file " + file + " is damaged; a new id is made");
+  }
+  g_deviceId = randomHex(16);
+  std::string err;
+  if (!writeFileDurably(file, g_deviceId + "\n", &err)) log::error("device id cannot be kept: " + err);
+  return g_deviceId;
+}
+
+std::int64_t Device::nowUtc() {
+  if (g_clock) return g_clock();
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::int64_t Device::utcOffsetSeconds() {
+  std::time_t now = static_cast<std::time_t>(nowUtc());
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return tm.tm_gmtoff;
+}
+
+void Device::setClockForTests(std::function<std::int64_t()> clock) { g_clock = std::move(clock); }
+
+bool Device::isOpenableUrl(std::string_view url) {
+  auto starts = [&](std::string_view p) {
+    if (url.size() <= p.size()) return false;
+    for (size_t i = 0; i < p.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+    return true;
+  };
+  if (!starts("http://") && !starts("https://")) return false;
+  for (char c : url) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x21 || u == 0x7f) return false;  // no spaces or control characters
+  }
+  return true;
+}
+
+bool Device::openUrl(std::string_view url) {
+  if (!isOpenableUrl(url)) {
+    log::error("address not opened (only http and https are): " + std::string(url));
+    return false;
+  }
+  std::string u(url);
+  char* argv[] = {const_cast<char*>("xdg-open"), u.data(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    log::error("the system browser cannot be started for " + u);
+    return false;
+  }
+  // Reap it without waiting here: xdg-open returns quickly; a zombie until then is harmless.
+  int status = 0;
+  ::waitpid(pid, &status, WNOHANG);
+  return true;
+}
+
+void Device::quit() { Engine::instance().requestQuit(); }
+
+}  // namespace qy

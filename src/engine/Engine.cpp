@@ -1,0 +1,226 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/Component.h"
+#include "engine/Log.h"
+#include "engine/Messenger.h"
+
+namespace qy {
+
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine& Engine::instance() {
+  if (!g_engine) g_engine = new Engine();
+  return *g_engine;
+}
+
+void Engine::reset() {
+  if (!g_engine) return;
+  Engine* e = g_engine;
+  for (auto& t : e->tops_) t.node->destroyNow();
+  e->routines_.clear();
+  e->newRoutines_.clear();
+  e->tops_.clear();
+  e->toDestroy_.clear();
+  delete e;
+  g_engine = nullptr;
+}
+
+Node* Engine::createRoot(std::string name) { return addRoot(std::make_unique<Node>(std::move(name))); }
+
+Node* Engine::addRoot(std::unique_ptr<Node> node) {
+  Node* raw = node.get();
+  tops_.push_back(TopLevel{std::move(node), false});
+  raw->onActivationChanged();
+  return raw;
+}
+
+Node* Engine::findRoot(std::string_view name) const {
+  for (auto& t : tops_)
+    if (t.node->name() == name && !t.node->destroyed()) return t.node.get();
+  return nullptr;
+}
+
+void Engine::dontDestroyOnLoad(Node* node) {
+  if (!node) return;
+  Node* r = node->root();
+  for (auto& t : tops_)
+    if (t.node.get() == r) t.persistent = true;
+}
+
+bool Engine::isPersistent(const Node* root) const {
+  for (auto& t : tops_)
+    if (t.node.get() == root) return t.persistent;
+  return false;
+}
+
+std::vector<Node*> Engine::roots() const {
+  std::vector<Node*> out;
+  out.reserve(tops_.size());
+  for (auto& t : tops_)
+    if (t.persistent) out.push_back(t.node.get());
+  for (auto& t : tops_)
+    if (!t.persistent) out.push_back(t.node.get());
+  return out;
+}
+
+Node* Engine::findPath(std::string_view path) const {
+  size_t slash = path.find('/');
+  Node* r = findRoot(path.substr(0, slash));
+  if (!r || slash == std::string_view::npos) return r;
+  return r->find(NodePath(path.substr(slash + 1)));
+}
+
+void Engine::registerScene(int index, SceneBuilder builder) {
+  for (auto& s : scenes_) {
+    if (s.first == index) {
+      s.second = std::move(builder);
+      return;
+    }
+  }
+  scenes_.emplace_back(index, std::move(builder));
+}
+
+void Engine::activateScene(int index) {
+  // Everything not marked to survive goes; so do the listeners of non-permanent events.
+  std::vector<Node*> doomed;
+  for (auto& t : tops_)
+    if (!t.persistent) doomed.push_back(t.node.get());
+  for (Node* n : doomed) n->destroyNow();
+  std::erase_if(tops_, [](const TopLevel& t) { return !t.persistent; });
+  std::erase_if(toDestroy_, [this](Node* n) {
+    Node* r = n->root();
+    return std::none_of(tops_.begin(), tops_.end(), [r](const TopLevel& t) { return t.node.get() == r; });
+  });
+  Messenger::Cleanup();
+  currentScene_ = index;
+  for (auto& s : scenes_) {
+    if (s.first == index) {
+      if (s.second) s.second(*this);
+      return;
+    }
+  }
+  log::error("scene " + std::to_string(index) + " is not registered; it loads empty");
+}
+
+void Engine::loadScene(int index) { activateScene(index); }
+
+std::shared_ptr<SceneLoad> Engine::loadSceneAsync(int index, bool allowActivation) {
+  pendingLoad_ = std::make_shared<SceneLoad>();
+  pendingLoad_->scene = index;
+  pendingLoad_->allowSceneActivation = allowActivation;
+  pendingLoadFrames_ = 0;
+  return pendingLoad_;
+}
+
+void Engine::startRoutine(Routine routine, Node* owner) {
+  // Like a coroutine started in a frame: it runs at once up to its first wait.
+  routine.tick(0.f);
+  if (!routine.done()) newRoutines_.push_back(RunningRoutine{std::move(routine), owner});
+}
+
+void Engine::stopRoutines(Node* owner) {
+  if (!owner) return;
+  auto owned = [owner](const RunningRoutine& r) { return r.owner == owner; };
+  // Routines being resumed right now finish their step; they are dropped when it ends.
+  for (auto& r : routines_)
+    if (r.owner == owner) r.owner = reinterpret_cast<Node*>(1);
+  std::erase_if(newRoutines_, owned);
+}
+
+int Engine::addFrameCallback(FrameCallback cb) {
+  int id = nextCallbackId_++;
+  frameCallbacks_.emplace_back(id, std::move(cb));
+  return id;
+}
+
+void Engine::removeFrameCallback(int id) {
+  for (auto& [cid, cb] : frameCallbacks_)
+    if (cid == id) cb = nullptr;
+}
+
+void Engine::scheduleDestroy(Node* node) { toDestroy_.push_back(node); }
+
+void Engine::updateNode(Node* node, float delta, std::vector<Component*>& scratch) {
+  if (!node->activeSelf() || node->destroyed()) return;
+  for (auto& c : node->components_) scratch.push_back(c.get());
+  for (auto& ch : node->children_) updateNode(ch.get(), delta, scratch);
+}
+
+void Engine::frame(float delta) {
+  clock_.deltaTime = delta;
+  clock_.time += delta;
+  ++clock_.frameCount;
+
+  // A scene load in progress: read on the first frame, activated once allowed.
+  if (pendingLoad_) {
+    auto load = pendingLoad_;
+    if (pendingLoadFrames_++ == 0) {
+      load->progress = 0.9f;
+    } else if (load->allowSceneActivation) {
+      pendingLoad_.reset();
+      activateScene(load->scene);
+      load->progress = 1.f;
+      load->isDone = true;
+    }
+  }
+
+  // Component hooks over a snapshot: what is created during the walk starts next frame.
+  std::vector<Component*> scratch;
+  std::vector<Node*> tops = roots();
+  for (Node* t : tops) updateNode(t, delta, scratch);
+  for (Component* c : scratch) {
+    if (!c->node_ || c->node_->destroyed() || !c->isActiveAndEnabled() || !c->created_) continue;
+    if (!c->started_) {
+      c->started_ = true;
+      c->onStart();
+      if (!c->isActiveAndEnabled() || c->node_->destroyed()) continue;
+    }
+    c->onUpdate(delta);
+  }
+
+  for (size_t i = 0; i < frameCallbacks_.size(); ++i) {
+    auto cb = frameCallbacks_[i].second;
+    if (cb) cb(delta);
+  }
+  std::erase_if(frameCallbacks_, [](auto& p) { return !p.second; });
+
+  // Routines: those started during the last frame join now.
+  for (auto& r : newRoutines_) routines_.push_back(std::move(r));
+  newRoutines_.clear();
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    if (routines_[i].owner == reinterpret_cast<Node*>(1)) continue;
+    routines_[i].routine.tick(delta);
+  }
+  std::erase_if(routines_, [](const RunningRoutine& r) {
+    return r.routine.done() || r.owner == reinterpret_cast<Node*>(1);
+  });
+
+  flushDestroyed();
+}
+
+void Engine::flushDestroyed() {
+  while (!toDestroy_.empty()) {
+    std::vector<Node*> batch;
+    batch.swap(toDestroy_);
+    std::set<Node*> marked(batch.begin(), batch.end());
+    for (Node* n : batch) {
+      bool underMarked = false;
+      for (Node* p = n->parent(); p; p = p->parent())
+        if (marked.count(p)) underMarked = true;
+      if (underMarked) continue;  // goes with its ancestor
+      n->destroyNow();
+      if (Node* p = n->parent()) {
+        p->detachChild(n);  // frees it
+      } else {
+        std::erase_if(tops_, [n](const TopLevel& t) { return t.node.get() == n; });
+      }
+    }
+  }
+}
+
+}  // namespace qy

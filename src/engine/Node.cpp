@@ -1,0 +1,306 @@
+#include "engine/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+namespace qy {
+
+// ---------------------------------------------------------------- Affine2
+
+Affine2 Affine2::operator*(const Affine2& o) const {
+  return {a * o.a + c * o.b,       b * o.a + d * o.b,       a * o.c + c * o.d,
+          b * o.c + d * o.d,       a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+}
+
+Affine2 Affine2::inverse() const {
+  float det = a * d - b * c;
+  if (det == 0.f) return {};
+  float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+  return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+}
+
+Affine2 Affine2::rotateScale(float degrees, Vec2 s) {
+  float r = degrees * 3.14159265358979f / 180.f;
+  float cs = std::cos(r), sn = std::sin(r);
+  return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, 0.f, 0.f};
+}
+
+// ---------------------------------------------------------------- NodePath
+
+NodePath::NodePath(std::string_view text) : text_(text) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t slash = text.find('/', start);
+    if (slash == std::string_view::npos) slash = text.size();
+    if (slash > start) parts_.emplace_back(text.substr(start, slash - start));
+    start = slash + 1;
+  }
+}
+
+// ---------------------------------------------------------------- Node
+
+namespace {
+// While a template is being instantiated the creation hooks wait until the whole tree exists.
+int g_hooksHeld = 0;
+}  // namespace
+
+Node::Node(std::string name) : name_(std::move(name)) {}
+
+Node::~Node() {
+  // Children first, then components, mirroring creation.
+  children_.clear();
+  components_.clear();
+}
+
+Rect Node::localRect() const {
+  Vec2 size = rect_.sizeDelta;
+  if (parent_) {
+    Rect pr = parent_->localRect();
+    size.x += (rect_.anchorMax.x - rect_.anchorMin.x) * pr.w;
+    size.y += (rect_.anchorMax.y - rect_.anchorMin.y) * pr.h;
+  }
+  return {-size.x * rect_.pivot.x, -size.y * rect_.pivot.y, size.x, size.y};
+}
+
+Affine2 Node::localToParent() const {
+  Vec2 pos = rect_.anchoredPosition;
+  if (parent_) {
+    Rect pr = parent_->localRect();
+    Vec2 amin{pr.x + rect_.anchorMin.x * pr.w, pr.y + rect_.anchorMin.y * pr.h};
+    Vec2 amax{pr.x + rect_.anchorMax.x * pr.w, pr.y + rect_.anchorMax.y * pr.h};
+    Vec2 ref{amin.x + (amax.x - amin.x) * rect_.pivot.x, amin.y + (amax.y - amin.y) * rect_.pivot.y};
+    pos = ref + pos;
+  }
+  return Affine2::translate(pos) * Affine2::rotateScale(rect_.rotation, rect_.scale);
+}
+
+Affine2 Node::localToRoot() const {
+  Affine2 m = localToParent();
+  for (const Node* p = parent_; p && p->parent_; p = p->parent_) m = p->localToParent() * m;
+  return m;
+}
+
+Rect Node::rootRect() const {
+  Rect r = localRect();
+  Affine2 m = parent_ ? localToRoot() : Affine2{};
+  Vec2 a = m.apply({r.x, r.y}), b = m.apply({r.x + r.w, r.y + r.h});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+Node* Node::root() {
+  Node* n = this;
+  while (n->parent_) n = n->parent_;
+  return n;
+}
+
+Node* Node::addChild(std::unique_ptr<Node> child) {
+  Node* raw = child.get();
+  raw->parent_ = this;
+  children_.push_back(std::move(child));
+  raw->onActivationChanged();
+  return raw;
+}
+
+Node* Node::createChild(std::string name) { return addChild(std::make_unique<Node>(std::move(name))); }
+
+std::unique_ptr<Node> Node::detachChild(Node* child) {
+  for (auto it = children_.begin(); it != children_.end(); ++it) {
+    if (it->get() == child) {
+      std::unique_ptr<Node> out = std::move(*it);
+      children_.erase(it);
+      out->parent_ = nullptr;
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+void Node::setParent(Node* newParent) {
+  if (newParent == parent_) return;
+  for (Node* p = newParent; p; p = p->parent_)
+    if (p == this) return;  // never under its own subtree
+  std::unique_ptr<Node> self;
+  Engine& e = Engine::instance();
+  if (parent_) {
+    self = parent_->detachChild(this);
+  } else {
+    for (auto it = e.tops_.begin(); it != e.tops_.end(); ++it) {
+      if (it->node.get() == this) {
+        self = std::move(it->node);
+        e.tops_.erase(it);
+        break;
+      }
+    }
+  }
+  if (!self) return;  // a free-standing node owned by its creator cannot be moved
+  if (newParent) {
+    newParent->addChild(std::move(self));
+  } else {
+    e.addRoot(std::move(self));
+  }
+}
+
+int Node::siblingIndex() const {
+  if (!parent_) return 0;
+  for (size_t i = 0; i < parent_->children_.size(); ++i)
+    if (parent_->children_[i].get() == this) return static_cast<int>(i);
+  return 0;
+}
+
+void Node::setSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& v = parent_->children_;
+  int cur = siblingIndex();
+  index = std::clamp(index, 0, static_cast<int>(v.size()) - 1);
+  if (cur == index) return;
+  std::unique_ptr<Node> self = std::move(v[cur]);
+  v.erase(v.begin() + cur);
+  v.insert(v.begin() + index, std::move(self));
+}
+
+void Node::setAsLastSibling() {
+  if (parent_) setSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
+}
+
+Node* Node::find(const NodePath& path) const {
+  const Node* n = this;
+  for (const std::string& part : path.parts()) {
+    const Node* next = nullptr;
+    for (auto& c : n->children_) {
+      if (c->name_ == part) {
+        next = c.get();
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    n = next;
+  }
+  return const_cast<Node*>(n);
+}
+
+Node* Node::require(const NodePath& path) const {
+  Node* n = find(path);
+  if (!n) log::error("node " + pathFromRoot() + " has no child " + path.text());
+  return n;
+}
+
+std::string Node::pathFromRoot() const {
+  std::string out = name_;
+  for (const Node* p = parent_; p; p = p->parent_) out = p->name_ + "/" + out;
+  return out;
+}
+
+bool Node::activeInHierarchy() const {
+  for (const Node* n = this; n; n = n->parent_)
+    if (!n->active_) return false;
+  return true;
+}
+
+void Node::setActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  onActivationChanged();
+}
+
+Component* Node::attach(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->node_ = this;
+  components_.push_back(std::move(component));
+  if (g_hooksHeld == 0 && activeInHierarchy()) {
+    raw->created_ = true;
+    raw->onCreate();
+    if (raw->enabled_ && !raw->live_ && !destroyed_) {
+      raw->live_ = true;
+      raw->onEnable();
+    }
+  }
+  return raw;
+}
+
+void Node::runCreateHooks() {
+  // Called on a subtree that is active: parents' components before their children's.
+  wasActiveInHierarchy_ = true;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (!c->created_) {
+      c->created_ = true;
+      c->onCreate();
+    }
+  }
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->enabled_ && !c->live_) {
+      c->live_ = true;
+      c->onEnable();
+    }
+  }
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i]->active_) children_[i]->runCreateHooks();
+}
+
+void Node::onActivationChanged() {
+  if (g_hooksHeld > 0) return;
+  bool now = activeInHierarchy();
+  if (now == wasActiveInHierarchy_) return;
+  if (now) {
+    runCreateHooks();
+    return;
+  }
+  wasActiveInHierarchy_ = false;
+  for (auto& c : components_) {
+    if (c->live_) {
+      c->live_ = false;
+      c->onDisable();
+    }
+  }
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->onActivationChanged();
+}
+
+void Node::destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  Engine::instance().scheduleDestroy(this);
+}
+
+void Node::destroyNow() {
+  destroyed_ = true;
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->destroyNow();
+  Engine::instance().stopRoutines(this);
+  for (auto& c : components_) {
+    if (c->live_) {
+      c->live_ = false;
+      c->onDisable();
+    }
+    if (c->created_) {
+      c->created_ = false;
+      c->onDestroy();
+    }
+  }
+}
+
+void Node::holdCreationHooks(bool hold) { g_hooksHeld += hold ? 1 : -1; }
+
+void Node::wake() {
+  if (g_hooksHeld == 0 && activeInHierarchy() && !wasActiveInHierarchy_) runCreateHooks();
+}
+
+// ---------------------------------------------------------------- Component
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (!node_ || !created_) return;
+  if (on && node_->activeInHierarchy() && !live_) {
+    live_ = true;
+    onEnable();
+  } else if (!on && live_) {
+    live_ = false;
+    onDisable();
+  }
+}
+
+}  // namespace qy
