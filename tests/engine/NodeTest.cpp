@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+
+namespace qy {
+namespace {
+
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::vector<std::string>* log, std::string name = "") : log_(log), name_(std::move(name)) {}
+  void onCreate() override { log_->push_back(name_ + "create"); }
+  void onEnable() override { log_->push_back(name_ + "enable"); }
+  void onStart() override { log_->push_back(name_ + "start"); }
+  void onUpdate(float) override { log_->push_back(name_ + "update"); }
+  void onDisable() override { log_->push_back(name_ + "disable"); }
+  void onDestroy() override { log_->push_back(name_ + "destroy"); }
+
+ private:
+  std::vector<std::string>* log_;
+  std::string name_;
+};
+
+class NodeTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Engine::reset(); }
+  std::vector<std::string> log;  // outlives the nodes, whose destroy hooks write to it
+};
+
+TEST_F(NodeTest, PathLookupFindsNestedChildrenAndAnswersNoneForMissingOnes) {
+  Node root("ViewRoot");
+  Node* content = root.createChild("ContentRoot");
+  Node* btn = content->createChild("StartGameBtn");
+  btn->createChild("Text");
+
+  EXPECT_EQ(root.find("ContentRoot/StartGameBtn"), btn);
+  EXPECT_EQ(root.find("ContentRoot/StartGameBtn/Text")->name(), "Text");
+  EXPECT_EQ(root.find(""), &root);
+  EXPECT_EQ(root.find("/ContentRoot//StartGameBtn/"), btn);  // stray slashes do not matter
+
+  struct Case {
+    const char* path;
+  } missing[] = {{"Nope"}, {"ContentRoot/Nope"}, {"ContentRoot/StartGameBtn/Text/Deeper"}, {"StartGameBtn"}};
+  for (const auto& c : missing) EXPECT_EQ(root.find(c.path), nullptr) << c.path;
+
+  log::setCapture(true);
+  log::clearCaptured();
+  EXPECT_EQ(root.require("ContentRoot/Missing"), nullptr);
+  EXPECT_NE(log::captured().find("ViewRoot has no child ContentRoot/Missing"), std::string::npos);
+  log::setCapture(false);
+}
+
+TEST_F(NodeTest, ActiveFlagFollowsTheHierarchy) {
+  Node root("r");
+  Node* a = root.createChild("a");
+  Node* b = a->createChild("b");
+  a->setActive(false);
+  EXPECT_TRUE(b->activeSelf());
+  EXPECT_FALSE(b->activeInHierarchy());
+  a->setActive(true);
+  EXPECT_TRUE(b->activeInHierarchy());
+}
+
+TEST_F(NodeTest, HooksRunInEngineOrder) {
+  Node* n = Engine::instance().createRoot("n");
+  n->addComponent<Recorder>(&log);
+  EXPECT_EQ(log, (std::vector<std::string>{"create", "enable"}));
+  Engine::instance().frame(0.1f);
+  Engine::instance().frame(0.1f);
+  EXPECT_EQ(log, (std::vector<std::string>{"create", "enable", "start", "update", "update"}));
+  n->setActive(false);
+  Engine::instance().frame(0.1f);  // inactive: no update
+  n->setActive(true);
+  n->destroy();
+  EXPECT_TRUE(n->destroyed());
+  EXPECT_EQ(Engine::instance().roots().size(), 1u);  // still there until the frame ends
+  Engine::instance().frame(0.1f);
+  EXPECT_TRUE(Engine::instance().roots().empty());
+  EXPECT_EQ(log, (std::vector<std::string>{"create", "enable", "start", "update", "update", "disable",
+                                           "enable", "disable", "destroy"}));
+}
+
+TEST_F(NodeTest, ComponentOnInactiveNodeIsCreatedWhenFirstActivated) {
+  Node* n = Engine::instance().createRoot("n");
+  n->setActive(false);
+  n->addComponent<Recorder>(&log);
+  EXPECT_TRUE(log.empty());
+  n->setActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"create", "enable"}));
+}
+
+TEST_F(NodeTest, RectLayoutPlacesChildrenByAnchorsAndPivot) {
+  Node root("canvas");
+  root.rect().sizeDelta = {1080, 1920};
+  Node* full = root.createChild("full");
+  full->rect().anchorMin = {0, 0};
+  full->rect().anchorMax = {1, 1};
+  full->rect().sizeDelta = {-40, -40};
+  Rect r = full->rootRect();
+  EXPECT_FLOAT_EQ(r.w, 1040);
+  EXPECT_FLOAT_EQ(r.x, -520);
+
+  Node* top = root.createChild("topBar");
+  top->rect().anchorMin = {0.5f, 1};
+  top->rect().anchorMax = {0.5f, 1};
+  top->rect().pivot = {0.5f, 1};
+  top->rect().sizeDelta = {200, 100};
+  Rect t = top->rootRect();
+  EXPECT_FLOAT_EQ(t.y + t.h, 960);
+  EXPECT_FLOAT_EQ(t.x, -100);
+  EXPECT_TRUE(t.contains({0, 900}));
+}
+
+}  // namespace
+}  // namespace qy
