@@ -62,12 +62,24 @@ function(qy_tests)
   endforeach()
 endfunction()
 
-# bench/*.cpp: one Google Benchmark program each, bench_<file>, linked with the whole game.
+# bench/*.cpp: one Google Benchmark program each, bench_<file>. A file named after a source
+# folder and an underscore (engine_template.cpp) links only that folder's library; any
+# other links the whole game.
 function(qy_benchmarks)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  get_property(map GLOBAL PROPERTY QY_SUBSYSTEM_DIRS)
   foreach(src ${srcs})
     get_filename_component(n ${src} NAME_WE)
+    set(lib qy_app)
+    foreach(entry ${map})
+      string(REPLACE "=" ";" pair ${entry})
+      list(GET pair 0 d)
+      list(GET pair 1 l)
+      if(n MATCHES "^${d}_")
+        set(lib qy_${l})
+      endif()
+    endforeach()
     add_executable(bench_${n} ${src})
-    target_link_libraries(bench_${n} PRIVATE qy_app qy::rapidjson benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries(bench_${n} PRIVATE ${lib} qy::rapidjson benchmark::benchmark benchmark::benchmark_main)
   endforeach()
 endfunction()
