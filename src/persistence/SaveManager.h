@@ -1,0 +1,35 @@
+#pragma once
+// The device's key-value save facility as the game uses it: texts under keys in the data
+// folder (engine/KeyValueStore.h: a write never leaves a torn file and keeps the previous good
+// copy). The game stores only text.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Singleton.h"
+
+namespace qy {
+
+class SaveManager : public Singleton<SaveManager> {
+ public:
+  // Exactly the text stored under the key, or nothing when none is stored.
+  std::optional<std::string> LoadData(std::string_view key) const;
+  // Stores the text under the key, replacing the old one; false (and logged) when the write
+  // failed, in which case the old text is still there.
+  bool SaveData(std::string_view key, std::string_view value);
+  // The copy the store held before the last write.
+  std::optional<std::string> LoadPreviousData(std::string_view key) const;
+  // Moves the stored text aside under a new name that no save ever writes to; that name, or
+  // nothing when there was nothing to move.
+  std::optional<std::string> MoveAside(std::string_view key);
+  // The folder the texts live in (the data folder).
+  std::string folder() const;
+  // Ends the application after this frame.
+  void QuitGame();
+
+ private:
+  friend class Singleton<SaveManager>;
+  SaveManager() = default;
+};
+
+}  // namespace qy
