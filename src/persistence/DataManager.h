@@ -1,0 +1,78 @@
+#pragma once
+// Everything the running game knows about the account and the server, and the player's
+// persistence: the account token, the server's switch and advert records, the game clock, the
+// one live player record and the parameter record one view hands to the next. At start-up it
+// reads the local save into a fresh player; save() writes it back.
+//
+// A stored save that cannot be read is never lost: it is moved aside under a new name in the
+// data folder (and logged), the store's previous good copy is tried, and only then does the
+// game start from a fresh player. The next save writes a new record; the text kept aside is
+// never overwritten.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/ParamInfo.h"
+#include "core/Singleton.h"
+#include "persistence/GameInfo.h"
+#include "player/PlyPlayer.h"
+
+namespace qy {
+
+class DataManager : public Singleton<DataManager> {
+ public:
+  std::string token;  // account name used with the game server; the device id after login
+  int32_t platform = 1;
+  GameInfo gameInfo;
+  AdInfo adInfo;
+  std::unique_ptr<PlyPlayer> player;
+  ParamInfo viewCallBackParam;
+
+  // Logs "DataManager init", makes empty server records and a fresh player, then load().
+  void Init() override;
+  // Reads the local save into the current player (see the header comment for damaged saves).
+  void load();
+  // Replaces the player with a fresh one; the next save overwrites the stored record.
+  void createNewSave();
+  void afterLoad();
+  // Installs the player of a cloud save text; false (current player kept) when it is not one.
+  bool loadFromCloud(std::string_view json);
+  // Writes the current player under the save key; false when nothing was written (logged).
+  bool save();
+  // The save text of the current player; empty when the cipher settings are unusable.
+  std::string getSaveContent() const;
+
+  // The game clock (core/GameClock.h).
+  int64_t serverTime() const;
+  float systemDeltaTime() const;
+  void addSystemDeltaTime(float time);
+  void setServerTime(int64_t time);
+
+  // Server switches: true exactly when the field is 1.
+  bool isGm() const { return gameInfo.is_gm == 1; }
+  bool isQQOpen() const { return gameInfo.qq_state == 1; }
+  bool isQQOpenIos() const { return gameInfo.qq_state_ios == 1; }
+  bool isActiveCodeIos() const { return gameInfo.ios_active_code == 1; }
+  bool isTapScoreOpen() const { return gameInfo.tap_score_state == 1; }
+  bool isOpenAd() const { return gameInfo.open_ad == 1; }
+  bool isOpenAdIos() const { return gameInfo.open_ad_ios == 1; }
+  // A draw r in 1..10000 greater than tapad_percent: the first advert provider plays.
+  bool isPlayToponAd() const;
+
+  GameInfo& getGameInfo() { return gameInfo; }
+  AdInfo& getAdInfo() { return adInfo; }
+  const std::string& getQQUrl() const { return gameInfo.qq_url; }
+  PlyPlayer& getPlayer() { return *player; }
+
+ private:
+  friend class Singleton<DataManager>;
+  DataManager() = default;
+  // Applies a decoded text onto the current player; false when it is not a record.
+  bool applySaveText(std::string_view text, const char* what);
+  // Called when an unreadable save could not be kept aside: writing would destroy it.
+  void holdSaves(const char* why);
+  bool savesHeld_ = false;
+};
+
+}  // namespace qy

@@ -1,0 +1,28 @@
+#pragma once
+// The save text: Base64 (standard alphabet, "=" padding) of AES-256-CBC with zero padding over
+// the UTF-8 bytes of the record's compact JSON. The same text is stored under the save key and
+// exchanged with the cloud save.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "persistence/DBPlayer.h"
+
+namespace qy {
+
+class SaveText {
+ public:
+  // Registers the cipher's initialisation vector as a setting ("save_aes_iv"); the key is
+  // GameConst::GameUrlKey1 ("game_url_key1").
+  static void DeclareSettings();
+  static std::string aesKey();
+  static std::string aesIv();
+
+  // Empty when the cipher settings are unusable (logged); never a half-made text.
+  static std::string encode(const DBPlayer& record);
+  // The record, or none with `why` saying which step failed: not Base64 or not whole cipher
+  // blocks, not UTF-8 JSON, not an object, a known key of the wrong kind.
+  static std::optional<DBPlayer> decode(std::string_view text, std::string* why = nullptr);
+};
+
+}  // namespace qy
