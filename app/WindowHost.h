@@ -1,0 +1,51 @@
+#pragma once
+// The windowed host: a resizable SDL window (default 540 x 960) showing the 1080 x 1920
+// portrait canvas with bars on the long side, frames run with real time, SDL events pumped
+// into the input routing, and screenshots. With SDL_VIDEODRIVER=offscreen and the software
+// renderer it runs with no display (CI screenshots).
+#include <memory>
+#include <string>
+
+namespace qy {
+
+class Renderer;
+
+class WindowHost {
+ public:
+  struct Options {
+    int width = 540;
+    int height = 960;
+    bool software = false;  // SDL's software renderer (always used by the offscreen driver)
+    std::string title = "青云";
+    int maxFps = 60;        // frames are capped at this rate
+  };
+
+  WindowHost();
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Opens the window and its renderer; false (logged) when SDL cannot.
+  bool open(const Options& options);
+  void close();
+  bool isOpen() const;
+
+  // Passes the window's events to the input routing; false once the window was closed.
+  bool pumpEvents();
+  // One frame: events, Engine::frame with the real time since the last frame (capped at a
+  // quarter second, so a stall does not jump the game), drawing. False once the window was
+  // closed or the engine asked to quit.
+  bool runFrame();
+  // Frames until the window closes or the engine asks to quit.
+  void run();
+
+  // Draws the current frame and writes it as PNG.
+  bool saveScreenshot(const std::string& path);
+  Renderer* renderer() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qy

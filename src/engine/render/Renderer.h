@@ -1,0 +1,80 @@
+#pragma once
+// Draws the engine's node tree with SDL2: first the battle world (SpriteRenderers under the
+// top-level node "Map", seen by the world camera), then the UI under the top-level node
+// "UIRoot" in child order (Images and Texts; scroll areas and RectMask2D clip their
+// children). The 1080 x 1920 canvas is fitted into the output with bars on the long side.
+//
+// Sprites are PNG files by resource path, loaded once per path into a texture cache; a
+// missing sprite draws a magenta placeholder and is logged once. Text goes through SDL2_ttf
+// with a CJK font found through fontconfig; each (text, size, colour, width, alignment) is
+// rendered once and kept while it is drawn, so an unchanged label costs nothing per frame.
+//
+// The frame is first gathered as a list of draw commands; when the list equals the last
+// frame's the drawing is skipped and the last picture is shown again.
+#include <memory>
+#include <string>
+
+#include "engine/Node.h"
+
+struct SDL_Window;
+
+namespace qy {
+
+struct RenderStats {
+  int commands = 0;        // draw commands of the last frame
+  bool redrawn = false;    // whether the last frame was drawn anew
+  long long framesDrawn = 0;
+  long long framesReused = 0;
+  size_t textCacheEntries = 0;
+  size_t textureCacheEntries = 0;
+};
+
+// Where the canvas lies in the output, in output pixels.
+struct CanvasViewport {
+  float x = 0.f, y = 0.f, w = 0.f, h = 0.f;
+  float scale = 1.f;  // output pixels per canvas unit
+};
+
+class Renderer {
+ public:
+  // Draws into an offscreen picture with SDL's software renderer: needs no display and no
+  // video driver. Null (logged) when SDL cannot make it.
+  static std::unique_ptr<Renderer> createOffscreen(int width, int height);
+  // Draws into a window the host made; `software` picks SDL's software renderer. Null (logged)
+  // on failure.
+  static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool software);
+  ~Renderer();
+
+  // Draws the engine's world and UI (and shows it, for a window).
+  void drawFrame();
+  // Draws the tree of one node as the UI (tests, tools).
+  void drawTree(Node* uiRoot, Node* worldRoot = nullptr);
+  // Forgets the last frame, so the next one is drawn anew.
+  void invalidate();
+  // Writes the last drawn frame as PNG; false (logged) on failure.
+  bool saveScreenshot(const std::string& path);
+
+  // The output size changed (window resized); offscreen pictures are made anew at that size.
+  void resize(int width, int height);
+  int width() const;
+  int height() const;
+  CanvasViewport viewport() const;
+  // An output pixel (y down, as windows report the pointer) as a canvas point.
+  Vec2 outputToCanvas(Vec2 pixel) const;
+  // The colour of an output pixel of the last frame (tests): 0xRRGGBBAA.
+  unsigned pixelAt(int x, int y) const;
+  const RenderStats& stats() const;
+  // Drops the cached textures and text pictures (assets changed).
+  void clearCaches();
+
+  struct Impl;
+
+ private:
+  explicit Renderer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// The file of a font that covers Chinese, asked of fontconfig; empty (logged) when none.
+std::string findCjkFontFile(int* faceIndex = nullptr);
+
+}  // namespace qy
