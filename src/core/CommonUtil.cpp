@@ -1,0 +1,168 @@
+#include "core/CommonUtil.h"
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "core/GameClock.h"
+#include "core/Logger.h"
+#include "engine/Device.h"
+#include "engine/Json.h"
+
+namespace qy {
+
+GameClock& GameClock::instance() {
+  static GameClock clock;
+  return clock;
+}
+
+// ---- clock ----
+
+int64_t CommonUtil::GetOsTime() {
+  // Local now minus the local time of the epoch: the two local offsets cancel, leaving the
+  // seconds since 1970 UTC.
+  return Device::nowUtc();
+}
+
+int64_t CommonUtil::GetServerTime() {
+  GameClock& c = GameClock::instance();
+  if (c.serverTime == 0) c.serverTime = GetOsTime();
+  return c.serverTime;
+}
+
+int32_t CommonUtil::GetCurrentTime() {
+  const auto server = static_cast<int32_t>(GetServerTime());
+  return server + static_cast<int32_t>(std::floor(GameClock::instance().systemDeltaTime));
+}
+
+int32_t CommonUtil::GetCurrentDayTime() {
+  const int64_t offset = Device::utcOffsetSeconds();
+  const int64_t local = GetOsTime() + offset;
+  int64_t since = local % 86400;
+  if (since < 0) since += 86400;
+  return static_cast<int32_t>(local - since - offset);
+}
+
+void CommonUtil::ResetClockForTests() {
+  GameClock::instance() = GameClock{};
+}
+
+// ---- number display ----
+
+std::string CommonUtil::FormatNumber(const BigInteger& v) {
+  static const BigInteger e17 = BigInteger::pow10(17) - 1;
+  static const BigInteger e14 = BigInteger::pow10(14) - 1;
+  static const BigInteger e12 = BigInteger::pow10(12);
+  if (v > e17) return v.toExponentString(2);
+  if (v > e14) return (v / e12).toString() + "万亿";
+  if (v > 999999999) return (v / 100000000).toString() + "亿";
+  if (v > 999999) return (v / 10000).toString() + "万";
+  return v.toString();
+}
+
+std::string CommonUtil::FormatNumberPercent(const BigInteger& v, int type) {
+  const float f = v.toFloat() / 100.0f;
+  const char* form = type == 3 ? "%.3f%%" : type == 2 ? "%.2f%%" : "%.1f%%";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, form, static_cast<double>(f));
+  return buf;
+}
+
+std::string CommonUtil::FormatTime(int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  if (seconds >= 86400) return std::to_string(seconds / 86400) + "天";
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+  return buf;
+}
+
+BigInteger CommonUtil::EnhanceMult(const BigInteger& v, float rate) {
+  // The factor is taken in single precision on purpose: the rates are floats everywhere, and
+  // 1.1f * 100000 must give the same whole number here as it does for the player's numbers.
+  const float k = rate * 100000.0f;
+  return v * BigInteger::fromFloat(k) / 100000;
+}
+
+BigInteger CommonUtil::LoadJsonDataToInt(const JsonValue& json) { return json.readBig(); }
+
+// ---- colours ----
+
+Color CommonUtil::GetColor(std::string_view text) { return Color::parseHtml(text).value_or(Color{}); }
+
+std::string CommonUtil::GetColorString(std::string_view text, const Color& color) {
+  std::string s = "<color=#" + color.toHex() + ">";
+  s.append(text);
+  s += "</color>";
+  return s;
+}
+
+std::string_view CommonUtil::getColorTextByQuality(int quality) {
+  switch (quality) {
+    case 2: return "#1599A4";
+    case 3: return "#AB37FF";
+    case 4: return "#DB840E";
+    case 5: return "#FF2500";
+    default: return "#278C12";  // quality 1, and every quality without its own colour
+  }
+}
+
+Color CommonUtil::getColorByQuality(int quality) { return GetColor(getColorTextByQuality(quality)); }
+
+Color CommonUtil::getTalentBgColorByQuality(int quality) {
+  switch (quality) {
+    case 2: return GetColor("#4EE8FF");
+    case 3: return GetColor("#D28DFF");
+    case 4: return GetColor("#FFE100");
+    case 5: return GetColor("#FF5110");
+    default: return GetColor("#55FF2A");
+  }
+}
+
+// ---- random draws ----
+
+namespace {
+
+std::mt19937_64& source() {
+  static std::mt19937_64 gen{std::random_device{}()};
+  return gen;
+}
+
+}  // namespace
+
+void CommonUtil::SetRandomSeed(uint64_t seed) { source().seed(seed); }
+
+int32_t CommonUtil::Random(int32_t min, int32_t max) {
+  if (max <= min) return min;
+  return std::uniform_int_distribution<int32_t>(min, max)(source());
+}
+
+int32_t CommonUtil::Random() { return Random(1, 10000); }
+
+float CommonUtil::RandomFloat(float min, float max) {
+  if (!(max > min)) return min;
+  return std::uniform_real_distribution<float>(min, max)(source());
+}
+
+int32_t CommonUtil::RandomListIndex(int32_t count) {
+  if (count < 1) {
+    Logger::LogError("RandomListIndex: count {0} is below 1, gives 0", count);
+    return 0;
+  }
+  return Random(0, count - 1);
+}
+
+int32_t CommonUtil::randomWeightArray(const std::vector<IdValuePair>& list) {
+  int64_t sum = 0;
+  for (const IdValuePair& p : list) sum += p.value;
+  if (sum <= 0) return 0;
+  const int64_t r = std::uniform_int_distribution<int64_t>(1, sum)(source());
+  int64_t running = 0;
+  for (const IdValuePair& p : list) {
+    running += p.value;
+    if (running >= r) return p.id;
+  }
+  return 0;
+}
+
+}  // namespace qy
