@@ -18,7 +18,18 @@ Settings& Settings::instance() {
   return s;
 }
 
+void Settings::overrideForRun(std::string_view key, std::string value) {
+  for (auto& [k, v] : overrides_) {
+    if (k == key) {
+      v = std::move(value);
+      return;
+    }
+  }
+  overrides_.emplace_back(std::string(key), std::move(value));
+}
+
 void Settings::reset() {
+  overrides_.clear();
   file_.clear();
   values_.clear();
   declared_.clear();
@@ -73,6 +84,8 @@ void Settings::declare(std::string key, std::string defaultValue, std::string me
 }
 
 std::string Settings::get(std::string_view key, std::string_view fallback) const {
+  for (auto& [k, v] : overrides_)
+    if (k == key) return v;
   for (auto& [k, v] : values_)
     if (k == key) return v;
   for (auto& d : declared_)

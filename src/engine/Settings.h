@@ -26,6 +26,8 @@ class Settings {
   std::string get(std::string_view key, std::string_view fallback = {}) const;
   // Changes a value for this run and in the file.
   bool set(std::string_view key, std::string value);
+  // Changes a value for this run only (a command-line option); the file keeps its value.
+  void overrideForRun(std::string_view key, std::string value);
   const std::vector<Declaration>& declarations() const { return declared_; }
   // Forgets every value and declaration (tests).
   void reset();
@@ -35,6 +37,7 @@ class Settings {
   std::string file_;
   std::vector<std::pair<std::string, std::string>> values_;  // file order
   std::vector<Declaration> declared_;
+  std::vector<std::pair<std::string, std::string>> overrides_;
 };
 
 }  // namespace qy
