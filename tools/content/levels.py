@@ -1,0 +1,64 @@
+"""MstLevelName and MstLevel: the realms and the player levels with their experience needs."""
+from common import bigf, i32, nice, cn_number
+
+
+def realm_of_levels(P):
+    """[(level, group, name)] from level 0 (凡人) through every later realm."""
+    R = P["realms"]
+    out = [(0, 0, R["names"][0])]
+    level = 1
+    for n in range(1, R["first_realm_levels"] + 1):
+        out.append((level, 1, f"{R['names'][1]}{cn_number(n)}层"))
+        level += 1
+    per_stage = R["later_realm_levels"] // len(R["stages"])
+    for group in range(2, len(R["names"])):
+        for stage in R["stages"]:
+            for n in range(1, per_stage + 1):
+                out.append((level, group, f"{R['names'][group]}{stage}{cn_number(n)}层"))
+                level += 1
+    return out
+
+
+def practice_rate(P, step_index):
+    """Practice exp/s after `step_index` + 1 steps bought (0 = the first step)."""
+    e = P["practice"]["exp"]
+    return e["base"] * e["growth"] ** step_index
+
+
+def need_exp(P, level, group, levels_in_group, index_in_group):
+    """Experience to pass a level: the idle income expected there (practice bought in step with
+    the realm, plus about as much again from mountains and travel) times the seconds the level
+    should take."""
+    f = index_in_group / levels_in_group
+    step = 5 * (group - 1) + 5 * f if group >= 1 else 0
+    income = 2 * practice_rate(P, step)
+    L = P["level"]
+    if group <= 1:
+        seconds = L["seconds"]["base"] * L["seconds"]["growth"] ** level
+    else:
+        first_later = P["realms"]["first_realm_levels"] + 1
+        seconds = L["later_seconds"]["base"] * L["later_seconds"]["growth"] ** (level - first_later)
+    return nice(income * seconds)
+
+
+def build(P):
+    names = P["realms"]["names"]
+    level_names = [{"id": g, "name": n} for g, n in enumerate(names)]
+    rows = []
+    levels = realm_of_levels(P)
+    counts = {}
+    for _, g, _ in levels:
+        counts[g] = counts.get(g, 0) + 1
+    seen = {}
+    L = P["level"]
+    for level, group, name in levels:
+        idx = seen.get(group, 0)
+        seen[group] = idx + 1
+        rows.append({
+            "id": level, "name": name, "group": group,
+            "need_exp": bigf(need_exp(P, level, group, counts[group], idx)),
+            "health_point": i32(nice(L["health"]["base"] * L["health"]["growth"] ** level)),
+            "attack_point": i32(nice(L["attack"]["base"] * L["attack"]["growth"] ** level)),
+            "armor_point": i32(nice(L["armor"]["base"] * L["armor"]["growth"] ** level)),
+        })
+    return {"MstLevelNameConfig": level_names, "MstLevelConfig": rows}

@@ -1,0 +1,87 @@
+"""Config/GameUIConfig: every view the screens open by name, its layer, class and template.
+
+Layers, bottom to top: SceneLayer, BackgroudLayer (spelled so), NormalLayer, BattleLayer,
+InfoLayer, TipLayer, TopLayer. The lobby sits at the back with the battle; the start view and
+the four main tabs on the normal layer; feature screens open over them on the info layer;
+the notice view floats above those; the version, login and GM views stay on top.
+"""
+
+VIEWS = [
+    # (name, layer) — the class is the name plus "View", the template Prefabs/UI/<name>
+    ("UIStart", "NormalLayer"),
+    ("UIVersion", "TopLayer"),
+    ("UILobby", "BackgroudLayer"),
+    ("UINotice", "TipLayer"),
+    ("UILogin", "TopLayer"),
+    ("UILoginTips", "TopLayer"),
+    ("UISetting", "InfoLayer"),
+    ("UIMail", "InfoLayer"),
+    ("UIAchievement", "InfoLayer"),
+    ("UIBattleEnd", "BattleLayer"),
+    # the lobby's four main tabs
+    ("UIPlayer", "NormalLayer"),
+    ("UIMountain", "NormalLayer"),
+    ("UITravel", "NormalLayer"),
+    ("UIWar", "NormalLayer"),
+    # character screen and its small views
+    ("UIDetialProperty", "InfoLayer"),
+    ("UIHistoryRecord", "InfoLayer"),
+    # bag, equipment and ancient gear
+    ("UIBag", "InfoLayer"),
+    ("UIEquip", "InfoLayer"),
+    ("UIEquipLevel", "InfoLayer"),
+    ("UIAncientEquip", "InfoLayer"),
+    ("UIAncientWeapon", "InfoLayer"),
+    ("UIAncientCloth", "InfoLayer"),
+    # talents
+    ("UITalent", "InfoLayer"),
+    ("UIRoleTalent", "InfoLayer"),
+    ("UIRoleTalentList", "InfoLayer"),
+    ("UIRoleTalentDetial", "InfoLayer"),
+    ("UISpiritTalent", "InfoLayer"),
+    # skills and artifacts
+    ("UISkill", "InfoLayer"),
+    ("UIArtifact", "InfoLayer"),
+    # sword and role lines
+    ("UISwordStar", "InfoLayer"),
+    ("UISwordAdvance", "InfoLayer"),
+    ("UIRoleStar", "InfoLayer"),
+    ("UIRoleForm", "InfoLayer"),
+    # maps and challenges
+    ("UIMap", "InfoLayer"),
+    ("UIChallenge", "InfoLayer"),
+    ("UITower", "InfoLayer"),
+    ("UIMapReward", "InfoLayer"),
+    ("UIMonsterRecord", "InfoLayer"),
+    # rewards
+    ("UISign", "InfoLayer"),
+    ("UIOnlineReward", "InfoLayer"),
+    ("UIOffline", "InfoLayer"),
+    ("UIDailyReward", "InfoLayer"),
+    ("UITapReward", "InfoLayer"),
+    ("UIEnergy", "InfoLayer"),
+    # shop, lottery, tasks, adverts, codes, alchemy, ranking
+    ("UIShop", "InfoLayer"),
+    ("UILottery", "InfoLayer"),
+    ("UITask", "InfoLayer"),
+    ("UIAdvertise", "InfoLayer"),
+    ("UIAccumulativeAdvertise", "InfoLayer"),
+    ("UIGoldFinger", "InfoLayer"),
+    ("UIActiveCode", "InfoLayer"),
+    ("UIMedicine", "InfoLayer"),
+    ("UIRank", "InfoLayer"),
+    # debug panel
+    ("UIGm", "TopLayer"),
+]
+
+LAYERS = {"SceneLayer", "BackgroudLayer", "NormalLayer", "BattleLayer", "InfoLayer", "TipLayer",
+          "TopLayer"}
+
+
+def build():
+    rows = []
+    for name, layer in VIEWS:
+        assert layer in LAYERS, layer
+        rows.append({"name": name, "layer": layer, "view": f"{name}View",
+                     "prefab_path": f"Prefabs/UI/{name}"})
+    return {"GameUIConfig": rows}
