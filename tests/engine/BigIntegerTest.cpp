@@ -1,0 +1,216 @@
+#include "engine/BigInteger.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <unordered_set>
+
+namespace qy {
+namespace {
+
+BigInteger big(std::string_view text) {
+  auto v = BigInteger::parse(text);
+  EXPECT_TRUE(v.has_value()) << text;
+  return v.value_or(BigInteger());
+}
+
+// Every operation checked against a reference computed by hand, across the point where a
+// value leaves the inline 64-bit range (where the fast and slow paths meet).
+TEST(BigIntegerTest, ArithmeticAcrossTheInlineBoundary) {
+  const BigInteger max = INT64_MAX;
+  const BigInteger min = INT64_MIN;
+  struct Case {
+    BigInteger got;
+    const char* want;
+  };
+  const Case cases[] = {
+      {max + 1, "9223372036854775808"},
+      {min - 1, "-9223372036854775809"},
+      {max * 2, "18446744073709551614"},
+      {min * -1, "9223372036854775808"},
+      {-min, "9223372036854775808"},
+      {min / -1, "9223372036854775808"},
+      {min % -1, "0"},
+      {(max + 1) - 1, "9223372036854775807"},
+      {max * max, "85070591730234615847396907784232501249"},
+      {max * max / max, "9223372036854775807"},
+      {big("123456789012345678901234567890") % 97, "52"},
+      {BigInteger(-7) / 2, "-3"},
+      {BigInteger(-7) % 2, "-1"},
+      {BigInteger(7) / -2, "-3"},
+      {BigInteger(7) % -2, "1"},
+      {big("-123456789012345678901") / 10, "-12345678901234567890"},
+      {big("-123456789012345678901") % 10, "-1"},
+      {BigInteger(uint64_t{18446744073709551615ULL}), "18446744073709551615"},
+      {BigInteger::pow10(30) - BigInteger::pow10(30) + 5, "5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got.toString(), c.want);
+
+  // A result that comes back into range is inline again, so it equals an inline value.
+  EXPECT_EQ((max + 10) - 10, max);
+  EXPECT_TRUE(((max + 10) - 10).fitsInt64());
+}
+
+TEST(BigIntegerTest, CompoundAssignmentKeepsTheLeftValueOnOverflow) {
+  BigInteger v = INT64_MAX;
+  v += 1;
+  EXPECT_EQ(v.toString(), "9223372036854775808");
+  v -= 2;
+  EXPECT_EQ(v, BigInteger(INT64_MAX - 1));
+  BigInteger w = INT64_MIN;
+  w *= 3;
+  EXPECT_EQ(w.toString(), "-27670116110564327424");
+  w /= 3;
+  EXPECT_EQ(w, BigInteger(INT64_MIN));
+  BigInteger m = 17;
+  m %= 5;
+  EXPECT_EQ(m, 2);
+  BigInteger c = 5;
+  EXPECT_EQ(c++, 5);
+  EXPECT_EQ(++c, 7);
+  EXPECT_EQ(--c, 6);
+}
+
+TEST(BigIntegerTest, DivisionByZeroGivesZeroInsteadOfCrashing) {
+  EXPECT_EQ(BigInteger(5) / 0, 0);
+  EXPECT_EQ(BigInteger(5) % 0, 0);
+  EXPECT_EQ(BigInteger::pow10(40) / BigInteger(), 0);
+}
+
+TEST(BigIntegerTest, ComparisonOrdersInlineAndHeapValues) {
+  const BigInteger hugePos = BigInteger::pow10(25);
+  const BigInteger hugeNeg = -BigInteger::pow10(25);
+  const BigInteger ordered[] = {hugeNeg, BigInteger(INT64_MIN), BigInteger(-1), BigInteger(0),
+                                BigInteger(1), BigInteger(INT64_MAX), hugePos, hugePos * 10};
+  for (std::size_t i = 0; i < std::size(ordered); ++i) {
+    for (std::size_t j = 0; j < std::size(ordered); ++j) {
+      EXPECT_EQ(ordered[i] < ordered[j], i < j) << i << " " << j;
+      EXPECT_EQ(ordered[i] == ordered[j], i == j) << i << " " << j;
+      EXPECT_EQ(ordered[i] >= ordered[j], i >= j) << i << " " << j;
+    }
+  }
+  // With plain numbers on either side.
+  EXPECT_TRUE(BigInteger(5) > 4);
+  EXPECT_TRUE(4 < BigInteger(5));
+  EXPECT_TRUE(BigInteger(5) != 4);
+  EXPECT_TRUE(hugePos > INT64_MAX);
+  EXPECT_TRUE(BigInteger(0) <= 0);
+}
+
+TEST(BigIntegerTest, ParseAcceptsDecimalTextOnly) {
+  struct Case {
+    const char* text;
+    const char* want;  // nullptr: not a number
+  };
+  const Case cases[] = {
+      {"0", "0"},
+      {"-0", "0"},
+      {"+42", "42"},
+      {" 17 ", "17"},
+      {"000123", "123"},
+      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      {"-99999999999999999999", "-99999999999999999999"},
+      {"", nullptr},
+      {"-", nullptr},
+      {"12a", nullptr},
+      {"1.5", nullptr},
+      {"1e5", nullptr},
+      {"- 5", nullptr},
+      {"0x10", nullptr},
+  };
+  for (const Case& c : cases) {
+    auto v = BigInteger::parse(c.text);
+    if (c.want) {
+      ASSERT_TRUE(v.has_value()) << c.text;
+      EXPECT_EQ(v->toString(), c.want) << c.text;
+    } else {
+      EXPECT_FALSE(v.has_value()) << c.text;
+    }
+  }
+  EXPECT_EQ(BigInteger::fromString("garbage"), 0);
+}
+
+TEST(BigIntegerTest, ConversionsToAndFromFloatingPoint) {
+  EXPECT_EQ(BigInteger::fromDouble(2.5), 2);
+  EXPECT_EQ(BigInteger::fromDouble(-2.5), -2);
+  EXPECT_EQ(BigInteger::fromDouble(1.5e20).toString(), "150000000000000000000");
+  EXPECT_EQ(BigInteger::fromDouble(-9.3e18).toString(), "-9300000000000000000");
+  EXPECT_EQ(BigInteger::fromDouble(std::nan("")), 0);
+  EXPECT_EQ(BigInteger::fromDouble(std::numeric_limits<double>::infinity()), 0);
+  EXPECT_EQ(BigInteger::fromFloat(1.5f), 1);
+
+  EXPECT_DOUBLE_EQ(BigInteger(12345).toDouble(), 12345.0);
+  EXPECT_DOUBLE_EQ(BigInteger::pow10(30).toDouble(), 1e30);
+  EXPECT_DOUBLE_EQ((-BigInteger::pow10(30)).toDouble(), -1e30);
+  EXPECT_TRUE(std::isinf(BigInteger::pow10(400).toDouble()));
+  EXPECT_FLOAT_EQ(BigInteger(250).toFloat(), 250.f);
+}
+
+TEST(BigIntegerTest, IntegerConversionsSaturate) {
+  EXPECT_EQ(BigInteger::pow10(30).toInt64(), INT64_MAX);
+  EXPECT_EQ((-BigInteger::pow10(30)).toInt64(), INT64_MIN);
+  EXPECT_EQ(BigInteger(-77).toInt64(), -77);
+  EXPECT_EQ(BigInteger(int64_t{1} << 40).toInt32(), INT32_MAX);
+  EXPECT_EQ(BigInteger(-(int64_t{1} << 40)).toInt32(), INT32_MIN);
+  EXPECT_EQ(BigInteger(-5).toInt32(), -5);
+}
+
+TEST(BigIntegerTest, SignZeroAndPowersOfTen) {
+  EXPECT_TRUE(BigInteger().isZero());
+  EXPECT_EQ(BigInteger().sign(), 0);
+  EXPECT_EQ(BigInteger(-3).sign(), -1);
+  EXPECT_EQ((-BigInteger::pow10(20)).sign(), -1);
+  EXPECT_EQ(BigInteger::pow10(20).sign(), 1);
+  EXPECT_EQ(BigInteger::pow10(0), 1);
+  EXPECT_EQ(BigInteger::pow10(18).toString(), "1000000000000000000");
+  EXPECT_EQ(BigInteger::pow10(19).toString(), "10000000000000000000");
+  EXPECT_EQ(BigInteger::pow10(-1), 0);
+  EXPECT_EQ((-BigInteger::pow10(20)).abs(), BigInteger::pow10(20));
+}
+
+TEST(BigIntegerTest, ExponentText) {
+  struct Case {
+    BigInteger v;
+    const char* want;
+  };
+  const Case cases[] = {
+      {BigInteger::pow10(17), "1.00e+017"},
+      {big("123456789012345678"), "1.23e+017"},
+      {big("125000000000000000"), "1.25e+017"},
+      {big("125500000000000000"), "1.26e+017"},  // half rounds away from zero
+      {big("999500000000000000"), "1.00e+018"},  // carry into the exponent
+      {big("-456700000000000000000"), "-4.57e+020"},
+      {BigInteger::pow10(1234), "1.00e+1234"},
+      {BigInteger(5), "5.00e+000"},
+      {BigInteger(0), "0.00e+000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.v.toExponentString(2), c.want);
+  EXPECT_EQ(big("123456").toExponentString(0), "1e+005");
+}
+
+TEST(BigIntegerTest, CopiesAreIndependentAndHashesAgreeWithEquality) {
+  BigInteger a = BigInteger::pow10(30);
+  BigInteger b = a;
+  b += 1;
+  EXPECT_EQ(a.toString(), "1000000000000000000000000000000");
+  BigInteger moved = std::move(b);
+  EXPECT_EQ(moved.toString(), "1000000000000000000000000000001");
+  a = moved;
+  EXPECT_EQ(a, moved);
+  a = 3;  // heap value replaced by an inline one
+  EXPECT_TRUE(a.fitsInt64());
+
+  std::unordered_set<BigInteger> set{BigInteger::pow10(30), BigInteger(7)};
+  EXPECT_TRUE(set.count(BigInteger::pow10(29) * 10));
+  EXPECT_TRUE(set.count(BigInteger(3) + 4));
+  EXPECT_FALSE(set.count(BigInteger(8)));
+
+  std::ostringstream os;
+  os << -BigInteger::pow10(20);
+  EXPECT_EQ(os.str(), "-100000000000000000000");
+}
+
+}  // namespace
+}  // namespace qy

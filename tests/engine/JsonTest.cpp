@@ -1,0 +1,197 @@
+#include "engine/Json.h"
+
+#include <gtest/gtest.h>
+
+namespace qy {
+namespace {
+
+TEST(JsonTest, ParseReportsTheReasonAndOffset) {
+  JsonDocument bad = JsonDocument::parse(R"({"a": 1,})");
+  EXPECT_FALSE(bad.ok());
+  EXPECT_NE(bad.error().find("offset 8"), std::string::npos) << bad.error();
+  EXPECT_TRUE(bad.root().isNull());
+  EXPECT_FALSE(JsonDocument::parse("").ok());
+  EXPECT_FALSE(JsonDocument::parse("[1] trailing").ok());
+
+  // The view is only what the text says, even if the text is not null-terminated.
+  const std::string text = "[1,2,3]xyz";
+  JsonDocument good = JsonDocument::parse(std::string_view(text).substr(0, 7));
+  ASSERT_TRUE(good.ok()) << good.error();
+  EXPECT_EQ(good.root().size(), 3u);
+}
+
+TEST(JsonTest, ViewsTellKindsAndMissingValuesAreNull) {
+  JsonDocument doc = JsonDocument::parse(
+      R"({"i": 7, "l": 5000000000, "u": 18446744073709551615, "d": 2.5, "s": "文本", "b": true,
+          "n": null, "a": [10, "x"], "o": {"k": 1}})");
+  ASSERT_TRUE(doc.ok());
+  JsonValue r = doc.root();
+  EXPECT_TRUE(r.isObject());
+  EXPECT_EQ(r.size(), 9u);
+  EXPECT_TRUE(r["i"].isInt());
+  EXPECT_TRUE(r["i"].isInt64());
+  EXPECT_FALSE(r["l"].isInt());
+  EXPECT_TRUE(r["l"].isInt64());
+  EXPECT_FALSE(r["u"].isInt64());
+  EXPECT_TRUE(r["u"].isUint64());
+  EXPECT_TRUE(r["d"].isDouble());
+  EXPECT_FALSE(r["i"].isDouble());
+  EXPECT_EQ(r["s"].asString(), "文本");
+  EXPECT_TRUE(r["b"].asBool());
+  EXPECT_TRUE(r["n"].isNull());
+  EXPECT_TRUE(r["n"].present());
+  EXPECT_EQ(r["a"][0].asInt(), 10);
+  EXPECT_EQ(r["a"][1].asString(), "x");
+  EXPECT_EQ(r["o"]["k"].asInt(), 1);
+
+  // Missing members and elements, and lookups on the wrong kind, give null views.
+  EXPECT_FALSE(r["missing"].present());
+  EXPECT_TRUE(r["missing"].isNull());
+  EXPECT_FALSE(r["a"][5].present());
+  EXPECT_FALSE(r["a"][-1].present());
+  EXPECT_FALSE(r["i"]["x"].present());
+  EXPECT_FALSE(r["missing"]["deeper"][3].present());
+  EXPECT_EQ(r["missing"].size(), 0u);
+
+  // Plain reads fall back on the wrong kind.
+  EXPECT_EQ(r["s"].asInt(-1), -1);
+  EXPECT_EQ(r["l"].asInt(-1), -1);
+  EXPECT_EQ(r["l"].asInt64(), 5000000000);
+  EXPECT_EQ(r["i"].asString("none"), "none");
+  EXPECT_DOUBLE_EQ(r["i"].asDouble(), 7.0);
+}
+
+TEST(JsonTest, MembersIterateInFileOrder) {
+  JsonDocument doc = JsonDocument::parse(R"({"z": 1, "a": 2, "m": [3, 4]})");
+  std::string keys;
+  for (JsonMember m : doc.root().members()) keys += std::string(m.key) + "=" + m.value().toCompactString() + ";";
+  EXPECT_EQ(keys, "z=1;a=2;m=[3,4];");
+  int sum = 0;
+  for (JsonValue e : doc.root()["m"].elements()) sum += e.asInt();
+  EXPECT_EQ(sum, 7);
+  int none = 0;
+  for (JsonValue e : doc.root()["z"].elements()) none += e.asInt() + 1;
+  EXPECT_EQ(none, 0);
+}
+
+TEST(JsonTest, MovedDocumentKeepsItsViews) {
+  JsonDocument doc = JsonDocument::parse(R"({"a": [1, 2]})");
+  JsonValue a = doc.root()["a"];
+  JsonDocument moved = std::move(doc);
+  EXPECT_EQ(a[1].asInt(), 2);
+  EXPECT_EQ(moved.root()["a"].size(), 2u);
+}
+
+// The value kinds of the master tables, by the JSON form written in the file.
+TEST(JsonTest, MasterValueKinds) {
+  struct Case {
+    const char* json;
+    const char* big;
+    const char* bigFloat;
+    int32_t asInt;
+    int64_t asInt64;
+  };
+  const Case cases[] = {
+      {"1000", "1000", "0", 1000, 1000},
+      {"1000.0", "1000", "1000", 0, 0},
+      {"2.5", "2", "2", 0, 0},
+      {"-2.5", "-2", "-2", 0, 0},
+      {"1.5E+20", "150000000000000000000", "150000000000000000000", 0, 0},
+      {"5000000000", "5000000000", "0", 0, 5000000000},
+      {"18446744073709551615", "18446744073709551615", "0", 0, 0},
+      {R"("123456789012345678901234567890")", "123456789012345678901234567890", "0", 0, 0},
+      {R"("-42")", "-42", "0", 0, 0},
+      {R"("12abc")", "0", "0", 0, 0},
+      {"true", "0", "0", 0, 0},
+      {"null", "0", "0", 0, 0},
+      {"[1]", "0", "0", 0, 0},
+      {R"({"v": 1})", "0", "0", 0, 0},
+  };
+  for (const Case& c : cases) {
+    JsonDocument doc = JsonDocument::parse(c.json);
+    ASSERT_TRUE(doc.ok()) << c.json;
+    JsonValue v = doc.root();
+    EXPECT_EQ(v.readBig().toString(), c.big) << c.json;
+    EXPECT_EQ(v.readBigFloat().toString(), c.bigFloat) << c.json;
+    EXPECT_EQ(v.readInt(), c.asInt) << c.json;
+    EXPECT_EQ(v.readInt64(), c.asInt64) << c.json;
+  }
+  EXPECT_EQ(JsonValue().readBig(), 0);
+  EXPECT_EQ(JsonValue().readText(), "");
+}
+
+TEST(JsonTest, FieldReaderReadsARecordAndReportsTheFirstFault) {
+  JsonDocument doc = JsonDocument::parse(R"([
+    {"id": 1, "name": "灵石", "need_exp": 1000.0, "count": "30", "big_id": 5000000000},
+    {"id": "2", "name": 7, "need_exp": 1000, "count": 2.5},
+    {"name": "x"}
+  ])");
+  ASSERT_TRUE(doc.ok());
+
+  JsonFieldReader good(doc.root()[0], "Config/MstItemConfig", 0);
+  EXPECT_EQ(good.readInt("id"), 1);
+  EXPECT_EQ(good.readText("name"), "灵石");
+  EXPECT_EQ(good.readBigFloat("need_exp"), 1000);
+  EXPECT_EQ(good.readBig("count"), 30);
+  EXPECT_EQ(good.readInt64("big_id"), 5000000000);
+  EXPECT_TRUE(good.ok()) << good.error();
+  EXPECT_TRUE(good.unreadKeys().empty());
+
+  // Wrong kinds for int and text are faults; big and big-float never are.
+  JsonFieldReader wrong(doc.root()[1], "Config/MstItemConfig", 1);
+  EXPECT_EQ(wrong.readInt("id"), 0);
+  EXPECT_EQ(wrong.readText("name"), "");
+  EXPECT_EQ(wrong.readBigFloat("need_exp"), 0);
+  EXPECT_EQ(wrong.readBig("count"), 2);
+  EXPECT_FALSE(wrong.ok());
+  EXPECT_EQ(wrong.error(), "Config/MstItemConfig: element 1: id: expected int");
+
+  JsonFieldReader missing(doc.root()[2], "Config/MstItemConfig", 2);
+  EXPECT_EQ(missing.readText("name"), "x");
+  EXPECT_EQ(missing.readBig("count"), 0);
+  EXPECT_EQ(missing.error(), "Config/MstItemConfig: element 2: count: expected big, key missing");
+
+  JsonFieldReader notObject(doc.root()[9], "Config/MstItemConfig", 9);
+  EXPECT_FALSE(notObject.ok());
+  EXPECT_EQ(notObject.readInt("id"), 0);
+  EXPECT_EQ(notObject.error(), "Config/MstItemConfig: element 9: expected object");
+}
+
+TEST(JsonTest, FieldReaderNestsAndListsUnreadKeys) {
+  JsonDocument doc = JsonDocument::parse(R"({
+    "id": 3, "typo_key": 1, "param": {"value": 4},
+    "reward_array": [{"type": 1, "model_id": 6001, "count": 10}, {"type": 1, "modle_id": 6000, "count": 5}]
+  })");
+  ASSERT_TRUE(doc.ok());
+  JsonFieldReader r(doc.root(), "Config/MstItemConfig", 0);
+  r.readInt("id");
+  EXPECT_TRUE(r.readAny("param").isObject());
+  JsonValue list = r.readArray("reward_array");
+  int index = 0;
+  for (JsonValue e : list.elements()) {
+    JsonFieldReader entry = r.sub(e, "reward_array[" + std::to_string(index++) + "]");
+    entry.readInt("type");
+    entry.readInt("model_id");
+    entry.readBig("count");
+  }
+  EXPECT_EQ(r.error(), "Config/MstItemConfig: element 0: reward_array[1].model_id: expected int, key missing");
+  const std::vector<std::string> unread = r.unreadKeys();
+  const std::vector<std::string> want{"typo_key", "reward_array[1].modle_id"};
+  EXPECT_EQ(unread, want);
+
+  // Structured keys of the wrong kind are faults too.
+  JsonFieldReader s(doc.root(), "f", 4);
+  EXPECT_FALSE(s.readArray("param").present());
+  EXPECT_EQ(s.error(), "f: element 4: param: expected array");
+  JsonFieldReader o(doc.root(), "f", 4);
+  EXPECT_FALSE(o.optional("absent").present());
+  EXPECT_TRUE(o.ok());
+}
+
+TEST(JsonTest, QuoteEscapes) {
+  EXPECT_EQ(jsonQuote("a\"b\\c\n"), R"("a\"b\\c\n")");
+  EXPECT_EQ(jsonQuote("灵石"), "\"灵石\"");
+}
+
+}  // namespace
+}  // namespace qy
