@@ -1,0 +1,238 @@
+#include "ScriptDriver.h"
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/input/Input.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/InputField.h"
+#include "engine/widgets/Text.h"
+#include "ui/UIBaseView.h"
+#include "ui/UIManager.h"
+
+namespace qy {
+
+namespace {
+
+// A failed command: the text after "script line N: ".
+struct Failure {
+  std::string what;
+};
+
+// One line split into words at spaces; `rest` keeps the text after the first words as written.
+struct Line {
+  std::vector<std::string> words;
+  // The text after word i (the separating spaces skipped), as written.
+  std::vector<size_t> starts;
+  std::string text;
+
+  std::string restFrom(size_t i) const { return i < starts.size() ? text.substr(starts[i]) : std::string(); }
+};
+
+Line splitLine(std::string text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  Line line;
+  line.text = text;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i >= text.size()) break;
+    size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    line.starts.push_back(start);
+    line.words.push_back(text.substr(start, i - start));
+  }
+  return line;
+}
+
+// The words before the first one that starts with '#'.
+size_t wordsBeforeComment(const Line& line) {
+  for (size_t i = 0; i < line.words.size(); ++i)
+    if (line.words[i][0] == '#') return i;
+  return line.words.size();
+}
+
+bool parseSeconds(const std::string& s, double& out) {
+  std::istringstream in(s);
+  in.imbue(std::locale::classic());
+  in >> out;
+  return in && in.eof() && std::isfinite(out) && out >= 0;
+}
+
+bool parseCount(const std::string& s, long long& out) {
+  if (s.empty() || s.size() > 12) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  out = std::stoll(s);
+  return true;
+}
+
+class Driver {
+ public:
+  Driver(ScriptHost& host, std::ostream& out) : host_(host), out_(out) {}
+
+  // Runs one command; false when the run ends here (quit).
+  bool run(const Line& line) {
+    size_t n = wordsBeforeComment(line);
+    if (n == 0) return true;
+    const std::string& cmd = line.words[0];
+    auto word = [&](size_t i) -> const std::string& { return line.words[i]; };
+    auto need = [&](size_t count, const char* usage) {
+      if (n != count) throw Failure{std::string("usage: ") + usage};
+    };
+    // type and expect-text take the rest of the line, comments and all, as their text.
+    auto needText = [&](const char* usage) {
+      if (line.words.size() < 3) throw Failure{std::string("usage: ") + usage};
+      return line.restFrom(3);
+    };
+
+    if (cmd == "wait") {
+      need(2, "wait SECONDS");
+      double seconds = 0;
+      if (!parseSeconds(word(1), seconds)) throw Failure{"not a number of seconds: " + word(1)};
+      runFrames(framesFor(seconds));
+    } else if (cmd == "frames") {
+      need(2, "frames N");
+      long long frames = 0;
+      if (!parseCount(word(1), frames)) throw Failure{"not a number of frames: " + word(1)};
+      runFrames(frames);
+    } else if (cmd == "click") {
+      need(3, "click VIEW PATH");
+      Node* button = pressable(word(1), word(2));
+      if (!Input::pressNode(button)) throw Failure{"cannot press " + word(2) + " in " + word(1)};
+      runFrames(1);
+      Input::releaseNode(button);
+    } else if (cmd == "hold") {
+      need(4, "hold VIEW PATH SECONDS");
+      double seconds = 0;
+      if (!parseSeconds(word(3), seconds)) throw Failure{"not a number of seconds: " + word(3)};
+      Node* button = pressable(word(1), word(2));
+      if (!Input::pressNode(button)) throw Failure{"cannot press " + word(2) + " in " + word(1)};
+      runFrames(framesFor(seconds));
+      Input::releaseNode(button);
+    } else if (cmd == "type") {
+      std::string text = needText("type VIEW PATH TEXT");
+      Node* node = nodeAt(word(1), word(2));
+      auto* field = node->getComponent<InputField>();
+      if (!field) throw Failure{word(2) + " in " + word(1) + " is not an input field"};
+      if (!node->activeInHierarchy()) throw Failure{word(2) + " in " + word(1) + " is not active"};
+      field->setText(text);
+    } else if (cmd == "open") {
+      need(2, "open VIEW");
+      UIManager::Instance().OpenUI(word(1));
+      if (!UIManager::Instance().getUIView(word(1))) throw Failure{"view " + word(1) + " did not open"};
+    } else if (cmd == "close") {
+      need(2, "close VIEW");
+      if (!UIManager::Instance().getUIView(word(1))) throw Failure{"view " + word(1) + " is not open"};
+      UIManager::Instance().CloseUI(word(1));
+    } else if (cmd == "expect-open") {
+      need(2, "expect-open VIEW");
+      if (!UIManager::Instance().getUIView(word(1))) throw Failure{"view " + word(1) + " is not open"};
+    } else if (cmd == "expect-closed") {
+      need(2, "expect-closed VIEW");
+      if (UIManager::Instance().getUIView(word(1))) throw Failure{"view " + word(1) + " is open"};
+    } else if (cmd == "expect-text") {
+      std::string expected = needText("expect-text VIEW PATH TEXT");
+      std::string shown = labelText(word(1), word(2));
+      if (shown != expected) throw Failure{word(2) + " in " + word(1) + " shows \"" + shown + "\", not \"" + expected + "\""};
+    } else if (cmd == "expect-active") {
+      need(4, "expect-active VIEW PATH true|false");
+      if (word(3) != "true" && word(3) != "false") throw Failure{"expected true or false, not " + word(3)};
+      bool want = word(3) == "true";
+      bool is = nodeAt(word(1), word(2))->activeInHierarchy();
+      if (is != want) throw Failure{word(2) + " in " + word(1) + (is ? " is active" : " is not active")};
+    } else if (cmd == "print-text") {
+      need(3, "print-text VIEW PATH");
+      out_ << labelText(word(1), word(2)) << '\n';
+    } else if (cmd == "print-player") {
+      need(1, "print-player");
+      if (!host_.printPlayer) throw Failure{"no player record in this run"};
+      out_ << host_.printPlayer() << '\n';
+    } else if (cmd == "print-views") {
+      need(1, "print-views");
+      for (auto& v : UIManager::Instance().openViews()) out_ << v.name << ' ' << v.layer << '\n';
+    } else if (cmd == "screenshot") {
+      need(2, "screenshot FILE");
+      if (!host_.screenshot(word(1))) throw Failure{"cannot write the screenshot " + word(1)};
+    } else if (cmd == "quit") {
+      need(1, "quit");
+      if (host_.writePendingSave) host_.writePendingSave();
+      return false;
+    } else {
+      throw Failure{"unknown command " + cmd};
+    }
+    out_.flush();
+    return true;
+  }
+
+ private:
+  long long framesFor(double seconds) const {
+    double dt = host_.frameTime();
+    if (!(dt > 0)) return 0;
+    // A small allowance so that 0.5 s at 30 fps is 15 frames, not 16.
+    return static_cast<long long>(std::ceil(seconds / dt - 1e-6));
+  }
+
+  void runFrames(long long frames) {
+    float dt = host_.frameTime();
+    for (long long i = 0; i < frames; ++i) host_.advance(dt);
+  }
+
+  UIBaseView* view(const std::string& name) const {
+    UIBaseView* v = UIManager::Instance().getUIView(name);
+    if (!v || !v->node()) throw Failure{"view " + name + " is not open"};
+    return v;
+  }
+
+  Node* nodeAt(const std::string& viewName, const std::string& path) const {
+    Node* n = view(viewName)->node()->find(NodePath(path));
+    if (!n) throw Failure{"view " + viewName + " has no node " + path};
+    return n;
+  }
+
+  // The button at PATH, if a click can reach it.
+  Node* pressable(const std::string& viewName, const std::string& path) const {
+    Node* n = nodeAt(viewName, path);
+    auto* button = n->getComponent<Button>();
+    if (!button) throw Failure{path + " in " + viewName + " is not a button"};
+    if (!n->activeInHierarchy()) throw Failure{"button " + path + " in " + viewName + " is not active"};
+    if (!button->interactable()) throw Failure{"button " + path + " in " + viewName + " is not interactable"};
+    return n;
+  }
+
+  std::string labelText(const std::string& viewName, const std::string& path) const {
+    auto* text = nodeAt(viewName, path)->getComponent<Text>();
+    if (!text) throw Failure{path + " in " + viewName + " is not a label"};
+    return text->plainText();
+  }
+
+  ScriptHost& host_;
+  std::ostream& out_;
+};
+
+}  // namespace
+
+int runScript(std::istream& in, ScriptHost& host, std::ostream& out, std::ostream& err) {
+  Driver driver(host, out);
+  std::string text;
+  int lineNo = 0;
+  while (std::getline(in, text)) {
+    ++lineNo;
+    try {
+      if (!driver.run(splitLine(text))) return 0;
+    } catch (const Failure& f) {
+      out.flush();
+      err << "script line " << lineNo << ": " << f.what << std::endl;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int runScript(std::istream& in, ScriptHost& host) { return runScript(in, host, std::cout, std::cerr); }
+
+}  // namespace qy

@@ -1,0 +1,23 @@
+#include "ui/UIBaseView.h"
+
+#include "engine/widgets/Animator.h"
+#include "ui/UIManager.h"
+
+namespace qy {
+
+UIBaseView::~UIBaseView() {
+  // A view whose node went some other way than CloseUI must not stay in the registry.
+  if (UIManager::HasInstance()) UIManager::Instance().forgetView(this);
+}
+
+void UIBaseView::onUpdate(float delta) {
+  secondTimer += delta;
+  if (secondTimer >= 1.f) {
+    secondTimer = 0.f;
+    onUpdateSecond();
+  }
+}
+
+void UIPanel::onCreate() { anim = node()->getComponent<Animator>(); }
+
+}  // namespace qy
