@@ -1,0 +1,329 @@
+// The local save as the data manager writes and reads it: the stored text is Base64 of
+// AES-256-CBC with zero padding (checked with the OpenSSL command line tool), a save and a load
+// give the same player, and a damaged save never crashes, is kept aside and lets the game play
+// on.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RichPlayer.h"
+#include "core/GameClock.h"
+#include "engine/Crypto.h"
+#include "engine/Device.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "persistence/DataManager.h"
+#include "persistence/SaveManager.h"
+#include "persistence/SaveText.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace qy {
+namespace {
+
+// The cipher texts of the save as the game ships them.
+constexpr const char* kKeyText = "7b05a9e31fd8c64270ab3e5d19c8f64a";
+constexpr const char* kIvText = "q7Lm2Xv9Rk4Tz8Wp";
+constexpr const char* kSaveKey = "e9mt709q";
+
+std::string hexOf(std::string_view text) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : text) {
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
+  }
+  return out;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the OpenSSL tool (no shell) to decrypt a Base64 save text without removing any padding.
+std::optional<std::string> opensslDecrypt(const test::TempDir& dir, std::string_view base64) {
+  std::string in = dir.write("cipher.b64", base64);
+  std::string out = dir.file("plain.bin");
+  std::string key = hexOf(kKeyText), iv = hexOf(kIvText);
+  std::vector<std::string> args = {"openssl", "enc", "-d", "-aes-256-cbc", "-nopad", "-a", "-A",
+                                   "-K", key, "-iv", iv, "-in", in, "-out", out};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, "openssl", nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return readFile(out);
+}
+
+class LocalSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Device::setDataDir(dir.path());
+    GameClock::instance().setServerTime(1766400000);
+    log::setCapture(true);
+    log::clearCaptured();
+  }
+  void TearDown() override {
+    log::setCapture(false);
+    DataManager::Release();
+  }
+
+  DataManager& start() {
+    DataManager::Release();
+    DataManager::Instance().Init();
+    return DataManager::Instance();
+  }
+  std::optional<std::string> stored() const { return SaveManager::Instance().LoadData(kSaveKey); }
+  // The files the loader moved or copied aside: name -> text.
+  std::map<std::string, std::string> keptAside() const {
+    std::map<std::string, std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) {
+      std::string name = e.path().filename().string();
+      if (name.rfind(std::string(kSaveKey) + ".bad-", 0) == 0) out[name] = readFile(e.path().string());
+    }
+    return out;
+  }
+  // The record's JSON with the time of saving taken out, for comparing players.
+  static std::string withoutSaveTime(DBPlayer d) {
+    d.last_save_time = 0;
+    return d.toJson();
+  }
+
+  test::TempDir dir;
+};
+
+TEST_F(LocalSave, TheStoredTextIsBase64OfAesCbcWithZeroPaddingOverTheCompactJson) {
+  DataManager& dm = start();
+  dm.player = test::makeRichPlayer();
+  ASSERT_TRUE(dm.save());
+  auto text = stored();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, dm.getSaveContent());
+  EXPECT_EQ(text->find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+            std::string::npos);
+
+  auto plain = opensslDecrypt(dir, *text);
+  ASSERT_TRUE(plain) << "openssl could not decrypt the save";
+  ASSERT_EQ(plain->size() % 16, 0u);
+  std::string json = dm.player->saveToData().toJson();
+  ASSERT_GE(plain->size(), json.size());
+  EXPECT_LT(plain->size() - json.size(), 16u);
+  EXPECT_EQ(plain->substr(0, json.size()), json);
+  EXPECT_EQ(plain->substr(json.size()), std::string(plain->size() - json.size(), '\0'));
+
+  // Padding edge: 32 bytes of JSON make 32 bytes of cipher text, 33 make 48.
+  const std::string j32 = R"({"level":1,"coin":"12345678901"})";
+  const std::string j33 = R"({"level":12,"coin":"12345678901"})";
+  ASSERT_EQ(j32.size(), 32u);
+  ASSERT_EQ(j33.size(), 33u);
+  EXPECT_EQ(Crypto::base64Decode(Crypto::aesEncode(j32, kKeyText, kIvText))->size(), 32u);
+  EXPECT_EQ(Crypto::base64Decode(Crypto::aesEncode(j33, kKeyText, kIvText))->size(), 48u);
+  EXPECT_EQ(*opensslDecrypt(dir, Crypto::aesEncode(j33, kKeyText, kIvText)), j33 + std::string(15, '\0'));
+}
+
+TEST_F(LocalSave, ASaveAndALoadGiveTheSamePlayer) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<PlyPlayer> (*make)();
+  };
+  const Case cases[] = {{"fresh", [] { return PlyPlayer::Create(); }}, {"late game", test::makeRichPlayer}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataManager& dm = start();
+    dm.player = c.make();
+    dm.afterLoad();
+    std::string before = withoutSaveTime(dm.player->saveToData());
+    ASSERT_TRUE(dm.save());
+    DataManager& again = start();
+    EXPECT_EQ(withoutSaveTime(again.player->saveToData()), before);
+    EXPECT_EQ(again.player->last_save_time, 1766400000);
+  }
+}
+
+TEST_F(LocalSave, AFirstStartKeepsTheFreshPlayer) {
+  DataManager& dm = start();
+  EXPECT_NE(log::captured().find("DataManager init"), std::string::npos);
+  EXPECT_NE(log::captured().find("load json error json is null"), std::string::npos);
+  EXPECT_EQ(dm.player->level, 0);
+  EXPECT_EQ(dm.player->skill_array.size(), 1u);
+  EXPECT_EQ(dm.platform, 1);
+  EXPECT_FALSE(dm.isOpenAd());
+  EXPECT_FALSE(dm.isGm());
+  EXPECT_TRUE(keptAside().empty());
+}
+
+// Each damaged text: the game starts fresh, the text is kept aside byte for byte, the next
+// save writes a readable record and leaves the kept text alone.
+TEST_F(LocalSave, ADamagedSaveIsKeptAsideAndTheGamePlaysOnFromAFreshPlayer) {
+  DataManager& first = start();
+  first.player->level = 9;
+  std::string good = first.getSaveContent();
+
+  std::mt19937 rng(7);
+  std::string randomBytes;
+  for (int i = 0; i < 700; ++i) randomBytes.push_back(static_cast<char>(rng()));
+  std::string garbage;
+  for (int i = 0; i < 96; ++i) garbage.push_back(static_cast<char>(rng()));
+
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"random bytes", randomBytes},
+      {"empty text", ""},
+      {"truncated Base64", good.substr(0, good.size() - 3)},
+      {"Base64 cut to part of a block", good.substr(0, 24)},
+      {"valid Base64 of garbage", Crypto::base64Encode(garbage)},
+      {"another key", Crypto::aesEncode(first.player->saveToData().toJson(), "00000000000000000000000000000000",
+                                        kIvText)},
+      {"JSON list", Crypto::aesEncode("[1,2,3]", kKeyText, kIvText)},
+      {"JSON text", Crypto::aesEncode("\"e9mt709q\"", kKeyText, kIvText)},
+      {"wrong kinds", Crypto::aesEncode(R"({"level":"nine","item_array":{}})", kKeyText, kIvText)},
+      {"half a record", Crypto::aesEncode(first.player->saveToData().toJson().substr(0, 500), kKeyText, kIvText)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir caseDir;
+    Device::setDataDir(caseDir.path());
+    ASSERT_TRUE(SaveManager::Instance().SaveData(kSaveKey, c.text));
+    log::clearCaptured();
+
+    DataManager& dm = start();
+    EXPECT_NE(log::captured().find("load data error player is null"), std::string::npos);
+    EXPECT_EQ(dm.player->level, 0);
+    EXPECT_EQ(dm.player->skill_array.size(), 1u);
+
+    std::vector<std::string> aside;
+    for (auto& e : std::filesystem::directory_iterator(caseDir.path())) {
+      std::string name = e.path().filename().string();
+      if (name.rfind(std::string(kSaveKey) + ".bad-", 0) == 0) aside.push_back(e.path().string());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), c.text);
+
+    dm.player->level = 3;
+    ASSERT_TRUE(dm.save());
+    ASSERT_TRUE(dm.save());
+    EXPECT_EQ(readFile(aside[0]), c.text);
+    EXPECT_EQ(start().player->level, 3);
+  }
+  Device::setDataDir(dir.path());
+}
+
+TEST_F(LocalSave, TheStoresPreviousGoodCopyIsTriedBeforeStartingFresh) {
+  DataManager& dm = start();
+  dm.player->level = 5;
+  ASSERT_TRUE(dm.save());
+  dm.player->level = 6;
+  ASSERT_TRUE(dm.save());
+  // The current file is damaged on the disk.
+  std::string current = stored().value();
+  std::string damaged = current.substr(0, current.size() / 2) + "!!";
+  { std::ofstream(dir.file(kSaveKey), std::ios::binary | std::ios::trunc) << damaged; }
+
+  log::clearCaptured();
+  EXPECT_EQ(start().player->level, 5);
+  EXPECT_NE(log::captured().find("previous good copy was loaded"), std::string::npos) << log::captured();
+  auto aside = keptAside();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(aside.begin()->second, damaged);
+
+  // Both copies damaged: both are kept, and the game starts fresh.
+  ASSERT_TRUE(DataManager::Instance().save());  // level 5 again as the current copy
+  { std::ofstream(dir.file(kSaveKey), std::ios::binary | std::ios::trunc) << "x1"; }
+  { std::ofstream(dir.file(std::string(kSaveKey) + ".prev"), std::ios::binary | std::ios::trunc) << "x2"; }
+  DataManager& fresh = start();
+  EXPECT_EQ(fresh.player->level, 0);
+  std::vector<std::string> texts;
+  for (auto& [name, text] : keptAside()) texts.push_back(text);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{damaged, "x1", "x2"}));
+  ASSERT_TRUE(fresh.save());
+  ASSERT_TRUE(fresh.save());
+  ASSERT_TRUE(fresh.save());
+  EXPECT_EQ(keptAside().size(), 3u);
+}
+
+TEST_F(LocalSave, ACloudSaveReplacesThePlayerOnlyWhenItIsARecord) {
+  DataManager& dm = start();
+  auto rich = test::makeRichPlayer();
+  std::string text = SaveText::encode(rich->saveToData());
+  dm.player->level = 2;
+  EXPECT_FALSE(dm.loadFromCloud("not a save"));
+  EXPECT_EQ(dm.player->level, 2);
+  EXPECT_TRUE(dm.loadFromCloud(text));
+  EXPECT_EQ(dm.player->level, rich->level);
+  EXPECT_EQ(dm.player->item_array.size(), 400u);
+  // Nothing is stored by a cloud load; the next save does that.
+  EXPECT_FALSE(stored());
+
+  dm.createNewSave();
+  EXPECT_EQ(dm.player->level, 0);
+  EXPECT_EQ(dm.player->item_array.size(), 0u);
+}
+
+TEST_F(LocalSave, SwitchesAndTheAdvertProviderDraw) {
+  DataManager& dm = start();
+  dm.gameInfo.open_ad = 1;
+  dm.gameInfo.is_gm = 2;  // only 1 means on
+  dm.gameInfo.qq_state = 1;
+  dm.gameInfo.qq_url = "https://example.org/group";
+  EXPECT_TRUE(dm.isOpenAd());
+  EXPECT_FALSE(dm.isOpenAdIos());
+  EXPECT_FALSE(dm.isGm());
+  EXPECT_TRUE(dm.isQQOpen());
+  EXPECT_EQ(dm.getQQUrl(), "https://example.org/group");
+
+  int first = 0;
+  for (int i = 0; i < 2000; ++i) {
+    dm.gameInfo.tapad_percent = 0;
+    EXPECT_TRUE(dm.isPlayToponAd());
+    dm.gameInfo.tapad_percent = 10000;
+    EXPECT_FALSE(dm.isPlayToponAd());
+    dm.gameInfo.tapad_percent = 5000;
+    first += dm.isPlayToponAd();
+  }
+  EXPECT_GT(first, 800);
+  EXPECT_LT(first, 1200);
+
+  dm.setServerTime(1800000000);
+  dm.addSystemDeltaTime(2.5f);
+  EXPECT_EQ(dm.serverTime(), 1800000000);
+  EXPECT_FLOAT_EQ(dm.systemDeltaTime(), 2.5f);
+  EXPECT_EQ(dm.getAdInfo().uid, 0);
+  dm.adInfo.uid = 7;
+  EXPECT_EQ(dm.adInfo.GetNationId(), 4);
+  dm.adInfo.SetBaseHealthByNationId(2, 90);
+  dm.adInfo.SetBaseHealthByNationId(5, 90);
+  EXPECT_EQ(dm.adInfo.base_health_2, 90);
+}
+
+TEST_F(LocalSave, AnUnusableKeySettingWritesNothing) {
+  DataManager& dm = start();
+  dm.player->level = 4;
+  ASSERT_TRUE(dm.save());
+  Settings::instance().set("game_url_key1", "short");
+  EXPECT_FALSE(dm.save());
+  Settings::instance().reset();
+  EXPECT_EQ(start().player->level, 4);
+}
+
+}  // namespace
+}  // namespace qy
