@@ -1,0 +1,149 @@
+#include "net/HttpModule.h"
+
+#include "core/GameConst.h"
+#include "engine/Crypto.h"
+#include "engine/Device.h"
+#include "engine/Settings.h"
+#include "persistence/DataManager.h"
+#include "player/PlyPlayer.h"
+
+namespace qy {
+
+namespace {
+
+constexpr const char* kDeviceLoginPasswordKey = "device_login_password";
+constexpr const char* kDeviceLoginPasswordDefault = "470258";
+
+std::string address(const char* path) { return GameConst::CenterAppPath() + path; }
+
+const std::string& token() { return DataManager::Instance().token; }
+
+void get(const char* path, FormData fields, HttpClient::SuccessFn onSuccess, HttpClient::FailedFn onFailed) {
+  HttpClient(address(path), std::move(fields), std::move(onSuccess), std::move(onFailed)).Get();
+}
+
+void post(const char* path, FormData fields, HttpClient::SuccessFn onSuccess, HttpClient::FailedFn onFailed) {
+  HttpClient(address(path), std::move(fields), std::move(onSuccess), std::move(onFailed)).Post();
+}
+
+}  // namespace
+
+RankReport RankReport::of(const std::string& account, const PlyPlayer& player, const GameInfo& gameInfo) {
+  RankReport r;
+  r.account = account;
+  r.level = player.level;
+  r.battle_point = player.battle_point;
+  r.exp = player.exp;
+  r.history_kill_monster = player.history_kill_monster;
+  r.history_online_time = player.history_online_time;
+  r.history_offline_time = player.history_offline_time;
+  r.map_index = player.getMapIndex();
+  r.pass_max_map_level = player.pass_max_map_level;
+  r.coin = player.coin;
+  r.diamond = player.diamond;
+  r.is_gm = gameInfo.is_gm;
+  return r;
+}
+
+FormData RankReport::fields() const {
+  FormData f = {
+      {"account", account},
+      {"level", std::to_string(level)},
+      {"average_damage", battle_point.toString()},
+      {"max_damage", exp.toString()},
+      {"kill_monster", std::to_string(history_kill_monster)},
+      {"online_time", std::to_string(history_online_time)},
+      {"offline_time", std::to_string(history_offline_time)},
+      {"total_equip", std::to_string(map_index)},
+      {"artifact_count", std::to_string(pass_max_map_level)},
+      {"coin", coin.toString()},
+      {"diamond", diamond.toString()},
+      {"job", std::to_string(is_gm)},
+      {"max_auto_map_level", "1"},
+  };
+  for (const char* key : {"kill_boss", "devil_tower_level", "advertise_count", "is_init_job", "vip_level",
+                          "advertise_coin", "magic_coin", "lottery_item", "artifact_upgrade_item", "forver_item_1",
+                          "forver_item_2", "forver_item_3", "forver_item_4", "device_id"}) {
+    f.emplace_back(key, "0");
+  }
+  return f;
+}
+
+void HttpModule::DeclareSettings() {
+  Settings::instance().declare(kDeviceLoginPasswordKey, kDeviceLoginPasswordDefault,
+                               "six-digit password the device login sends to the game server");
+}
+
+std::string HttpModule::DeviceLoginPassword() {
+  return Settings::instance().get(kDeviceLoginPasswordKey, kDeviceLoginPasswordDefault);
+}
+
+std::string HttpModule::encryptPassword(const std::string& account, const std::string& password) {
+  return Crypto::encryptXXTEA(password, GameConst::GameEncryptoKey() + account);
+}
+
+void HttpModule::checkGameVersion(SuccessFn onSuccess, FailedFn onFailed) {
+  get("api/app_version/checkgame/", {{"mac_id", Device::uniqueId()}, {"is_test", "0"}}, std::move(onSuccess),
+      std::move(onFailed));
+}
+
+void HttpModule::login(const std::string& account, const std::string& password, SuccessFn onSuccess,
+                       FailedFn onFailed) {
+  get("account/user/login/", {{"account", account}, {"passwd", encryptPassword(account, password)}},
+      std::move(onSuccess), std::move(onFailed));
+}
+
+void HttpModule::getServerTime(SuccessFn onSuccess, FailedFn onFailed) {
+  get("api/statistic/gettime/", {{"token", token()}}, std::move(onSuccess), std::move(onFailed));
+}
+
+void HttpModule::getGameInfo(SuccessFn onSuccess, FailedFn onFailed) {
+  post("api/statistic/gameinfo/", {{"token", token()}, {"app_version", "5"}}, std::move(onSuccess),
+       std::move(onFailed));
+}
+
+void HttpModule::getAdInfo(SuccessFn onSuccess, FailedFn onFailed) {
+  get("api/statistic/getAdInfo/", {{"token", token()}}, std::move(onSuccess), std::move(onFailed));
+}
+
+void HttpModule::watchAdvertise(int32_t adType, SuccessFn onSuccess, FailedFn onFailed) {
+  get("api/statistic/advertise_watch/", {{"account", token()}, {"ad_type", std::to_string(adType)}},
+      std::move(onSuccess), std::move(onFailed));
+}
+
+void HttpModule::uploadCloudSave(const std::string& content, SuccessFn onSuccess, FailedFn onFailed) {
+  post("api/statistic/cloudsave/", {{"account", token()}, {"content", content}, {"type", "2"}}, std::move(onSuccess),
+       std::move(onFailed));
+}
+
+void HttpModule::getCloudSave(SuccessFn onSuccess, FailedFn onFailed) {
+  post("api/statistic/cloudsave/", {{"account", token()}, {"content", ""}, {"type", "1"}}, std::move(onSuccess),
+       std::move(onFailed));
+}
+
+void HttpModule::rankReport(SuccessFn onSuccess, FailedFn onFailed) {
+  DataManager& data = DataManager::Instance();
+  if (!data.player) {
+    // Nothing to report before the data manager has made its player.
+    if (onFailed) onFailed("no player record");
+    return;
+  }
+  rankReport(RankReport::of(data.token, *data.player, data.gameInfo), std::move(onSuccess), std::move(onFailed));
+}
+
+void HttpModule::rankReport(const RankReport& report, SuccessFn onSuccess, FailedFn onFailed) {
+  get("api/statistic/rankreport/", report.fields(), std::move(onSuccess), std::move(onFailed));
+}
+
+void HttpModule::rankGet(int32_t type, SuccessFn onSuccess, FailedFn onFailed) {
+  get("api/statistic/rankget/", {{"account", token()}, {"type", std::to_string(type)}}, std::move(onSuccess),
+      std::move(onFailed));
+}
+
+void HttpModule::activeCode(const std::string& code, int64_t createTime, SuccessFn onSuccess, FailedFn onFailed) {
+  get("api/statistic/activecode/",
+      {{"account", token()}, {"active_code", code}, {"create_time", std::to_string(createTime)}},
+      std::move(onSuccess), std::move(onFailed));
+}
+
+}  // namespace qy

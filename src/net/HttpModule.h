@@ -1,0 +1,78 @@
+#pragma once
+// The game-server calls, one operation each. Every call goes to GameConst::CenterAppPath()
+// followed by its path; the reply text goes unchanged to onSuccess and the transport's error
+// text to onFailed (callers parse the replies). The account sent as `token` or `account` is
+// DataManager's token.
+//
+//   call                 method  path                              fields, in order
+//   checkGameVersion     GET     api/app_version/checkgame/        mac_id, is_test
+//   login                GET     account/user/login/               account, passwd
+//   getServerTime        GET     api/statistic/gettime/            token
+//   getGameInfo          POST    api/statistic/gameinfo/           token, app_version
+//   getAdInfo            GET     api/statistic/getAdInfo/          token
+//   watchAdvertise       GET     api/statistic/advertise_watch/    account, ad_type
+//   uploadCloudSave      POST    api/statistic/cloudsave/          account, content, type=2
+//   getCloudSave         POST    api/statistic/cloudsave/          account, content="", type=1
+//   rankReport           GET     api/statistic/rankreport/         the 27 fields of RankReport
+//   rankGet              GET     api/statistic/rankget/            account, type
+//   activeCode           GET     api/statistic/activecode/         account, active_code, create_time
+#include <cstdint>
+#include <string>
+
+#include "engine/BigInteger.h"
+#include "net/HttpClient.h"
+
+namespace qy {
+
+class PlyPlayer;
+struct GameInfo;
+
+// The values of a rank report, taken from the player record and the game info.
+struct RankReport {
+  std::string account;
+  int32_t level = 0;
+  BigInteger battle_point;
+  BigInteger exp;
+  int32_t history_kill_monster = 0;
+  int32_t history_online_time = 0;
+  int32_t history_offline_time = 0;
+  int32_t map_index = 0;
+  int32_t pass_max_map_level = 0;
+  BigInteger coin;
+  BigInteger diamond;
+  int32_t is_gm = 0;
+
+  static RankReport of(const std::string& account, const PlyPlayer& player, const GameInfo& gameInfo);
+  // The request fields in the order the server reads them; the fixed "0" fields come last.
+  FormData fields() const;
+};
+
+class HttpModule {
+ public:
+  using SuccessFn = HttpClient::SuccessFn;
+  using FailedFn = HttpClient::FailedFn;
+
+  // Declares the setting "device_login_password" (default "470258").
+  static void DeclareSettings();
+  // The six-digit password the device login sends.
+  static std::string DeviceLoginPassword();
+  // The `passwd` field of a login: XXTEA of the password under GameEncryptoKey + account (its
+  // first 16 bytes), as Base64.
+  static std::string encryptPassword(const std::string& account, const std::string& password);
+
+  static void checkGameVersion(SuccessFn onSuccess, FailedFn onFailed);
+  static void login(const std::string& account, const std::string& password, SuccessFn onSuccess, FailedFn onFailed);
+  static void getServerTime(SuccessFn onSuccess, FailedFn onFailed);
+  static void getGameInfo(SuccessFn onSuccess, FailedFn onFailed);
+  static void getAdInfo(SuccessFn onSuccess, FailedFn onFailed);
+  static void watchAdvertise(int32_t adType, SuccessFn onSuccess, FailedFn onFailed);
+  static void uploadCloudSave(const std::string& content, SuccessFn onSuccess, FailedFn onFailed);
+  static void getCloudSave(SuccessFn onSuccess, FailedFn onFailed);
+  // Reports the live player of DataManager.
+  static void rankReport(SuccessFn onSuccess, FailedFn onFailed);
+  static void rankReport(const RankReport& report, SuccessFn onSuccess, FailedFn onFailed);
+  static void rankGet(int32_t type, SuccessFn onSuccess, FailedFn onFailed);
+  static void activeCode(const std::string& code, int64_t createTime, SuccessFn onSuccess, FailedFn onFailed);
+};
+
+}  // namespace qy
