@@ -47,16 +47,30 @@ def monster_name(m, d):
     return creature + SUFFIXES[d - len(PREFIXES) - 1]
 
 
+def realm_budget(P, g):
+    """Coin all upgrades of realm g cost together: seconds of the realm's coin income."""
+    E = P["economy"]
+    rs = E["realm_seconds"]
+    seconds = E["first_realm_seconds"] if g == 1 else rs["base"] * rs["growth"] ** (g - 2)
+    return mountain_coin_rate(P, g, 5) * seconds
+
+
+def share(line, n, count):
+    """Part n (1-based) of a budget split geometrically over `count` purchases."""
+    weights = [line["growth"] ** k for k in range(count)]
+    return line["base"] * weights[n - 1] / sum(weights)
+
+
 def practice_rows(P):
     rows, previous = [], 0
-    cost = P["practice"]["cost"]
+    line = P["economy"]["practice_share"]
     for g in range(1, realm_count(P) + 1):
         for s in range(1, 6):
             n = 5 * (g - 1) + (s - 1)
             total = nice(practice_total(P, n))
             rows.append({"id": g * 100 + s, "group": g, "level": s,
                          "exp": big(total - previous), "total_exp": big(total),
-                         "auto_cost_coin": big(nice(cost["base"] * cost["growth"] ** n))})
+                         "auto_cost_coin": big(max(1, nice(realm_budget(P, g) * share(line, s, 5))))})
             previous = total
     return rows
 
@@ -72,7 +86,7 @@ def mountain_rows(P):
             rows.append({
                 "id": m * 100 + d, "group": m, "level": d, "name": MOUNTAINS[m - 1],
                 "monster_name": monster_name(m, d), "health": i32(health),
-                "auto_cost_coin": big(nice(M["cost"]["base"] * M["cost"]["growth"] ** k)),
+                "auto_cost_coin": big(max(1, nice(realm_budget(P, m) * share(P["economy"]["mountain_share"], d, DIFFICULTIES)))),
                 "reward_coin": big(max(1, nice(mountain_coin_rate(P, m, d) * seconds))),
                 "reward_exp": big(max(1, nice(M["exp"]["base"] * M["exp"]["growth"] ** k * seconds))),
             })
