@@ -65,7 +65,9 @@ class Input {
   static void textInput(std::string_view utf8);
   static void textEditKey(Key key);  // Backspace removes a character, Enter ends the edit
   static InputField* focusedField();
-  static void setFocusedField(InputField* field);  // null ends the focus
+  static void setFocusedField(InputField* field);  // null ends the focus (and the edit)
+  // Forgets the focus of a field that goes away, without ending its edit.
+  static void dropFocus(InputField* field);
   // Called by the host to learn whether to start or stop the platform's text input.
   static bool wantsTextInput() { return focusedField() != nullptr; }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Color.h"
+#include "engine/Component.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/widgets/Event.h"
 

@@ -8,6 +8,8 @@
 // 1 = right.
 #include <string>
 
+#include "engine/Color.h"
+#include "engine/Component.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/widgets/Event.h"
 

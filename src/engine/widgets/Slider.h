@@ -4,6 +4,8 @@
 // slider's width. A press or a drag on an interactable slider sets the value from the pointer.
 #include <string>
 
+#include "engine/Color.h"
+#include "engine/Component.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/widgets/Event.h"
 

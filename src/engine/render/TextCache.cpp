@@ -1,0 +1,235 @@
+#include "engine/render/TextCache.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace qy {
+
+std::string findCjkFontFile(int* faceIndex) {
+  static std::string file;
+  static int index = 0;
+  static bool looked = false;
+  if (!looked) {
+    looked = true;
+    if (FcInit()) {
+      FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=zh-cn"));
+      FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+      FcDefaultSubstitute(pat);
+      FcResult result;
+      FcPattern* match = FcFontMatch(nullptr, pat, &result);
+      if (match) {
+        FcChar8* f = nullptr;
+        FcLangSet* langs = nullptr;
+        bool covers = FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
+                      FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("zh-cn")) != FcLangDifferentLang;
+        if (FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch) {
+          file = reinterpret_cast<const char*>(f);
+          FcPatternGetInteger(match, FC_INDEX, 0, &index);
+          if (!covers) log::error("font: " + file + " does not cover Chinese; install fonts-noto-cjk");
+          else log::info("font: " + file);
+        }
+        FcPatternDestroy(match);
+      }
+      FcPatternDestroy(pat);
+    }
+    if (file.empty()) log::error("font: fontconfig knows no font for Chinese; texts are not drawn");
+  }
+  if (faceIndex) *faceIndex = index;
+  return file;
+}
+
+namespace {
+
+// The code point at s[i], advancing i.
+Uint32 nextCodePoint(const std::string& s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i++]);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  Uint32 cp = c & (0x3F >> extra);
+  for (int k = 0; k < extra && i < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  return cp;
+}
+
+struct Piece {
+  std::string text;
+  Color color;
+};
+struct Line {
+  std::vector<Piece> pieces;
+  int width = 0;
+};
+
+void append(Line& line, const std::string& bytes, Color c, int adv) {
+  if (line.pieces.empty() || !(line.pieces.back().color == c)) line.pieces.push_back({"", c});
+  line.pieces.back().text += bytes;
+  line.width += adv;
+}
+
+// Splits the runs into lines no wider than maxWidth (0: only at newlines).
+std::vector<Line> layout(TTF_Font* font, const std::vector<TextRun>& runs, int maxWidth) {
+  std::vector<Line> lines(1);
+  // Where the current line could break at a space: piece index, byte offset, width before.
+  struct Break {
+    size_t piece;
+    size_t offset;
+    int width;
+  };
+  std::optional<Break> lastSpace;
+  for (const TextRun& run : runs) {
+    for (size_t i = 0; i < run.text.size();) {
+      size_t start = i;
+      Uint32 cp = nextCodePoint(run.text, i);
+      std::string bytes = run.text.substr(start, i - start);
+      if (cp == '\n') {
+        lines.emplace_back();
+        lastSpace.reset();
+        continue;
+      }
+      int minx, maxx, miny, maxy, adv = 0;
+      if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
+      Line& line = lines.back();
+      if (maxWidth > 0 && line.width > 0 && line.width + adv > maxWidth && cp != ' ') {
+        Line next;
+        if (lastSpace) {
+          // Latin words move to the next line whole.
+          Break b = *lastSpace;
+          std::vector<Piece> rest(line.pieces.begin() + b.piece, line.pieces.end());
+          line.pieces.resize(b.piece + 1);
+          std::string& cut = line.pieces.back().text;
+          rest.front().text = cut.substr(b.offset + 1);  // the space itself goes
+          cut.resize(b.offset);
+          if (rest.front().text.empty()) rest.erase(rest.begin());
+          int restWidth = 0;
+          for (auto& p : rest) {
+            int w = 0;
+            TTF_SizeUTF8(font, p.text.c_str(), &w, nullptr);
+            restWidth += w;
+          }
+          next.pieces = std::move(rest);
+          next.width = restWidth;
+          line.width = b.width;
+        }
+        lines.push_back(std::move(next));
+        lastSpace.reset();
+      }
+      Line& cur = lines.back();
+      if (cp == ' ') {
+        size_t pieceIndex = cur.pieces.empty() || !(cur.pieces.back().color == run.color) ? cur.pieces.size()
+                                                                                         : cur.pieces.size() - 1;
+        size_t offset = pieceIndex < cur.pieces.size() ? cur.pieces[pieceIndex].text.size() : 0;
+        lastSpace = Break{pieceIndex, offset, cur.width};
+      }
+      append(cur, bytes, run.color, adv);
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+TextCache::~TextCache() {
+  clear();
+  for (auto& [size, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+}
+
+void TextCache::clear() {
+  for (auto& [key, p] : pictures_)
+    if (p.texture) SDL_DestroyTexture(p.texture);
+  pictures_.clear();
+}
+
+TTF_Font* TextCache::font(int pixelSize) {
+  auto it = fonts_.find(pixelSize);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = nullptr;
+  if (!fontMissing_) {
+    if (!TTF_WasInit() && TTF_Init() != 0) log::error(std::string("font: ") + TTF_GetError());
+    int index = 0;
+    std::string file = findCjkFontFile(&index);
+    if (!file.empty()) {
+      f = TTF_OpenFontIndex(file.c_str(), pixelSize, index);
+      if (!f) log::error("font: cannot open " + file + ": " + TTF_GetError());
+    }
+    if (!f) fontMissing_ = true;
+  }
+  fonts_[pixelSize] = f;
+  return f;
+}
+
+const TextPicture* TextCache::get(const Text& label, int pixelSize, int wrapWidth, long long frame) {
+  Color c = label.drawColor();
+  std::string key;
+  key.reserve(label.text().size() + 32);
+  key += label.text();
+  key += '\x1f';
+  key += std::to_string(pixelSize) + ',' + std::to_string(wrapWidth) + ',' + c.toHex() + ',' +
+         std::to_string(static_cast<int>(label.alignment())) + (label.richText() ? 'r' : 'p') + ',' +
+         std::to_string(label.lineSpacing());
+  auto it = pictures_.find(key);
+  if (it == pictures_.end()) {
+    TextPicture p;
+    p.texture = render(label, pixelSize, wrapWidth, p.w, p.h);
+    it = pictures_.emplace(std::move(key), p).first;
+  }
+  it->second.lastUsed = frame;
+  return &it->second;
+}
+
+SDL_Texture* TextCache::render(const Text& label, int pixelSize, int wrapWidth, int& w, int& h) {
+  w = h = 0;
+  TTF_Font* f = font(pixelSize);
+  if (!f) return nullptr;
+  Color base = label.drawColor();
+  std::vector<TextRun> runs =
+      label.richText() ? parseRichText(label.text(), base) : std::vector<TextRun>{{label.text(), base}};
+  std::vector<Line> lines = layout(f, runs, wrapWidth);
+  int lineHeight = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(f) * label.lineSpacing())));
+  int widest = 0;
+  for (auto& l : lines) widest = std::max(widest, l.width);
+  w = wrapWidth > 0 ? std::max(wrapWidth, widest) : widest;
+  h = lineHeight * static_cast<int>(lines.size());
+  if (w <= 0 || h <= 0) return nullptr;
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!canvas) return nullptr;
+  SDL_FillRect(canvas, nullptr, 0);
+  int column = static_cast<int>(label.alignment()) % 3;  // 0 left, 1 centre, 2 right
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const Line& line = lines[li];
+    int x = column == 0 ? 0 : column == 1 ? (w - line.width) / 2 : w - line.width;
+    int y = static_cast<int>(li) * lineHeight;
+    for (const Piece& piece : line.pieces) {
+      if (piece.text.empty()) continue;
+      SDL_Color col{piece.color.r, piece.color.g, piece.color.b, piece.color.a};
+      SDL_Surface* s = TTF_RenderUTF8_Blended(f, piece.text.c_str(), col);
+      if (!s) continue;
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);  // copy the glyph alpha as it is
+      SDL_Rect dst{x, y, s->w, s->h};
+      SDL_BlitSurface(s, nullptr, canvas, &dst);
+      x += s->w;
+      SDL_FreeSurface(s);
+    }
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, canvas);
+  SDL_FreeSurface(canvas);
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+void TextCache::evictOlderThan(long long frame, long long frames) {
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (frame - it->second.lastUsed > frames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = pictures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace qy
