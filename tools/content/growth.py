@@ -139,11 +139,20 @@ def skill_star_rows():
 
 
 # --- artifacts and their gold affixes --------------------------------------------------------
+# What an artifact's type does besides the attribute (the effect the battle or a reward reads).
+ARTIFACT_EFFECTS = {1: "箭雨多射{v}支箭", 2: "飞剑伤害+{p}%", 3: "护体伤害+{p}%", 4: "法球多弹射{v}次",
+                    5: "流星多落{v}颗", 6: "飞轮伤害+{p}%", 9: "看广告获得双倍钻石的概率+{p}%",
+                    10: "签到奖励翻倍的概率+{p}%", 11: "提升角色属性时免费的概率+{p}%"}
+
+
 def artifact_rows():
     rows = []
     for n, (name, quality, kind, attr, value, _glyph) in enumerate(C.ARTIFACTS):
+        effect = ARTIFACT_EFFECTS[kind].format(v=value, p=f"{value / 100:g}")
+        shown = describe(kind, attr, value) if kind not in (1, 4, 5) else describe(1, attr, value)
+        desc = f"法宝「{name}」：{effect}" if kind in (4, 5) else f"法宝「{name}」：{shown}，{effect}"
         rows.append({"id": C.ARTIFACT_BASE + n, "name": name, "quality": quality,
-                     "desc": f"法宝「{name}」：{describe(kind, attr, value)}", "type": kind,
+                     "desc": desc, "type": kind,
                      "property_id": attr, "value": value})
     return rows
 

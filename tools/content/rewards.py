@@ -5,7 +5,7 @@ Rewards here are diamonds and materials rather than coin: coin grows ten-fold a 
 fixed coin reward would be worthless after a week, while materials keep their use.
 """
 import catalog as C
-from common import group, i32, i64, item
+from common import group, i32, i64, item, reward
 
 M = C.MATERIALS
 
@@ -108,8 +108,12 @@ def lottery_rows():
 def online_rows():
     plan = [(300, C.DIAMOND, 50), (600, C.TICKET_ITEM, 1), (1200, C.FORTUNE_ITEM, 2), (1800, C.DIAMOND, 100),
             (3600, C.FURNACE_ITEM, 10), (5400, C.TICKET_ITEM, 2), (7200, C.GOLD_ITEM, 1), (10800, C.DIAMOND, 300)]
-    return [{"id": n, "time": t, "reward_desc": f"{name_of(i)}x{c}", "reward_array": [item(i, c)]}
+    rows = [{"id": n, "time": t, "reward_desc": f"{name_of(i)}x{c}", "reward_array": [item(i, c)]}
             for n, (t, i, c) in enumerate(plan, start=1)]
+    # The first online reward also hands out the first piece of equipment.
+    rows[0]["reward_desc"] += "，随机仙器x1"
+    rows[0]["reward_array"].append(reward(2, 1001, 1))
+    return rows
 
 
 def advert_rows():
@@ -121,7 +125,7 @@ def advert_rows():
 
 TASKS = [
     # (task type 1 daily / 2 lifetime, name, tips, finish type, target, reward item, count)
-    (1, "斩妖除魔", "击杀100只妖物", 3, 100, C.DIAMOND, 50),
+    (1, "斩妖除魔", "击杀100只妖物", 3, 100, C.STONE_ITEM, 100),
     (1, "积攒灵石", "获得10000灵石", 1, 10000, C.STONE_ITEM, 50),
     (1, "寻宝问仙", "寻宝1次", 4, 1, C.DIAMOND, 50),
     (1, "每日签到", "完成1次签到", 5, 1, C.TICKET_ITEM, 1),
