@@ -4,7 +4,6 @@
 // until then a slot logs what was asked and does nothing. Append new slots at the end.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 
 #include "engine/BigInteger.h"
@@ -22,12 +21,11 @@ struct GameHooks {
       [](int32_t itemId, const BigInteger& count) {
         log::info("gain notice: " + std::to_string(itemId) + " x " + count.toString());
       };
-  // Opens the offline-income view "UIOffline" for `seconds` of paid time away with the result
-  // keys 1..5 (practice exp; mountain exp, coin; travel exp, herbs).
-  static inline std::function<void(int32_t seconds, const std::map<int32_t, BigInteger>& result)> openOfflineView =
-      [](int32_t seconds, const std::map<int32_t, BigInteger>&) {
-        log::info("open view UIOffline (" + std::to_string(seconds) + " s)");
-      };
+  // Opens a view by name through the view manager (its arguments, if any, are in the data
+  // manager's viewCallBackParam).
+  static inline std::function<void(const std::string& name)> openView = [](const std::string& name) {
+    log::info("open view " + name);
+  };
 };
 
 }  // namespace qy
