@@ -251,6 +251,25 @@ def main():
     for r in tables["MstRolePropertyConfig"]:
         if any(v <= 0 for k, v in r.items() if k != "id"):
             raise Broken(f"role property level {r['id']} has an empty price or value")
+    if max(r["id"] for r in tables["MstLotteryLevelConfig"]) >= 10:
+        raise Broken("a lottery level record for level 10 would raise the level past the ten weights")
+    realm_groups = {r["group"] for r in tables["MstLevelConfig"]} - {0}
+    for table in ("MstPracticeConfig", "MstMountainConfig"):
+        if realm_groups - {r["group"] for r in tables[table]}:
+            raise Broken(f"{table}: a realm group without records")
+    for table in ("MstTravelConfig", "MstWarConfig", "MstMedicineConfig"):
+        if realm_groups - {r["id"] for r in tables[table]}:
+            raise Broken(f"{table}: a realm group without a record")
+    points = len(tables["MstSpiritTalentPointConfig"])
+    if points < sum(r["level_limit"] for r in tables["MstSpiritTalentConfig"]):
+        raise Broken("fewer spirit points on sale than the spirit talents can take")
+    bands = tables["MstEquipUpgradeConfig"]
+    total = 0
+    for b in bands:
+        if b["base_total_cost"] != total:
+            raise Broken(f"equipment upgrade band {b['id']}: base_total_cost {b['base_total_cost']}, stones below it {total}")
+        k = b["max_level"] - b["min_level"] + 1
+        total += k * b["base_cost"] + b["add_cost"] * k * (k + 1) // 2
     print(f"{len(tables)} tables consistent, {len(refs)} reward entries resolved")
     return 0
 

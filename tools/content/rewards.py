@@ -191,7 +191,9 @@ def build(sprites):
         "MstSignConfig": sign_rows(),
         "MstShopConfig": shop_rows(),
         "MstLotteryConfig": lottery_rows(),
-        "MstLotteryLevelConfig": [{"id": n, "need_count": 50 * n} for n in range(1, 11)],
+        # Levels 1..9 lead up to level 10, the last with prize weights; no record for 10 keeps
+        # the lottery level from passing the weights the prizes have.
+        "MstLotteryLevelConfig": [{"id": n, "need_count": 50 * n} for n in range(1, 10)],
         "MstOnlineRewardConfig": online_rows(),
         "MstAccumulativeAdvertiseConfig": advert_rows(),
         "MstTaskConfig": task_rows(),

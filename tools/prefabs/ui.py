@@ -1,0 +1,97 @@
+"""Small builders for view templates: nodes with rectangles, images, labels and buttons.
+
+Coordinates are those of the 1080 x 1920 portrait canvas: the origin at the centre of the
+parent, y up. `at(x, y, w, h)` places a rectangle's centre at (x, y) of its parent's centre.
+"""
+
+INK = "#1B2B2B"        # dark text on light panels
+PAPER = "#F3EEDC"      # light text on dark panels
+GOLD = "#F2CF72"
+JADE = "#7FE0C0"
+GRAY = "#B8C4C0"
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5), pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    return {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max), "pivot": list(pivot),
+            "pos": list(pos), "size": list(size)}
+
+
+def full(inset=0):
+    """Stretched over the parent, `inset` units in from each side."""
+    return rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-2 * inset, -2 * inset))
+
+
+def at(x, y, w, h):
+    return rect(pos=(x, y), size=(w, h))
+
+
+def node(name, r=None, components=None, children=None, active=True):
+    n = {"name": name, "rect": r or full()}
+    if not active:
+        n["active"] = False
+    if components:
+        n["components"] = components
+    if children:
+        n["children"] = children
+    return n
+
+
+def image(sprite=None, color=None, kind=None, border=None, raycast=None, fill=None, preserve=None):
+    c = {"type": "Image"}
+    if sprite:
+        c["sprite"] = sprite
+    if color:
+        c["color"] = color
+    if kind:
+        c["type_"] = kind
+    if border:
+        c["type_"] = "Sliced"
+        c["border"] = list(border)
+    if fill is not None:
+        c["type_"] = "Filled"
+        c["fillMethod"] = "Horizontal"
+        c["fillAmount"] = fill
+    if raycast is not None:
+        c["raycastTarget"] = raycast
+    if preserve:
+        c["preserveAspect"] = True
+    # "type" names the component; the image's own type key is written after.
+    if "type_" in c:
+        c["imageType"] = c.pop("type_")
+    return c
+
+
+def text_comp(t="", size=36, color=PAPER, align="MiddleCenter", wrap=True):
+    return {"type": "Text", "text": t, "fontSize": size, "color": color, "alignment": align, "wrap": wrap}
+
+
+def label(name, x, y, w, h, t="", size=36, color=PAPER, align="MiddleCenter", r=None, active=True):
+    return node(name, r or at(x, y, w, h), [text_comp(t, size, color, align)], active=active)
+
+
+def panel(name, x, y, w, h, sprite="Images/ui/panel_dark", children=None, r=None, color=None, active=True):
+    return node(name, r or at(x, y, w, h), [image(sprite, color=color, border=(24, 24, 24, 24), raycast=False)],
+                children, active=active)
+
+
+def button(name, x, y, w, h, caption="", sprite="Images/ui/btn_green", size=34, color=PAPER, r=None, active=True,
+           children=None):
+    kids = [label("Text", 0, 0, w - 20, h - 10, caption, size, color, r=full(8))]
+    if children:
+        kids += children
+    return node(name, r or at(x, y, w, h),
+                [image(sprite, border=(40, 40, 40, 40)),
+                 {"type": "Button", "transition": "SpriteSwap", "pressedSprite": sprite + "_pressed"}],
+                kids, active=active)
+
+
+def mask_button():
+    """The full-screen dim layer behind a pop-up; pressing it closes the view."""
+    return node("MaskBtn", full(), [image("Images/ui/square", color="#00000099"), {"type": "Button", "transition": "None"}])
+
+
+def view(name, children, background=None):
+    """A view's root node: stretched over its layer, everything under ContentRoot."""
+    content = node("ContentRoot", full(), None, children)
+    comps = [image(background, raycast=False)] if background else None
+    return node(name, full(), comps, [content])
