@@ -12,8 +12,9 @@ void Image::setFillAmount(float f) { fillAmount_ = std::clamp(f, 0.f, 1.f); }
 void Image::load(const TemplateProps& props) {
   Graphic::load(props);
   sprite_ = props.getString("sprite", sprite_);
-  if (props.has("type")) {
-    std::string t = props.getString("type");
+  // "type" names the component in a template entry, so the image's own type has its own key.
+  if (props.has("imageType")) {
+    std::string t = props.getString("imageType");
     if (t == "Simple") type_ = ImageType::Simple;
     else if (t == "Sliced") type_ = ImageType::Sliced;
     else if (t == "Filled") type_ = ImageType::Filled;

@@ -48,7 +48,7 @@ class Image : public Graphic {
   float borderScale() const { return borderScale_; }
   void setBorderScale(float s) { borderScale_ = s; }
 
-  // Template keys: "sprite", "color", "type" ("Simple", "Sliced", "Filled"), "fillMethod"
+  // Template keys: "sprite", "color", "imageType" ("Simple", "Sliced", "Filled"), "fillMethod"
   // ("Horizontal", "Vertical", "Radial360"), "fillAmount", "fillOrigin", "fillClockwise",
   // "preserveAspect", "border" ([left, bottom, right, top]), "borderScale", "raycastTarget".
   void load(const TemplateProps& props) override;
