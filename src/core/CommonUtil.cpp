@@ -60,12 +60,48 @@ std::string CommonUtil::FormatNumber(const BigInteger& v) {
   return v.toString();
 }
 
+namespace {
+
+// `value` with `decimals` digits after the point, a tie rounded away from zero (1.25 -> 1.3),
+// as people read rates; printf would round the tie to even.
+std::string fixedHalfAway(double value, int decimals) {
+  if (!std::isfinite(value)) return "0";
+  // A float converted to double is exact and has at most ~150 significant decimals; 40 digits
+  // after the point decide every tie of the few decimals shown here.
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.40f", value);
+  std::string s = buf;
+  const bool negative = s[0] == '-';
+  if (negative) s.erase(0, 1);
+  const std::size_t point = s.find('.');
+  const std::size_t cut = point + 1 + static_cast<std::size_t>(decimals);
+  const bool up = cut < s.size() && s[cut] >= '5';
+  s.resize(cut);
+  if (up) {
+    std::size_t i = s.size();
+    while (i-- > 0) {
+      if (s[i] == '.') continue;
+      if (s[i] == '9') {
+        s[i] = '0';
+        continue;
+      }
+      ++s[i];
+      break;
+    }
+    if (i == static_cast<std::size_t>(-1)) s.insert(s.begin(), '1');
+  }
+  if (s.back() == '.') s.pop_back();
+  bool zero = true;
+  for (char c : s) zero = zero && (c == '0' || c == '.');
+  return (negative && !zero ? "-" : "") + s;
+}
+
+}  // namespace
+
 std::string CommonUtil::FormatNumberPercent(const BigInteger& v, int type) {
   const float f = v.toFloat() / 100.0f;
-  const char* form = type == 3 ? "%.3f%%" : type == 2 ? "%.2f%%" : "%.1f%%";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, form, static_cast<double>(f));
-  return buf;
+  const int decimals = type == 3 ? 3 : type == 2 ? 2 : 1;
+  return fixedHalfAway(static_cast<double>(f), decimals) + "%";
 }
 
 std::string CommonUtil::FormatTime(int64_t seconds) {

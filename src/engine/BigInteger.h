@@ -92,7 +92,7 @@ class BigInteger {
   int64_t toInt64() const noexcept { return big_ ? saturated64() : small_; }
   // Saturating to the 32-bit range.
   int32_t toInt32() const noexcept;
-  // Nearest representable value (huge values give +-infinity past the double range).
+  // The value as a double (its leading 53 bits; +-infinity past the double range).
   double toDouble() const noexcept;
   float toFloat() const noexcept { return static_cast<float>(toDouble()); }
 

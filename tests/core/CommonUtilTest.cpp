@@ -110,6 +110,8 @@ TEST(FormatTest, FormatNumberPercentAndTime) {
   const Pct pcts[] = {
       {1234, 2, "12.34%"}, {1234, 3, "12.340%"}, {1234, 1, "12.3%"}, {1234, 0, "12.3%"},
       {10000, 2, "100.00%"}, {5, 2, "0.05%"},   {-250, 1, "-2.5%"},
+      {125, 1, "1.3%"},      {-125, 1, "-1.3%"}, {995, 1, "9.9%"} /* 9.95f is 9.9499998 */, {996, 1, "10.0%"},  {0, 2, "0.00%"},
+      {-1, 1, "0.0%"},
   };
   for (const Pct& p : pcts) EXPECT_EQ(CommonUtil::FormatNumberPercent(p.v, p.type), p.want) << p.v << " " << p.type;
 
