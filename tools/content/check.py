@@ -228,6 +228,9 @@ def main():
     levels = {r["id"] for r in tables["MstLevelConfig"]}
     if levels != set(range(len(levels))):
         raise Broken("levels must run 0, 1, 2, ... without gaps")
+    needs = [r["need_exp"] for r in tables["MstLevelConfig"]]
+    if any(a > b for a, b in zip(needs, needs[1:])):
+        raise Broken("a level needs less experience than the one before it")
     groups = {r["id"] for r in tables["MstLevelNameConfig"]}
     if {r["group"] for r in tables["MstLevelConfig"]} - groups:
         raise Broken("a level names a realm group without a name")

@@ -51,12 +51,15 @@ def build(P):
         counts[g] = counts.get(g, 0) + 1
     seen = {}
     L = P["level"]
+    previous = 0
     for level, group, name in levels:
         idx = seen.get(group, 0)
         seen[group] = idx + 1
+        # A level never needs less than the one before it, also across a realm's threshold.
+        previous = max(previous, need_exp(P, level, group, counts[group], idx))
         rows.append({
             "id": level, "name": name, "group": group,
-            "need_exp": bigf(need_exp(P, level, group, counts[group], idx)),
+            "need_exp": bigf(previous),
             "health_point": i32(nice(L["health"]["base"] * L["health"]["growth"] ** level)),
             "attack_point": i32(nice(L["attack"]["base"] * L["attack"]["growth"] ** level)),
             "armor_point": i32(nice(L["armor"]["base"] * L["armor"]["growth"] ** level)),

@@ -43,21 +43,18 @@ def image(sprite=None, color=None, kind=None, border=None, raycast=None, fill=No
     if color:
         c["color"] = color
     if kind:
-        c["type_"] = kind
+        c["imageType"] = kind
     if border:
-        c["type_"] = "Sliced"
+        c["imageType"] = "Sliced"
         c["border"] = list(border)
     if fill is not None:
-        c["type_"] = "Filled"
+        c["imageType"] = "Filled"
         c["fillMethod"] = "Horizontal"
         c["fillAmount"] = fill
     if raycast is not None:
         c["raycastTarget"] = raycast
     if preserve:
         c["preserveAspect"] = True
-    # "type" names the component; the image's own type key is written after.
-    if "type_" in c:
-        c["imageType"] = c.pop("type_")
     return c
 
 
@@ -95,3 +92,22 @@ def view(name, children, background=None):
     content = node("ContentRoot", full(), None, children)
     comps = [image(background, raycast=False)] if background else None
     return node(name, full(), comps, [content])
+
+
+def shifted(dx, dy, nodes):
+    """The nodes moved by (dx, dy): widgets are laid out relative to a panel's centre but sit
+    directly under ContentRoot, where the views look them up."""
+    out = []
+    for n in nodes:
+        n = dict(n)
+        r = dict(n["rect"])
+        if r["anchorMin"] == [0.5, 0.5] and r["anchorMax"] == [0.5, 0.5]:
+            r["pos"] = [r["pos"][0] + dx, r["pos"][1] + dy]
+        n["rect"] = r
+        out.append(n)
+    return out
+
+
+def backdrop(name, x, y, w, h, sprite="Images/ui/panel_dark", color=None):
+    """A panel that only draws: the widgets over it are its siblings."""
+    return panel(name, x, y, w, h, sprite, color=color)

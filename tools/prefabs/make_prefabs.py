@@ -1,0 +1,338 @@
+#!/usr/bin/env python3
+"""Writes the view templates of the start, lobby and character screens, the offline report,
+the GM panel and the small views under assets/Prefabs/UI/. Run from anywhere:
+
+    python3 tools/prefabs/make_prefabs.py
+
+The widget paths are those the view classes in src/screens look up.
+Canvas: 1080 x 1920, origin at the centre, y up. The lobby splits it into the top bar
+(960..860), the battle area (860..420), the main view area (420..-790) and the tab bar.
+"""
+import json
+import os
+
+from ui import (GOLD, GRAY, INK, JADE, PAPER, at, button, full, image, label, mask_button, node, panel, rect,
+                text_comp, view)
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Prefabs", "UI")
+
+# The main views fill the area between the battle and the tab bar.
+MAIN_TOP, MAIN_BOTTOM = 420, -790
+MAIN_H = MAIN_TOP - MAIN_BOTTOM
+MAIN_Y = (MAIN_TOP + MAIN_BOTTOM) / 2
+
+
+def write(path, tree):
+    out = os.path.join(ROOT, path + ".json")
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    with open(out, "w", encoding="utf-8") as f:
+        json.dump(tree, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def popup(name, w, h, title, children, y=0, closable=True):
+    """A centred pop-up panel with a title over a dim mask."""
+    body = [label("Title", 0, h / 2 - 60, w - 80, 70, title, 44, GOLD)] + children
+    kids = ([mask_button()] if closable else [node("Mask", full(), [image("Images/ui/square", color="#00000099")])])
+    kids.append(panel("Panel", 0, y, w, h, "Images/ui/panel_dark", body))
+    return view(name, kids)
+
+
+# ---------------------------------------------------------------- start and version
+
+def start():
+    return view("UIStart", [
+        node("Bg", full(), [image("Images/ui/bg_start", raycast=False)]),
+        node("Logo", at(0, 520, 900, 240), [image("Images/ui/logo", raycast=False, preserve=True)]),
+        label("Subtitle", 0, 360, 900, 60, "一念修仙 · 万古长青", 40, JADE),
+        button("StartGameBtn", 0, -420, 460, 140, "开始修仙", "Images/ui/btn_gold", 52),
+        label("Tips", 0, -820, 1000, 50, "抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。", 26, GRAY),
+    ])
+
+
+def version():
+    return popup("UIVersion", 820, 520, "版本更新", [
+        label("Desc", 0, 20, 700, 200, "发现新版本，请前往商店更新后再进入游戏。", 36, PAPER),
+        button("ExitBtn", 0, -170, 320, 110, "退出游戏", "Images/ui/btn_red"),
+    ], closable=False)
+
+
+def login_tips():
+    return popup("UILoginTips", 820, 520, "温馨提示", [
+        label("Desc", 0, 20, 700, 200, "根据防沉迷规定，当前时段无法进入游戏。", 36, PAPER),
+        button("ExitBtn", 0, -170, 320, 110, "退出游戏", "Images/ui/btn_red"),
+    ], closable=False)
+
+
+def login():
+    def field(name, y, placeholder, password=False):
+        return node(name, at(60, y, 560, 90), [
+            image("Images/ui/panel", border=(24, 24, 24, 24)),
+            {"type": "InputField", "placeholder": placeholder, "characterLimit": 32,
+             "contentType": "Password" if password else "Standard", "textColor": INK, "fontSize": 34},
+        ])
+    return popup("UILogin", 900, 760, "账号登录", [
+        label("AccountLabel", -330, 170, 160, 90, "账号", 36, PAPER),
+        field("AccountInput", 170, "请输入账号"),
+        label("PasswordLabel", -330, 40, 160, 90, "密码", 36, PAPER),
+        field("PasswordInput", 40, "请输入密码", True),
+        button("ShowPasswdBtn", 230, -70, 240, 80, "显示密码", "Images/ui/btn_gray", 30),
+        button("LoginBtn", -170, -250, 300, 110, "登录", "Images/ui/btn_gold"),
+        button("ExitBtn", 170, -250, 300, 110, "退出", "Images/ui/btn_red"),
+    ], closable=False)
+
+
+def minimal(name, title, desc):
+    return popup(name, 800, 600, title, [label("Desc", 0, 0, 680, 300, desc, 34, GRAY)])
+
+
+def battle_end():
+    return popup("UIBattleEnd", 800, 600, "战斗结束", [
+        label("Desc", 0, 40, 680, 200, "本场战斗已结束。", 36, PAPER),
+        button("ExitBtn", 0, -180, 300, 110, "确定", "Images/ui/btn_green"),
+    ], closable=False)
+
+
+# ---------------------------------------------------------------- lobby and notices
+
+def lobby():
+    tabs = []
+    names = [("OpenPlayerBtn", "角色"), ("OpenMountainBtn", "历练"), ("OpenTravelBtn", "云游"), ("OpenWarBtn", "争斗")]
+    for i, (n, cap) in enumerate(names):
+        tabs.append(button(n, -405 + i * 270, 0, 260, 150, cap, "Images/ui/tab", 44))
+    top = node("TopPanel", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 100)),
+               [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], [
+        label("GameName", -380, 0, 300, 80, "青云", 48, GOLD),
+        label("MapName", 0, 0, 420, 80, "", 34, PAPER),
+        button("OpenQQBtn", 300, 0, 180, 76, "玩家群", "Images/ui/btn_blue", 30, active=False),
+        button("OpenGmBtn", 460, 0, 130, 76, "GM", "Images/ui/btn_red", 30, active=False),
+    ])
+    damage = node("DamagePanel", rect((0, 1), (1, 1), (0.5, 1), (0, -100), (0, 440)),
+                  [image("Images/ui/bg_battle", raycast=False)], [
+        node("Hero", at(0, -140, 150, 190), [image("Images/battle/hero", raycast=False)]),
+        node("Monster1", at(-300, 110, 130, 130), [image("Images/battle/monster_1001", raycast=False)]),
+        node("Monster2", at(0, 150, 130, 130), [image("Images/battle/monster_1002", raycast=False)]),
+        node("Monster3", at(300, 110, 130, 130), [image("Images/battle/monster_1003", raycast=False)]),
+        label("BattleInfo", 0, -30, 900, 60, "", 34, GOLD),
+    ])
+    bottom = node("BottomPanel", rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 170)),
+                  [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], tabs)
+    return view("UILobby", [node("Bg", full(), [image("Images/ui/bg_main", raycast=False)]), damage, top, bottom])
+
+
+def notice_view():
+    return view("UINotice", [node("NoticePanel", at(0, 0, 1000, 200))])
+
+
+def notice_cell():
+    return node("NoticeCell", at(0, 0, 900, 72), [image("Images/ui/panel_dark", color="#000000B0",
+                                                        border=(24, 24, 24, 24), raycast=False)],
+                [label("Text", 0, 0, 860, 64, "", 34, PAPER, r=full(6))])
+
+
+def special_tips():
+    return node("SpecialTips", at(0, 0, 900, 90), None, [label("Text", 0, 0, 900, 90, "", 46, PAPER, r=full())])
+
+
+# ---------------------------------------------------------------- character screen
+
+def player():
+    top = MAIN_TOP
+    kids = []
+    # Currencies.
+    kids.append(panel("CurrencyBar", 0, top - 45, 1060, 84, "Images/ui/panel_top", [
+        node("CoinIcon", at(-470, 0, 64, 64), [image("Images/item/6001", raycast=False)]),
+        label("PlayerCoin", -240, 0, 400, 70, "", 32, GOLD, "MiddleLeft"),
+        node("DiamondIcon", at(60, 0, 64, 64), [image("Images/item/6000", raycast=False)]),
+        label("PlayerDiamond", 290, 0, 400, 70, "", 32, JADE, "MiddleLeft"),
+    ]))
+    # Realm and experience.
+    kids.append(panel("RealmPanel", 0, top - 160, 1060, 130, "Images/ui/panel_dark", [
+        label("NowLevel", -300, 25, 420, 70, "", 44, GOLD, "MiddleLeft"),
+        node("ExpBar", at(120, -30, 760, 30), [image("Images/ui/bar_bg", border=(16, 16, 16, 16), raycast=False)], [
+            node("Fill", full(), [image("Images/ui/bar_exp", fill=0.0, raycast=False)])]),
+        label("NowExp", 120, 22, 760, 50, "", 30, PAPER, "MiddleRight"),
+        button("OpenDetialPropertyBtn", 440, 25, 150, 60, "属性", "Images/ui/btn_jade", 28),
+    ]))
+    # Practice ladder.
+    rows = []
+    for k in range(1, 6):
+        y = 130 - (k - 1) * 78
+        rows += [
+            label(f"PracticeLevelValue{k}", -330, y, 360, 66, "", 30, PAPER, "MiddleLeft"),
+            label(f"PracticeLevelUpgradeCost{k}", 50, y, 360, 66, "", 30, GOLD, "MiddleLeft", active=False),
+            button(f"PracticeLevelUpgradeBtn{k}", 400, y, 190, 68, "修行", "Images/ui/btn_green", 30, active=False),
+            label(f"PracticeSuccessTips{k}", 400, y, 190, 66, "已修成", 30, JADE, active=False),
+        ]
+    kids.append(panel("PracticePanel", 0, top - 490, 1060, 500, "Images/ui/panel_dark", [
+        label("NowGroup", -300, 205, 420, 60, "", 38, GOLD, "MiddleLeft"),
+        label("PracticeTotalExp", 250, 205, 480, 60, "", 32, JADE, "MiddleRight"),
+        *rows,
+        button("PracticeLevelUpgradeAutoBtn", 0, -215, 360, 70, "打坐修炼", "Images/ui/btn_gold", 32, active=False),
+    ]))
+    # Headline attributes.
+    names = ["根骨", "气感", "机缘", "魅力"]
+    props = []
+    for i, n in enumerate(names):
+        x = -390 + i * 260
+        props += [label(f"MainPropertyName{i + 1}", x - 50, 0, 120, 60, n, 30, GRAY, "MiddleRight"),
+                  label(f"MainProperty{i + 1}", x + 60, 0, 110, 60, "0", 32, PAPER, "MiddleLeft")]
+    kids.append(panel("MainPropertyPanel", 0, top - 785, 1060, 80, "Images/ui/panel_top", props))
+    # Fortunes.
+    slots = []
+    for p in range(1, 7):
+        col, row = (p - 1) % 2, (p - 1) // 2
+        x, y = -262 + col * 524, 95 - row * 92
+        slots.append(node(f"RoleTalent{p}", at(x, y, 510, 84), [image("Images/ui/panel_top", border=(24, 24, 24, 24),
+                                                                       raycast=False)]))
+        slots += [
+            node(f"RoleTalentBg{p}", at(x - 160, y, 170, 70), [image("Images/ui/square", color="#55FF2A", raycast=False)],
+                 active=False),
+            label(f"RoleTalentName{p}", x - 160, y, 170, 70, "", 28, INK),
+            label(f"RoleTalentDesc{p}", x + 55, y, 250, 70, "", 24, PAPER, "MiddleLeft"),
+            button(f"LockBtn{p}", x + 215, y, 70, 64, "锁", "Images/ui/btn_gray", 28),
+        ]
+    kids.append(panel("RoleTalentPanel", 0, top - 1000, 1060, 340, "Images/ui/panel_dark", [
+        label("RoleTalentTitle", -380, 138, 260, 50, "气运", 34, GOLD, "MiddleLeft"),
+        label("RefreshRoleTalentCost", 60, 138, 420, 50, "", 28, PAPER, "MiddleRight"),
+        button("RefreshRoleTalentBtn", 410, 138, 180, 56, "洗练", "Images/ui/btn_gold", 28),
+        *slots,
+    ]))
+    # Feature screens.
+    feats = [("OpenBagBtn", "背包"), ("OpenArtifactBtn", "神器"), ("OpenTaskBtn", "任务"), ("OpenSignBtn", "签到"),
+             ("OpenShopBtn", "商店"), ("OpenLotteryBtn", "抽奖"), ("OpenAdvertiseBtn", "福利"), ("OpenActiveCodeBtn", "兑换"),
+             ("OpenMedicineBtn", "丹炉"), ("OpenRolePropertyBtn", "修炼"), ("OpenHistoryRecordBtn", "记录"),
+             ("OpenTapRewardBtn", "好评")]
+    fb = []
+    for i, (n, cap) in enumerate(feats):
+        col, row = i % 6, i // 6
+        fb.append(button(n, -440 + col * 176, 0 - row * 0, 166, 72, cap, "Images/ui/btn_blue", 30,
+                         active=(n != "OpenTapRewardBtn")) if row == 0 else
+                  button(n, -440 + col * 176, -80, 166, 72, cap, "Images/ui/btn_blue", 30,
+                         active=(n != "OpenTapRewardBtn")))
+    kids.append(node("FeaturePanel", at(0, MAIN_BOTTOM + 120, 1060, 170), None, [
+        node("Row", at(0, 40, 1060, 170), None, fb)]))
+    kids.append(button("OpenPropertyDescPanelBtn", 470, top - 785, 80, 64, "?", "Images/ui/btn_gray", 30))
+    # The role-property list, shown over the character screen by its button.
+    kids.append(node("RolePropertyPanel", at(0, MAIN_Y, 1080, MAIN_H), [image("Images/ui/square", color="#000000CC")], [
+        panel("Frame", 0, 0, 1040, MAIN_H - 40, "Images/ui/panel_dark", [
+            label("Title", 0, MAIN_H / 2 - 80, 600, 70, "属性修炼", 42, GOLD),
+            button("CloseBtn", 430, MAIN_H / 2 - 80, 120, 70, "关闭", "Images/ui/btn_red", 30),
+            node("RolePropertyList", at(0, -40, 1000, MAIN_H - 220), [image("Images/ui/square", color="#00000000"),
+                                                                      {"type": "RectMask2D"},
+                                                                      {"type": "ScrollRect", "vertical": True,
+                                                                       "horizontal": False,
+                                                                       "content": "RolePropertyListContent"}], [
+                node("RolePropertyListContent", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (1000, 100)),
+                     [{"type": "GridLayout", "cellSize": [1000, 170], "spacing": [0, 12], "constraint": "FixedColumnCount",
+                       "constraintCount": 1}]),
+            ]),
+        ]),
+    ], active=False))
+    return view("UIPlayer", [node("Area", at(0, 0, 1080, 1920), None, kids)])
+
+
+def role_property_cell():
+    return node("RolePropertyCell", at(0, 0, 1000, 170), [image("Images/ui/panel_top", border=(24, 24, 24, 24),
+                                                                 raycast=False)], [
+        label("Name", -320, 40, 320, 60, "", 34, GOLD, "MiddleLeft"),
+        label("Value", -320, -30, 320, 60, "", 30, PAPER, "MiddleLeft"),
+        node("UnlockPanel", full(), None, [
+            label("Cost1", 60, 40, 300, 50, "", 26, PAPER),
+            button("UpgradeBtn1", 60, -30, 260, 76, "升1级", "Images/ui/btn_green", 30),
+            label("Cost2", 360, 40, 280, 50, "", 26, PAPER),
+            button("UpgradeBtn2", 360, -30, 260, 76, "升10级", "Images/ui/btn_gold", 30),
+        ]),
+        node("LockPanel", full(), None, [label("LockTips", 200, 0, 560, 80, "", 30, GRAY)], active=False),
+    ])
+
+
+def detail_property():
+    rows = [("AttackInterval", "攻击间隔"), ("AttackCount", "攻击次数"), ("SwordCount", "飞剑数量"),
+            ("SkillDoubleRate", "技能连击"), ("NormalAttackRate", "普攻加成"), ("FengAttackRate", "风系加成"),
+            ("HuoAttackRate", "火系加成"), ("BingAttackRate", "冰系加成"), ("LeiAttackRate", "雷系加成")]
+    kids = []
+    for i, (n, cap) in enumerate(rows):
+        y = 300 - i * 76
+        kids.append(node(n, at(0, y, 700, 70), None, [
+            label("Label", -170, 0, 300, 64, cap, 32, GRAY, "MiddleLeft"),
+            label(n, 170, 0, 300, 64, "", 32, PAPER, "MiddleRight")]))
+    return popup("UIDetialProperty", 820, 860, "属性详情", kids)
+
+
+def history_record():
+    rows = [("CreateTime", "创建时间"), ("KillMonster", "击杀妖兽"), ("AdvertiseCount", "观看广告"),
+            ("LotteryCount", "抽奖次数"), ("EquipCount", "古宝等级"), ("ArtifactLevel", "神器等级"),
+            ("SignCount", "签到天数"), ("TowerCount", "关卡进度")]
+    kids = []
+    for i, (n, cap) in enumerate(rows):
+        y = 270 - i * 76
+        kids.append(node(n, at(0, y, 740, 70), None, [
+            label("Label", -200, 0, 300, 64, cap, 32, GRAY, "MiddleLeft"),
+            label(n, 150, 0, 420, 64, "", 32, PAPER, "MiddleRight")]))
+    return popup("UIHistoryRecord", 860, 820, "修仙记录", kids)
+
+
+# ---------------------------------------------------------------- offline report and GM panel
+
+def offline():
+    return view("UIOffline", [
+        mask_button(),
+        panel("Panel", 0, 0, 880, 720, "Images/ui/panel_dark", [
+            label("Title", 0, 290, 700, 70, "离线收益", 46, GOLD),
+            label("OfflineTimeLabel", -140, 190, 300, 60, "离线时长：", 34, GRAY, "MiddleRight"),
+            label("OfflineTime", 120, 190, 300, 60, "", 34, PAPER, "MiddleLeft"),
+            label("Value1", 0, 90, 780, 70, "", 32, PAPER),
+            label("Value2", 0, 0, 780, 70, "", 32, PAPER),
+            label("Value3", 0, -90, 780, 70, "", 32, PAPER),
+            label("Tips", 0, -170, 780, 50, "离线收益最多累计12小时", 26, GRAY),
+            button("ConfirmBtn", 0, -270, 320, 110, "领取", "Images/ui/btn_gold"),
+        ]),
+    ])
+
+
+GM_LABELS = ["灵石+10万 钻石+1万", "材料与神器碎片", "跳到后期", "重置存档", "装备x10", "修为+100亿", "境界+1000",
+             "模拟跨天", "无", "钻石+1万", "下一张地图", "灵石+100亿", "灵石+10万", "灵石+100万", "灵石+10万",
+             "灵石+100万", "灵石+1000万", "灵石+1亿", "钻石+1000"]
+
+
+def gm():
+    kids = []
+    for i, cap in enumerate(GM_LABELS):
+        col, row = i % 3, i // 3
+        kids.append(button(f"TestBtn{i + 1}", -300 + col * 300, 420 - row * 130, 280, 110, cap, "Images/ui/btn_red", 26))
+    return view("UIGm", [mask_button(), panel("Panel", 0, 0, 980, 1180, "Images/ui/panel_dark",
+                                              [label("Title", 0, 530, 600, 70, "GM 面板", 44, GOLD)]),
+                         node("Buttons", at(0, -20, 980, 1100), None, kids)])
+
+
+def advert_video():
+    return view("UIAdvertVideo", [
+        node("Bg", full(), [image("Images/ui/square", color="#000000F0")]),
+        node("Glow", at(0, 200, 600, 600), [image("Images/ui/glow", raycast=False)]),
+        label("Title", 0, 420, 900, 80, "广告播放中", 48, GOLD),
+        label("Desc", 0, 200, 900, 200, "感谢观看，看完即可领取奖励", 36, PAPER),
+        label("CountDown", 0, -100, 600, 90, "", 60, JADE),
+        button("CloseBtn", 380, 820, 200, 90, "关闭", "Images/ui/btn_gray", 30),
+    ])
+
+
+def main():
+    files = {
+        "UIStart": start(), "UIVersion": version(), "UILoginTips": login_tips(), "UILogin": login(),
+        "UISetting": minimal("UISetting", "设置", "音乐与音效设置即将开放。"),
+        "UIMail": minimal("UIMail", "邮件", "暂无邮件。"),
+        "UIAchievement": minimal("UIAchievement", "成就", "成就系统即将开放。"),
+        "UIBattleEnd": battle_end(), "UILobby": lobby(), "UINotice": notice_view(),
+        "NoticeCell": notice_cell(), "WrapGroup/SpecialTips": special_tips(),
+        "UIPlayer": player(), "WrapGroup/RolePropertyCell": role_property_cell(),
+        "UIDetialProperty": detail_property(), "UIHistoryRecord": history_record(),
+        "UIOffline": offline(), "UIGm": gm(), "UIAdvertVideo": advert_video(),
+    }
+    for path, tree in files.items():
+        write(path, tree)
+    print(f"{len(files)} templates written")
+
+
+if __name__ == "__main__":
+    main()
