@@ -11,8 +11,8 @@ Canvas: 1080 x 1920, origin at the centre, y up. The lobby splits it into the to
 import json
 import os
 
-from ui import (GOLD, GRAY, INK, JADE, PAPER, at, button, full, image, label, mask_button, node, panel, rect,
-                text_comp, view)
+from ui import (GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, full, image, label, mask_button, node, panel, rect,
+                shifted, text_comp, view)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Prefabs", "UI")
 
@@ -34,8 +34,8 @@ def popup(name, w, h, title, children, y=0, closable=True):
     """A centred pop-up panel with a title over a dim mask."""
     body = [label("Title", 0, h / 2 - 60, w - 80, 70, title, 44, GOLD)] + children
     kids = ([mask_button()] if closable else [node("Mask", full(), [image("Images/ui/square", color="#00000099")])])
-    kids.append(panel("Panel", 0, y, w, h, "Images/ui/panel_dark", body))
-    return view(name, kids)
+    kids.append(backdrop("Panel", 0, y, w, h))
+    return view(name, kids + shifted(0, y, body))
 
 
 # ---------------------------------------------------------------- start and version
@@ -140,20 +140,22 @@ def player():
     top = MAIN_TOP
     kids = []
     # Currencies.
-    kids.append(panel("CurrencyBar", 0, top - 45, 1060, 84, "Images/ui/panel_top", [
+    kids.append(backdrop("CurrencyBar", 0, top - 45, 1060, 84, "Images/ui/panel_top"))
+    kids += shifted(0, top - 45, [
         node("CoinIcon", at(-470, 0, 64, 64), [image("Images/item/6001", raycast=False)]),
         label("PlayerCoin", -240, 0, 400, 70, "", 32, GOLD, "MiddleLeft"),
         node("DiamondIcon", at(60, 0, 64, 64), [image("Images/item/6000", raycast=False)]),
         label("PlayerDiamond", 290, 0, 400, 70, "", 32, JADE, "MiddleLeft"),
-    ]))
+    ])
     # Realm and experience.
-    kids.append(panel("RealmPanel", 0, top - 160, 1060, 130, "Images/ui/panel_dark", [
+    kids.append(backdrop("RealmPanel", 0, top - 160, 1060, 130))
+    kids += shifted(0, top - 160, [
         label("NowLevel", -300, 25, 420, 70, "", 44, GOLD, "MiddleLeft"),
         node("ExpBar", at(120, -30, 760, 30), [image("Images/ui/bar_bg", border=(16, 16, 16, 16), raycast=False)], [
             node("Fill", full(), [image("Images/ui/bar_exp", fill=0.0, raycast=False)])]),
         label("NowExp", 120, 22, 760, 50, "", 30, PAPER, "MiddleRight"),
         button("OpenDetialPropertyBtn", 440, 25, 150, 60, "属性", "Images/ui/btn_jade", 28),
-    ]))
+    ])
     # Practice ladder.
     rows = []
     for k in range(1, 6):
@@ -164,12 +166,13 @@ def player():
             button(f"PracticeLevelUpgradeBtn{k}", 400, y, 190, 68, "修行", "Images/ui/btn_green", 30, active=False),
             label(f"PracticeSuccessTips{k}", 400, y, 190, 66, "已修成", 30, JADE, active=False),
         ]
-    kids.append(panel("PracticePanel", 0, top - 490, 1060, 500, "Images/ui/panel_dark", [
+    kids.append(backdrop("PracticePanel", 0, top - 490, 1060, 500))
+    kids += shifted(0, top - 490, [
         label("NowGroup", -300, 205, 420, 60, "", 38, GOLD, "MiddleLeft"),
         label("PracticeTotalExp", 250, 205, 480, 60, "", 32, JADE, "MiddleRight"),
         *rows,
         button("PracticeLevelUpgradeAutoBtn", 0, -215, 360, 70, "打坐修炼", "Images/ui/btn_gold", 32, active=False),
-    ]))
+    ])
     # Headline attributes.
     names = ["根骨", "气感", "机缘", "魅力"]
     props = []
@@ -177,7 +180,8 @@ def player():
         x = -390 + i * 260
         props += [label(f"MainPropertyName{i + 1}", x - 50, 0, 120, 60, n, 30, GRAY, "MiddleRight"),
                   label(f"MainProperty{i + 1}", x + 60, 0, 110, 60, "0", 32, PAPER, "MiddleLeft")]
-    kids.append(panel("MainPropertyPanel", 0, top - 785, 1060, 80, "Images/ui/panel_top", props))
+    kids.append(backdrop("MainPropertyPanel", 0, top - 785, 1060, 80, "Images/ui/panel_top"))
+    kids += shifted(0, top - 785, props)
     # Fortunes.
     slots = []
     for p in range(1, 7):
@@ -192,12 +196,13 @@ def player():
             label(f"RoleTalentDesc{p}", x + 55, y, 250, 70, "", 24, PAPER, "MiddleLeft"),
             button(f"LockBtn{p}", x + 215, y, 70, 64, "锁", "Images/ui/btn_gray", 28),
         ]
-    kids.append(panel("RoleTalentPanel", 0, top - 1000, 1060, 340, "Images/ui/panel_dark", [
+    kids.append(backdrop("RoleTalentPanel", 0, top - 1000, 1060, 340))
+    kids += shifted(0, top - 1000, [
         label("RoleTalentTitle", -380, 138, 260, 50, "气运", 34, GOLD, "MiddleLeft"),
         label("RefreshRoleTalentCost", 60, 138, 420, 50, "", 28, PAPER, "MiddleRight"),
         button("RefreshRoleTalentBtn", 410, 138, 180, 56, "洗练", "Images/ui/btn_gold", 28),
         *slots,
-    ]))
+    ])
     # Feature screens.
     feats = [("OpenBagBtn", "背包"), ("OpenArtifactBtn", "神器"), ("OpenTaskBtn", "任务"), ("OpenSignBtn", "签到"),
              ("OpenShopBtn", "商店"), ("OpenLotteryBtn", "抽奖"), ("OpenAdvertiseBtn", "福利"), ("OpenActiveCodeBtn", "兑换"),
@@ -210,8 +215,7 @@ def player():
                          active=(n != "OpenTapRewardBtn")) if row == 0 else
                   button(n, -440 + col * 176, -80, 166, 72, cap, "Images/ui/btn_blue", 30,
                          active=(n != "OpenTapRewardBtn")))
-    kids.append(node("FeaturePanel", at(0, MAIN_BOTTOM + 120, 1060, 170), None, [
-        node("Row", at(0, 40, 1060, 170), None, fb)]))
+    kids += shifted(0, MAIN_BOTTOM + 160, fb)
     kids.append(button("OpenPropertyDescPanelBtn", 470, top - 785, 80, 64, "?", "Images/ui/btn_gray", 30))
     # The role-property list, shown over the character screen by its button.
     kids.append(node("RolePropertyPanel", at(0, MAIN_Y, 1080, MAIN_H), [image("Images/ui/square", color="#000000CC")], [
@@ -229,7 +233,7 @@ def player():
             ]),
         ]),
     ], active=False))
-    return view("UIPlayer", [node("Area", at(0, 0, 1080, 1920), None, kids)])
+    return view("UIPlayer", kids)
 
 
 def role_property_cell():
@@ -278,7 +282,8 @@ def history_record():
 def offline():
     return view("UIOffline", [
         mask_button(),
-        panel("Panel", 0, 0, 880, 720, "Images/ui/panel_dark", [
+        backdrop("Panel", 0, 0, 880, 720),
+        *shifted(0, 0, [
             label("Title", 0, 290, 700, 70, "离线收益", 46, GOLD),
             label("OfflineTimeLabel", -140, 190, 300, 60, "离线时长：", 34, GRAY, "MiddleRight"),
             label("OfflineTime", 120, 190, 300, 60, "", 34, PAPER, "MiddleLeft"),
@@ -301,9 +306,8 @@ def gm():
     for i, cap in enumerate(GM_LABELS):
         col, row = i % 3, i // 3
         kids.append(button(f"TestBtn{i + 1}", -300 + col * 300, 420 - row * 130, 280, 110, cap, "Images/ui/btn_red", 26))
-    return view("UIGm", [mask_button(), panel("Panel", 0, 0, 980, 1180, "Images/ui/panel_dark",
-                                              [label("Title", 0, 530, 600, 70, "GM 面板", 44, GOLD)]),
-                         node("Buttons", at(0, -20, 980, 1100), None, kids)])
+    return view("UIGm", [mask_button(), backdrop("Panel", 0, 0, 980, 1180),
+                         label("Title", 0, 530, 600, 70, "GM 面板", 44, GOLD), *shifted(0, -20, kids)])
 
 
 def advert_video():
