@@ -34,7 +34,8 @@ int32_t CommonUtil::GetCurrentTime() {
   const auto server = static_cast<int32_t>(GetServerTime());
   const double played = std::floor(static_cast<double>(GameClock::instance().systemDeltaTime));
   // Wraps like the 32-bit field it is stored in, rather than overflowing.
-  const int64_t sum = static_cast<int64_t>(server) + (std::isfinite(played) && std::fabs(played) < 1e15 ? static_cast<int64_t>(played) : 0);
+  const bool usable = std::isfinite(played) && std::fabs(played) < 1e15;
+  const int64_t sum = static_cast<int64_t>(server) + (usable ? static_cast<int64_t>(played) : 0);
   return static_cast<int32_t>(static_cast<uint32_t>(sum));
 }
 
