@@ -117,9 +117,10 @@ void ScrollRect::onDrag(const PointerEvent& e) { scrollBy(e.delta); }
 void ScrollRect::onEndDrag(const PointerEvent&) { dragging_ = false; }
 
 void ScrollRect::onScroll(const PointerEvent& e) {
-  float amount = -e.scrollDelta * sensitivity_;  // wheel up shows what lies above
+  // Turning the wheel towards the user goes further into the list: down, or to the right.
+  float amount = -e.scrollDelta * sensitivity_;
   if (vertical_) scrollBy({0.f, amount});
-  else if (horizontal_) scrollBy({amount, 0.f});
+  else if (horizontal_) scrollBy({-amount, 0.f});
 }
 
 void ScrollRect::onCreate() {
