@@ -14,7 +14,7 @@ std::string loggableGetUrl(const std::string& url, const std::optional<FormData>
   if (!formData) return buildGetUrl(url, formData);
   FormData masked = *formData;
   for (auto& [key, value] : masked)
-    if (key == "passwd" || key == "password") value = "***";
+    if (key == "passwd" || key == "password") value = "hidden";
   return buildGetUrl(url, masked);
 }
 
@@ -43,6 +43,9 @@ std::string buildGetUrl(const std::string& url, const std::optional<FormData>& f
   }
   return full;
 }
+
+SimpleHttp::SimpleHttp() = default;
+SimpleHttp::~SimpleHttp() = default;
 
 void SimpleHttp::HttpGet(std::string url, std::optional<FormData> formData, Callback callback,
                          std::chrono::milliseconds timeOut) {

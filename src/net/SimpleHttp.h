@@ -20,6 +20,9 @@ class SimpleHttp : public MonoSingleton<SimpleHttp> {
  public:
   using Callback = std::function<void(WebRequest* request)>;
 
+  SimpleHttp();
+  ~SimpleHttp() override;
+
   static void HttpGet(std::string url, std::optional<FormData> formData, Callback callback,
                       std::chrono::milliseconds timeOut = kHttpTimeOut);
   static void HttpPost(std::string url, std::optional<FormData> formData, Callback callback,
