@@ -204,7 +204,7 @@ def run(days, report):
     p = Player(t)
     sessions = schedule(days)
     first = sessions[0][0]
-    marks = [60, 600, 3600, 6 * 3600, 86400, 2 * 86400, 3 * 86400, 5 * 86400, 7 * 86400,
+    marks = [60, 600, 3600, 6 * 3600, 12 * 3600, 86400, 2 * 86400, 3 * 86400, 5 * 86400, 7 * 86400,
              14 * 86400, 21 * 86400, 30 * 86400, 45 * 86400, 60 * 86400, 90 * 86400]
     marks = [m for m in marks if m <= days * 86400 + 86400]
     rows = []
@@ -212,6 +212,11 @@ def run(days, report):
     clock = first
     for n, (start, length) in enumerate(sessions):
         if start > clock:                         # away: offline income, capped
+            while marks and marks[0] + first < start:
+                # the level the player would find on coming back at that moment
+                back = copy.deepcopy(p)
+                back.idle(min(marks[0] + first - clock, OFFLINE_CAP))
+                rows.append((marks.pop(0), back.level))
             p.idle(min(start - clock, OFFLINE_CAP))
             p.recharge_wars(start - clock)
             clock = start
