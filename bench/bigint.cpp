@@ -25,6 +25,9 @@ T hit(const T& health, const T& attack, const T& armour) {
 void BM_Int64Hit(benchmark::State& state) {
   int64_t health = 1000000000, attack = 54321, armour = 1234;
   for (auto _ : state) {
+    // Opaque inputs, so the compiler cannot fold the whole hit into a constant.
+    benchmark::DoNotOptimize(attack);
+    benchmark::DoNotOptimize(armour);
     health = hit<int64_t>(health, attack, armour);
     if (health == 0) health = 1000000000;
     benchmark::DoNotOptimize(health);
@@ -35,6 +38,8 @@ BENCHMARK(BM_Int64Hit);
 void BM_SmallBigIntegerHit(benchmark::State& state) {
   BigInteger health = 1000000000, attack = 54321, armour = 1234;
   for (auto _ : state) {
+    benchmark::DoNotOptimize(attack);
+    benchmark::DoNotOptimize(armour);
     health = hit<BigInteger>(health, attack, armour);
     if (health == 0) health = 1000000000;
     benchmark::DoNotOptimize(health);

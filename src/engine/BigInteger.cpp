@@ -91,6 +91,11 @@ BigInteger BigInteger::slow(Op op, const BigInteger& a, const BigInteger& b) {
   return BigIntegerAccess::take(r.v);
 }
 
+BigInteger& BigInteger::compoundSlow(Op op, const BigInteger& b) {
+  *this = slow(op, *this, b);
+  return *this;
+}
+
 int BigInteger::compareSlow(const BigInteger& a, const BigInteger& b) noexcept {
   if (a.big_ && b.big_) {
     const int c = mpz_cmp(mp(a.big_), mp(b.big_));

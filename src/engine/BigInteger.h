@@ -132,30 +132,42 @@ class BigInteger {
 
   BigInteger& operator+=(const BigInteger& b) {
     int64_t r;
-    if (!big_ && !b.big_ && !__builtin_add_overflow(small_, b.small_, &r)) {
+    if (!big_ && !b.big_ && !__builtin_add_overflow(small_, b.small_, &r)) [[likely]] {
       small_ = r;
       return *this;
     }
-    return *this = *this + b;
+    return compoundSlow(Op::Add, b);
   }
   BigInteger& operator-=(const BigInteger& b) {
     int64_t r;
-    if (!big_ && !b.big_ && !__builtin_sub_overflow(small_, b.small_, &r)) {
+    if (!big_ && !b.big_ && !__builtin_sub_overflow(small_, b.small_, &r)) [[likely]] {
       small_ = r;
       return *this;
     }
-    return *this = *this - b;
+    return compoundSlow(Op::Sub, b);
   }
   BigInteger& operator*=(const BigInteger& b) {
     int64_t r;
-    if (!big_ && !b.big_ && !__builtin_mul_overflow(small_, b.small_, &r)) {
+    if (!big_ && !b.big_ && !__builtin_mul_overflow(small_, b.small_, &r)) [[likely]] {
       small_ = r;
       return *this;
     }
-    return *this = *this * b;
+    return compoundSlow(Op::Mul, b);
   }
-  BigInteger& operator/=(const BigInteger& b) { return *this = *this / b; }
-  BigInteger& operator%=(const BigInteger& b) { return *this = *this % b; }
+  BigInteger& operator/=(const BigInteger& b) {
+    if (!big_ && !b.big_ && b.small_ != 0 && !(b.small_ == -1 && small_ == INT64_MIN)) [[likely]] {
+      small_ /= b.small_;
+      return *this;
+    }
+    return compoundSlow(Op::Div, b);
+  }
+  BigInteger& operator%=(const BigInteger& b) {
+    if (!big_ && !b.big_ && b.small_ != 0) [[likely]] {
+      small_ = b.small_ == -1 ? 0 : small_ % b.small_;
+      return *this;
+    }
+    return compoundSlow(Op::Mod, b);
+  }
   BigInteger& operator++() { return *this += 1; }
   BigInteger& operator--() { return *this -= 1; }
   BigInteger operator++(int) {
@@ -180,11 +192,30 @@ class BigInteger {
     return compareSlow(a, b) <=> 0;
   }
 
+  // Against a plain whole number without building a second value (the common `hp > 0`).
+  template <std::integral T>
+  friend bool operator==(const BigInteger& a, T b) noexcept {
+    if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t)) {
+      if (b > static_cast<T>(INT64_MAX)) return a == BigInteger(b);
+    }
+    return !a.big_ && a.small_ == static_cast<int64_t>(b);
+  }
+  template <std::integral T>
+  friend std::strong_ordering operator<=>(const BigInteger& a, T b) noexcept {
+    if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t)) {
+      if (b > static_cast<T>(INT64_MAX)) return a <=> BigInteger(b);
+    }
+    if (!a.big_) return a.small_ <=> static_cast<int64_t>(b);
+    return a.sign() <=> 0;
+  }
+
   friend std::ostream& operator<<(std::ostream& os, const BigInteger& v);
 
  private:
   enum class Op { Add, Sub, Mul, Div, Mod };
   static BigInteger slow(Op op, const BigInteger& a, const BigInteger& b);
+  // Out of line and cold, so the inline fast paths stay small enough to keep in registers.
+  [[gnu::cold]] BigInteger& compoundSlow(Op op, const BigInteger& b);
   static int compareSlow(const BigInteger& a, const BigInteger& b) noexcept;
   void setUnsigned(uint64_t v);
   void copyBig(const BigInteger& o);

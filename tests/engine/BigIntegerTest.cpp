@@ -97,6 +97,13 @@ TEST(BigIntegerTest, ComparisonOrdersInlineAndHeapValues) {
   EXPECT_TRUE(BigInteger(5) != 4);
   EXPECT_TRUE(hugePos > INT64_MAX);
   EXPECT_TRUE(BigInteger(0) <= 0);
+  EXPECT_TRUE(hugeNeg < 0);
+  EXPECT_FALSE(hugePos == INT64_MAX);
+  const uint64_t beyond = 10000000000000000000ULL;  // above INT64_MAX
+  EXPECT_TRUE(BigInteger::pow10(19) == beyond);
+  EXPECT_TRUE(BigInteger(INT64_MAX) < beyond);
+  EXPECT_FALSE(BigInteger(-1) == UINT64_MAX);
+  EXPECT_TRUE(BigInteger(7) == 7u);
 }
 
 TEST(BigIntegerTest, ParseAcceptsDecimalTextOnly) {
