@@ -254,8 +254,9 @@ def main():
     for r in tables["MstRolePropertyConfig"]:
         if any(v <= 0 for k, v in r.items() if k != "id"):
             raise Broken(f"role property level {r['id']} has an empty price or value")
-    if max(r["id"] for r in tables["MstLotteryLevelConfig"]) >= 10:
-        raise Broken("a lottery level record for level 10 would raise the level past the ten weights")
+    top = [r for r in tables["MstLotteryLevelConfig"] if r["id"] >= 10]
+    if any(r["id"] > 10 or r["need_count"] < 1_000_000_000 for r in top):
+        raise Broken("the lottery level must not be able to pass 10, the last level with prize weights")
     realm_groups = {r["group"] for r in tables["MstLevelConfig"]} - {0}
     for table in ("MstPracticeConfig", "MstMountainConfig"):
         if realm_groups - {r["group"] for r in tables[table]}:

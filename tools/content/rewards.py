@@ -191,9 +191,10 @@ def build(sprites):
         "MstSignConfig": sign_rows(),
         "MstShopConfig": shop_rows(),
         "MstLotteryConfig": lottery_rows(),
-        # Levels 1..9 lead up to level 10, the last with prize weights; no record for 10 keeps
-        # the lottery level from passing the weights the prizes have.
-        "MstLotteryLevelConfig": [{"id": n, "need_count": 50 * n} for n in range(1, 10)],
+        # Levels 1..9 lead up to level 10, the last with prize weights; level 10 asks for more
+        # draws than anyone makes, so the lottery level never passes the weights prizes have.
+        "MstLotteryLevelConfig": [{"id": n, "need_count": 50 * n if n < 10 else 2_000_000_000}
+                                  for n in range(1, 11)],
         "MstOnlineRewardConfig": online_rows(),
         "MstAccumulativeAdvertiseConfig": advert_rows(),
         "MstTaskConfig": task_rows(),
