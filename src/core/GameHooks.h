@@ -26,6 +26,8 @@ struct GameHooks {
   static inline std::function<void(const std::string& name)> openView = [](const std::string& name) {
     log::info("open view " + name);
   };
+  // Ends the running battle (the battle installs it once it is hosted).
+  static inline std::function<void()> battleGameOver = [] { log::info("no battle is running to end"); };
 };
 
 }  // namespace qy
