@@ -57,7 +57,7 @@ def skill_id(ball, index):
     return 300000 + 1000 * (index + 1) + ball
 
 
-# Artifacts 400001..400024 (法宝). Their type does two jobs (Part of the attribute rules): it
+# Artifacts 400001..400024 (法宝). Their type does two jobs in the attribute rules: it
 # says flat (1) or rate (other) and it is the effect type read by the battle and the rewards.
 # Effect types with a reader: 1 arrow count, 2 sword rate, 3 aura rate, 4 magic visits,
 # 5 meteor count, 6 disc rate, 9 double advert diamonds, 10 double sign-in, 11 free role
