@@ -56,7 +56,7 @@ def realm_budget(P, g):
 
 
 def share(line, n, count):
-    """Part n (1-based) of a budget split geometrically over `count` purchases."""
+    """The share of purchase n (1-based) when a budget is split geometrically over `count` purchases."""
     weights = [line["growth"] ** k for k in range(count)]
     return line["base"] * weights[n - 1] / sum(weights)
 
