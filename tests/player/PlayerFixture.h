@@ -1,11 +1,10 @@
 #pragma once
-// A small world for the player rules: master tables written to a temporary folder (every
-// table empty unless a test fills it), a settable clock, and the notices and events the rules
+// A small world for the player rules: master tables given as JSON texts (every table empty
+// unless a test fills it), a settable clock, and the notices and events the rules
 // send, recorded for the checks.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,7 +43,7 @@ class PlayerWorld : public ::testing::Test {
 
   // The tables most rules need: the fixed items, levels 0..5 in groups 1..3, practice steps.
   void addBasics();
-  // Writes the tables and loads them; then makes a fresh player.
+  // Loads the tables; then makes a fresh player.
   void load();
   // Loads the shipped tables of assets/Config instead.
   void loadShipped();
@@ -65,7 +64,6 @@ class PlayerWorld : public ::testing::Test {
   std::vector<std::pair<int32_t, std::map<int32_t, BigInteger>>> offlineViews;
 
  private:
-  std::filesystem::path dir_;
   std::map<std::string, int> events_;
   int64_t device_ = 0;
 };

@@ -1,0 +1,356 @@
+// The timed activities that pay by the second: practice, mountain hunts, travel, and the
+// recharge of the battles for territory. The per-second tick calls each with one second; the
+// offline payout calls the same rules once with the whole span, so every rule here computes
+// its result for any span in closed form.
+#include <algorithm>
+#include <cmath>
+
+#include "core/CommonUtil.h"
+#include "core/GameHooks.h"
+#include "core/Logger.h"
+#include "masterdata/MasterManager.h"
+#include "player/DropModule.h"
+#include "player/PlyPlayer.h"
+
+namespace qy {
+
+namespace {
+
+constexpr const char* kNoMoney = "货币不足";
+
+// An income attribute in percent (value 1 = 1 %) as a multiplying factor.
+float percentFactor(const PlyPlayer& p, int32_t attribute) {
+  return p.getPropertyValue(attribute).toFloat() * 100.0f / 10000.0f + 1.0f;
+}
+
+void grantCoin(PlyPlayer& p, const BigInteger& v) { DropModule::dropOne(p, 1, ItemId::Coin, v); }
+void grantExp(PlyPlayer& p, const BigInteger& v) { DropModule::dropOne(p, 1, ItemId::Exp, v); }
+
+}  // namespace
+
+// --- practice ---
+
+BigInteger PlyPlayer::checkPractice(int32_t passTime) {
+  practice_hand_state = 0;
+  const MstPractice* step = MasterManager::Instance().getPractice(practice_group, practice_level);
+  if (!step) return BigInteger(0);
+  const BigInteger x =
+      CommonUtil::EnhanceMult(step->total_exp, percentFactor(*this, BattleProperty::main_property_1)) * passTime;
+  grantExp(*this, x);
+  RequestSave();
+  return x;
+}
+
+int PlyPlayer::handPractice() {
+  // The manual practice exists only before the first step is bought, once per second.
+  if (practice_hand_state == 1 || practice_level > 0) return 0;
+  if (const MstPractice* step = MasterManager::Instance().getPractice(1, 1)) {
+    grantExp(*this, CommonUtil::EnhanceMult(step->total_exp, percentFactor(*this, BattleProperty::main_property_1)));
+  }
+  practice_hand_state = 1;
+  return 1;
+}
+
+int PlyPlayer::upgradePractice() {
+  // Each stage has five steps.
+  int32_t group = practice_group;
+  int32_t lv = practice_level + 1;
+  if (practice_level >= 5) {
+    group = practice_group + 1;
+    lv = 1;
+  }
+  const MstPractice* step = MasterManager::Instance().getPractice(group, lv);
+  if (!step) return 0;
+  if (coin < step->auto_cost_coin) {
+    GameHooks::showNotice(kNoMoney);
+    return 0;
+  }
+  ConsumeModule::consumeOne(*this, 1, ItemId::Coin, step->auto_cost_coin);
+  practice_group = group;
+  practice_level = lv;
+  RequestSave();
+  return 1;
+}
+
+// --- mountain hunts ---
+
+BigInteger PlyPlayer::getMountainMainValue(const BigInteger& value) const {
+  return CommonUtil::EnhanceMult(value, percentFactor(*this, BattleProperty::main_property_2));
+}
+
+void PlyPlayer::checkMountain(int32_t passTime, DropTotals* finalDropArray) {
+  mountain_hand_array.clear();
+  auto& mm = MasterManager::Instance();
+  const int32_t g = getLevelGroup();
+  BigInteger totalCoin;
+  BigInteger totalExp;
+  for (auto& [id, m] : mountain_array) {
+    if (m.id > g || m.level < m.choose_level) continue;
+    const MstMountain* mst = mm.getMountain(m.id, m.choose_level);
+    if (!mst) continue;
+    if (mst->health <= 0) {
+      Logger::LogError("mountain {0} level {1} has no health and cannot be fought", m.id, m.choose_level);
+      continue;
+    }
+    const int64_t health = mst->health;
+    int64_t h = m.choose_health;
+    if (h == 0) h = health;
+    const int64_t d = static_cast<int64_t>(passTime) * getMountainDamage();
+    if (d < h) {
+      m.choose_health = static_cast<int32_t>(h - d);
+      continue;
+    }
+    const int64_t rest = d - h;
+    const int64_t kills = rest / health + 1;
+    m.choose_health = static_cast<int32_t>(health - rest % health);
+    totalCoin += mst->reward_coin * kills;
+    totalExp += getMountainMainValue(mst->reward_exp) * kills;
+
+    if (m.luck_box_monster == 0) {
+      m.luck_box_monster = CommonUtil::Random(IdleConst::MountainFirstBoxMin, IdleConst::MountainFirstBoxMax);
+    }
+    if (kills < m.luck_box_monster) {
+      m.luck_box_monster -= static_cast<int32_t>(kills);
+    } else {
+      const int64_t e = kills - m.luck_box_monster;
+      m.luck_box_count += static_cast<int32_t>(e / IdleConst::MountainBoxEvery + 1);
+      m.luck_box_monster = static_cast<int32_t>(IdleConst::MountainBoxEvery - e % IdleConst::MountainBoxEvery);
+    }
+  }
+  if (totalCoin > 0) {
+    grantCoin(*this, totalCoin);
+    grantExp(*this, totalExp);
+  }
+  RequestSave();
+  if (finalDropArray) {
+    (*finalDropArray)[2] = totalExp;
+    (*finalDropArray)[3] = totalCoin;
+  }
+}
+
+int PlyPlayer::upgradeMountain(int32_t id) {
+  if (id > getLevelGroup()) return 0;
+  PlyMountain* m = mountain_array.get(id);
+  if (!m) {
+    PlyMountain fresh = PlyMountain::Create(id);
+    fresh.choose_level = 1;
+    m = &mountain_array.insert_or_assign(id, fresh);
+  }
+  const MstMountain* mst = MasterManager::Instance().getMountain(id, m->level + 1);
+  if (!mst) return 0;
+  if (coin < mst->auto_cost_coin) {
+    GameHooks::showNotice(kNoMoney);
+    return 0;
+  }
+  ConsumeModule::consumeOne(*this, 1, ItemId::Coin, mst->auto_cost_coin);
+  m->level += 1;
+  RequestSave();
+  return 1;
+}
+
+int PlyPlayer::chooseMountain(int32_t id, int32_t chooseLevel) {
+  if (id > getLevelGroup()) return 0;
+  PlyMountain* m = mountain_array.get(id);
+  if (!m) {
+    PlyMountain fresh = PlyMountain::Create(id);
+    fresh.choose_level = 1;
+    m = &mountain_array.insert_or_assign(id, fresh);
+  }
+  const MstMountain* mst = MasterManager::Instance().getMountain(id, chooseLevel);
+  if (!mst || chooseLevel > m->level + 1) return 0;
+  m->choose_level = chooseLevel;
+  m->choose_health = mst->health;
+  RequestSave();
+  return 1;
+}
+
+int PlyPlayer::handMountain(int32_t id) {
+  if (mountain_hand_array.contains(id) || id > getLevelGroup()) return 0;
+  PlyMountain* m = mountain_array.get(id);
+  if (!m) m = &mountain_array.insert_or_assign(id, PlyMountain::Create(id));
+  const MstMountain* mst = MasterManager::Instance().getMountain(id, m->choose_level);
+  if (!mst) return 0;
+  const int32_t h = m->choose_health == 0 ? mst->health : m->choose_health;
+  m->choose_health = h - getMountainDamage();
+  if (h <= getMountainDamage()) {
+    m->choose_health = mst->health;
+    grantCoin(*this, mst->reward_coin);
+    grantExp(*this, getMountainMainValue(mst->reward_exp));
+  }
+  mountain_hand_array.insert_or_assign(id, 1);
+  RequestSave();
+  return 1;
+}
+
+int PlyPlayer::openMountainLuckBox(int32_t id) {
+  PlyMountain* m = mountain_array.get(id);
+  if (!m || m->luck_box_count <= 0) return 0;
+  DropModule::dropOne(*this, 1, ItemId::Diamond, BigInteger(CommonUtil::Random(5, 15)));
+  m->luck_box_count -= 1;
+  RequestSave();
+  return 1;
+}
+
+// --- travel ---
+
+BigInteger PlyPlayer::getTravelMainValue(const BigInteger& value) const {
+  return CommonUtil::EnhanceMult(value, percentFactor(*this, BattleProperty::main_property_3));
+}
+
+int32_t PlyPlayer::getTraveSuperCoinRate(int32_t superLevel) {
+  switch (superLevel) {
+    case 1: return 2;
+    case 2: return 3;
+    case 3: return 5;
+    case 4: return 9;
+    default: return 1;
+  }
+}
+
+float PlyPlayer::getTraveSuperRewardRate(int32_t superLevel) {
+  switch (superLevel) {
+    case 1: return 1.5f;
+    case 2: return 2.0f;
+    case 3: return 2.5f;
+    case 4: return 3.0f;
+    default: return 1.0f;
+  }
+}
+
+void PlyPlayer::checkTravel(int32_t passTime, DropTotals* finalDropArray) {
+  auto& mm = MasterManager::Instance();
+  BigInteger totalExp;
+  BigInteger totalHerbs;
+  for (auto& [id, t] : travel_array) {
+    if (t.state != 1) continue;
+    const MstTravel* mst = mm.getTravel(t.id);
+    if (!mst) continue;
+    if (t.remain_count == 0) {
+      t.state = 0;
+      continue;
+    }
+    t.time += passTime;
+    // A trip of no length never completes.
+    if (mst->time <= 0 || t.time < mst->time) continue;
+    const int32_t trips = std::min(t.time / mst->time, t.remain_count);
+    t.remain_count -= trips;
+    t.time = 0;  // the rest of the span is dropped
+    const float f = getTraveSuperRewardRate(t.super_level);
+    totalExp += CommonUtil::EnhanceMult(getTravelMainValue(mst->reward_exp), f) * trips;
+    totalHerbs += BigInteger(static_cast<int64_t>(std::ceil(f * static_cast<float>(mst->reward_count)))) * trips;
+
+    if (trips < t.luck_box_monster) {
+      t.luck_box_monster -= trips;
+    } else {
+      const int32_t e = trips - t.luck_box_monster;
+      t.luck_box_count += e / IdleConst::TravelBoxEvery + 1;
+      t.luck_box_monster = IdleConst::TravelBoxEvery - e % IdleConst::TravelBoxEvery;
+    }
+    if (t.remain_count == 0) {
+      t.time = 0;
+      t.state = 0;
+    }
+  }
+  if (totalExp > 0) grantExp(*this, totalExp);
+  if (totalHerbs > 0) DropModule::dropOne(*this, 1, ItemId::SpiritHerb, totalHerbs);
+  RequestSave();
+  if (finalDropArray) {
+    (*finalDropArray)[4] = totalExp;
+    (*finalDropArray)[5] = totalHerbs;
+  }
+}
+
+int PlyPlayer::startTravel(int32_t id, int32_t superLevel, int32_t count) {
+  if (id > getLevelGroup()) return 0;
+  // A count below one would start an empty trip or, priced negative, pay the player.
+  if (count < 1) return 0;
+  PlyTravel* t = travel_array.get(id);
+  if (t && t->state == 1) return 0;
+  const MstTravel* mst = MasterManager::Instance().getTravel(id);
+  if (!mst) return 0;
+  const BigInteger cost = mst->cost_coin * count * getTraveSuperCoinRate(superLevel);
+  if (coin < cost) {
+    GameHooks::showNotice(kNoMoney);
+    return 0;
+  }
+  ConsumeModule::consumeOne(*this, 1, ItemId::Coin, cost);
+  if (!t) t = &travel_array.insert_or_assign(id, PlyTravel::Create(id));
+  t->state = 1;
+  t->remain_count = count;
+  t->time = 0;
+  t->super_level = superLevel;
+  RequestSave();
+  return 1;
+}
+
+int PlyPlayer::endTravel(int32_t id) {
+  if (id > getLevelGroup()) return 0;
+  PlyTravel* t = travel_array.get(id);
+  if (!t || t->state == 0) return 0;
+  const MstTravel* mst = MasterManager::Instance().getTravel(id);
+  if (!mst) return 0;
+  // Only the trips not started are refunded.
+  const BigInteger refund = mst->cost_coin * t->remain_count * getTraveSuperCoinRate(t->super_level);
+  t->state = 0;
+  t->remain_count = 0;
+  t->time = 0;
+  if (refund > 0) grantCoin(*this, refund);
+  RequestSave();
+  return 1;
+}
+
+int PlyPlayer::openTravelLuckBox(int32_t id) {
+  PlyTravel* t = travel_array.get(id);
+  if (!t || t->luck_box_count <= 0) return 0;
+  const MstTravel* mst = MasterManager::Instance().getTravel(id);
+  if (!mst) return 0;
+  const int32_t r = CommonUtil::Random(1, 100);
+  if (r <= 35) {
+    DropModule::dropOne(*this, 1, ItemId::Diamond, BigInteger(CommonUtil::Random(30, 50)));
+  } else if (r <= 70) {
+    DropModule::dropOne(*this, 1, ItemId::SpiritHerb, BigInteger(static_cast<int64_t>(mst->reward_count) * 80));
+  } else if (r <= 80) {
+    DropModule::dropOne(*this, 1, ItemId::FortuneRefresh, BigInteger(CommonUtil::Random(1, 3)));
+  } else if (r <= 90) {
+    DropModule::dropOne(*this, 1, ItemId::MedicineReroll, BigInteger(CommonUtil::Random(5, 10)));
+  } else {
+    DropModule::dropOne(*this, 1, ItemId::LotteryTicket, BigInteger(CommonUtil::Random(5, 10)));
+  }
+  t->luck_box_count -= 1;
+  RequestSave();
+  return 1;
+}
+
+// --- battles for territory: the recharge of attempts ---
+
+BigInteger PlyPlayer::getWarMainValue(const BigInteger& value) const {
+  return CommonUtil::EnhanceMult(value, percentFactor(*this, BattleProperty::main_property_4));
+}
+
+void PlyPlayer::checkWar() {
+  const int32_t now = CommonUtil::GetCurrentTime();
+  bool changed = false;
+  for (const MstWar& w : MasterManager::Instance().MstWarDict) {
+    PlyWar* war = war_array.get(w.id);
+    if (!war) {
+      war = &war_array.insert_or_assign(w.id, PlyWar::Create(w.id));
+      changed = true;
+    }
+    if (war->last_add_time == 0) {
+      war->remain_count = w.limit_count;
+      changed = true;
+    } else if (w.cd > 0 && now >= war->last_add_time + w.cd) {
+      const int32_t n = (now - war->last_add_time) / w.cd;
+      war->last_add_time += n * w.cd;
+      war->remain_count += n;
+      changed = true;
+      if (war->remain_count >= w.limit_count) {
+        war->remain_count = w.limit_count;
+        war->last_add_time = 0;
+      }
+    }
+  }
+  if (changed) RequestSave();
+}
+
+}  // namespace qy

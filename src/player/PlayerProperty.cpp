@@ -1,0 +1,99 @@
+// The derived attribute table and the battle point. Three sources feed the table: owned
+// artifacts with their gold affixes, the medicine box and the fortunes.
+#include <cmath>
+
+#include "core/CommonUtil.h"
+#include "masterdata/MasterManager.h"
+#include "player/PlyPlayer.h"
+
+namespace qy {
+
+namespace {
+constexpr int32_t kFlat = 1;
+}  // namespace
+
+void PlyPlayer::addPropertyToVal(int32_t type, int32_t id, const BigInteger& amount,
+                                 OrderedMap<int32_t, BigInteger>& flatMap, OrderedMap<int32_t, BigInteger>& rateMap) {
+  if (type == kFlat) {
+    flatMap[id] += amount;
+  } else {
+    rateMap[id] += amount;
+  }
+}
+
+void PlyPlayer::recalculate(int /*needTips*/) {
+  auto& mm = MasterManager::Instance();
+  OrderedMap<int32_t, BigInteger> flat;
+  OrderedMap<int32_t, BigInteger> rate;
+
+  for (const auto& [id, art] : artifact_array) {
+    const MstArtifact* mst = mm.getArtifact(art.id);
+    if (!mst) continue;
+    // Each artifact level adds 1 %, in single precision as the rest of the factor math.
+    const float c = art.level >= 1 ? 1.0f + static_cast<float>(art.level * 100) / 10000.0f : 1.0f;
+    auto scaled = [c](int32_t value) {
+      const float v = c * static_cast<float>(value);
+      return BigInteger(static_cast<int64_t>(std::floor(v)));
+    };
+    addPropertyToVal(mst->type, mst->property_id, scaled(mst->value), flat, rate);
+    for (int32_t goldId : {art.gold_id_1, art.gold_id_2, art.gold_id_3}) {
+      const MstArtifactGold* gold = mm.getArtifactGold(goldId);
+      if (!gold) continue;
+      addPropertyToVal(gold->type, gold->property_id, scaled(gold->value), flat, rate);
+    }
+  }
+
+  const PlyMedicineBox& box = medicine_box;
+  const int32_t types[4] = {box.property_type_1, box.property_type_2, box.property_type_3, box.property_type_4};
+  const int32_t values[4] = {box.property_value_1, box.property_value_2, box.property_value_3, box.property_value_4};
+  for (int k = 0; k < 4; ++k) {
+    if (types[k] > 0) addPropertyToVal(kFlat, types[k], BigInteger(values[k]), flat, rate);
+  }
+
+  for (const auto& [slot, fortune] : role_talent_array) {
+    const MstRoleTalent* mst = mm.getRoleTalent(fortune.talent_id);
+    if (!mst) continue;
+    addPropertyToVal(mst->property.type, mst->property.id, mst->property.value, flat, rate);
+  }
+
+  for (int32_t id = BattleProperty::min; id <= BattleProperty::max; ++id) {
+    const BigInteger* f = flat.get(id);
+    BigInteger v = f ? *f : BigInteger(0);
+    if (const BigInteger* r = rate.get(id)) v = CommonUtil::EnhanceMult(v, r->toFloat() / 10000.0f + 1.0f);
+    property_array.insert_or_assign(id, PlyProperty::Create(id, v));
+  }
+
+  // Expected damage of one hit with critical hits included, in single precision.
+  const float a = getPropertyValue(BattleProperty::attack_point).toFloat();
+  const float r = getPropertyValue(BattleProperty::critical_rate).toFloat() / 10000.0f;
+  const float d = getPropertyValue(BattleProperty::critical_damage).toFloat() / 10000.0f;
+  const float partOne = a * (1.0f - r);
+  const float partTwo = r * a * (d + 1.0f);
+  battle_point = BigInteger::fromDouble(partOne) + BigInteger::fromDouble(partTwo);
+}
+
+BigInteger PlyPlayer::getPropertyValue(int32_t id) const {
+  const PlyProperty* p = property_array.get(id);
+  return p ? p->value : BigInteger(0);
+}
+
+int32_t PlyPlayer::getArtifactValue(int32_t effectType) const {
+  auto& mm = MasterManager::Instance();
+  int32_t sum = 0;
+  for (const auto& [id, art] : artifact_array) {
+    const MstArtifact* mst = mm.getArtifact(art.id);
+    if (mst && mst->type == effectType && art.level > 0) sum += mst->value;
+  }
+  for (const auto& [id, talent] : spirit_talent_array) {
+    const MstSpiritTalent* mst = mm.getSpiritTalent(talent.id);
+    if (mst && mst->type == effectType && talent.level > 0) sum += talent.level * mst->value;
+  }
+  return sum;
+}
+
+BigInteger PlyPlayer::getPropertyBattlePoint(int32_t id, const BigInteger& value) {
+  if (id == BattleProperty::health_point) return BigInteger::fromDouble(value.toDouble() / 10.0);
+  return value;
+}
+
+}  // namespace qy

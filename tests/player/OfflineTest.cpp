@@ -1,0 +1,245 @@
+// Income for the time away, the day rollover, the idle bank and the treasure box.
+#include <gtest/gtest.h>
+
+#include "PlayerFixture.h"
+#include "core/CommonUtil.h"
+#include "engine/Log.h"
+
+namespace qy::test {
+namespace {
+
+class Offline : public PlayerWorld {
+ protected:
+  void SetUp() override {
+    PlayerWorld::SetUp();
+    addBasics();
+    auto& levels = tables["Level"];
+    levels.clear();
+    for (int32_t lv = 0; lv <= 5; ++lv) levels.push_back(levelJson(lv, lv / 2 + 1, "1.0e30"));
+    tables["Practice"].push_back(practiceJson(1, 1, 1, "100", "0"));
+    tables["Mountain"].push_back(mountainJson(1, 1, 1, 250, "0", "10", "20"));
+    tables["Travel"].push_back(travelJson(1, "0", 60, 3, "50"));
+    const std::string herbs = "[{\"type\":1,\"model_id\":1011,\"rate\":10000,\"count\":2}]";
+    // Map index = total_level + level: map 1 opens the idle bank, map 2 the treasure box.
+    tables["Map"].push_back(mapJson(1, 9, 20, "10.0", "2.0", herbs));
+    tables["Map"].push_back(mapJson(2, 49, 20, "100.0", "10.0", herbs));
+    tables["Task"].push_back(taskJson(1, 1, 5, 1));  // daily
+    tables["Task"].push_back(taskJson(2, 2, 5, 1));  // lifetime
+    load();
+    log::setCapture(true);
+    log::clearCaptured();
+  }
+  void TearDown() override {
+    log::setCapture(false);
+    PlayerWorld::TearDown();
+  }
+  // The record as the last run left it: saved `away` seconds ago.
+  void awayFor(int32_t away) {
+    player->offline_calculate_time = now() - away - 3600;
+    player->last_save_time = now() - away;
+  }
+  void everyActivityRunning() {
+    player->practice_level = 1;
+    PlyMountain m = PlyMountain::Create(1);
+    m.level = 1;
+    m.choose_level = 1;
+    player->mountain_array.insert_or_assign(1, m);
+    ASSERT_EQ(player->startTravel(1, 0, 1000), 1);
+  }
+};
+
+TEST_F(Offline, TwentyHoursAwayPayTwelve) {
+  everyActivityRunning();
+  awayFor(20 * 3600);
+  player->reculateOfflineTime();
+  EXPECT_EQ(player->offline_time, 72000);
+  EXPECT_EQ(player->history_offline_time, 72000);
+  EXPECT_EQ(player->offline_calculate_time, now());
+  EXPECT_NE(log::captured().find("计算出本次离线时间:72000 累积未领奖时间 72000"), std::string::npos);
+
+  const DropTotals result = player->getOfflineReward();
+  ASSERT_EQ(offlineViews.size(), 1u);
+  EXPECT_EQ(offlineViews[0].first, 43200);  // 720 minutes
+  EXPECT_EQ(player->offline_time, 0);
+  EXPECT_EQ(*result.get(1), 100 * 43200);
+  EXPECT_EQ(*result.get(3), 10 * (43200 * 100 / 250));
+  EXPECT_EQ(*result.get(2), 20 * (43200 * 100 / 250));
+  EXPECT_EQ(*result.get(4), 50 * 720);
+  EXPECT_EQ(*result.get(5), 3 * 720);
+  EXPECT_EQ(offlineViews[0].second.at(1), *result.get(1));
+  EXPECT_EQ(player->coin, *result.get(3));
+  EXPECT_NE(log::captured().find("离线时间 43200  4320000"), std::string::npos);
+  // The rest of the absence is lost: a second payout has nothing left.
+  player->getOfflineReward();
+  EXPECT_EQ(offlineViews[1].first, 0);
+  EXPECT_EQ(offlineViews[1].second.at(1), 0);
+}
+
+TEST_F(Offline, ThirtySecondsAwayShowThirtySeconds) {
+  awayFor(30);
+  player->reculateOfflineTime();
+  player->getOfflineReward();
+  ASSERT_EQ(offlineViews.size(), 1u);
+  EXPECT_EQ(offlineViews[0].first, 30);
+}
+
+TEST_F(Offline, ClockChangesAddNothing) {
+  struct Case {
+    const char* log;
+    int32_t calculated;  // relative to now
+    int32_t saved;
+  };
+  for (const Case& c : {Case{"玩家修改了时间1，直接返回 当前时间:", 100, 200},      // clock set back
+                        Case{"玩家修改了时间2，直接返回 上一次存储时间:", -10, -20},  // saved before the last count
+                        Case{"玩家修改了时间3，直接返回 当前时间:", -20, 500}}) {     // saved in the future
+    log::clearCaptured();
+    player->offline_time = 0;
+    player->offline_calculate_time = now() + c.calculated;
+    player->last_save_time = now() + c.saved;
+    player->reculateOfflineTime();
+    EXPECT_EQ(player->offline_time, 0) << c.log;
+    EXPECT_EQ(player->offline_calculate_time, now() + c.calculated) << c.log;
+    EXPECT_NE(log::captured().find(c.log), std::string::npos) << c.log << "\n" << log::captured();
+  }
+}
+
+TEST_F(Offline, ASecondCountInTheSameRunAddsNothing) {
+  awayFor(600);
+  player->reculateOfflineTime();
+  advance(50);
+  player->reculateOfflineTime();
+  EXPECT_EQ(player->offline_time, 600);
+}
+
+TEST_F(Offline, TheDayRollsOverOnceAtLocalMidnight) {
+  // A new player rolls over on its first tick.
+  player->checkOnCrossDay();
+  const int32_t midnight = CommonUtil::GetCurrentDayTime() + 86400;
+  EXPECT_EQ(player->cross_day_time, midnight + 1);
+
+  auto playToday = [this] {
+    player->sign_reward_flag = 1;
+    player->first_reward_flag = 2;
+    player->daily_online_time = 500;
+    player->advertise_info.watch_count = 7;
+    player->advertise_info.energy_buff_watch_flag = 1;
+    player->advertise_info.total_watch_count = 30;
+    player->online_reward_array = {1, 2};
+    player->accumulative_advertise_array = {1};
+    player->shop_item_array.insert_or_assign(3, PlyShopItem::Create(3, 2));
+    player->challenge_array.insert_or_assign(4, PlyChallenge{4, 3});
+    player->doTask(5, BigInteger(1));
+  };
+  playToday();
+  ASSERT_EQ(player->task_array.get(1)->state, 1);
+
+  setNow(midnight - 1);  // 23:59:59
+  player->checkOnCrossDay();
+  EXPECT_EQ(player->sign_reward_flag, 1);
+  setNow(midnight + 1);  // 00:00:01
+  player->checkOnCrossDay();
+  EXPECT_EQ(player->sign_reward_flag, 0);
+  EXPECT_EQ(player->first_reward_flag, 0);
+  EXPECT_EQ(player->daily_online_time, 0);
+  EXPECT_EQ(player->advertise_info.watch_count, 0);
+  EXPECT_EQ(player->advertise_info.energy_buff_watch_flag, 0);
+  EXPECT_EQ(player->advertise_info.total_watch_count, 30);
+  EXPECT_TRUE(player->online_reward_array.empty());
+  EXPECT_TRUE(player->accumulative_advertise_array.empty());
+  EXPECT_TRUE(player->shop_item_array.empty());
+  EXPECT_EQ(player->challenge_array.get(4)->count, 0);
+  EXPECT_EQ(player->task_array.get(1)->state, 0);  // daily task starts again
+  EXPECT_EQ(player->task_array.get(1)->progress, 0);
+  EXPECT_EQ(player->task_array.get(2)->state, 1);  // lifetime task keeps its state
+  EXPECT_EQ(player->cross_day_time, midnight + 86400 + 1);
+
+  // Once: later the same day nothing resets.
+  playToday();
+  setNow(midnight + 3600);
+  player->checkOnCrossDay();
+  EXPECT_EQ(player->sign_reward_flag, 1);
+  setNow(midnight + 86400 + 1);
+  player->checkOnCrossDay();
+  EXPECT_EQ(player->sign_reward_flag, 0);
+}
+
+TEST_F(Offline, TheIdleBankFillsUpToOneDay) {
+  player->hook_time = now() - 7200;
+  player->hook_reward_count = 1400;
+  player->choose_map_time = 20;
+  player->checkHookReward();
+  EXPECT_EQ(player->hook_reward_count, 1440);  // 40 of the 120 periods
+  EXPECT_EQ(player->hook_time, now());          // all 120 are used up
+  // 40 periods → floor(40 × 60 × 0.3 / 20) = 36 clears of (10 + 2 × 1) coin, × 51.
+  EXPECT_EQ(player->hook_coin, 12 * 36 * 51);
+  ASSERT_TRUE(player->hook_item_array.contains(1011));
+  EXPECT_EQ(player->hook_item_array.get(1011)->count, 80);
+
+  // Full: time still moves, nothing more is banked.
+  advance(600);
+  player->checkHookReward();
+  EXPECT_EQ(player->hook_reward_count, 1440);
+  EXPECT_EQ(player->hook_time, now());
+  EXPECT_EQ(player->hook_coin, 12 * 36 * 51);
+
+  // Collecting after an advert pays three times and empties the bank.
+  EXPECT_EQ(player->getHookReward(3), 1);
+  EXPECT_EQ(player->coin, 3 * 12 * 36 * 51);
+  EXPECT_EQ(player->getItemCount(1011), 240);
+  EXPECT_EQ(player->hook_reward_count, 0);
+  EXPECT_EQ(player->hook_coin, 0);
+  EXPECT_TRUE(player->hook_item_array.empty());
+  EXPECT_EQ(player->getHookReward(3), 0);
+}
+
+TEST_F(Offline, TheIdleBankStartsItsClockAndWaitsForTheMapIndex) {
+  player->choose_map_id = 99;  // unknown map: index 1, closed
+  player->checkHookReward();
+  EXPECT_EQ(player->hook_time, 0);
+  player->choose_map_id = 1;
+  player->checkHookReward();
+  EXPECT_EQ(player->hook_time, now());
+  advance(59);
+  player->checkHookReward();
+  EXPECT_EQ(player->hook_reward_count, 0);
+  advance(1);
+  player->checkHookReward();
+  // No clear time yet: map 1 level 1 in 10 seconds; floor(60 × 0.3 / 10) = 1 clear.
+  EXPECT_EQ(player->hook_reward_count, 1);
+  EXPECT_EQ(player->hook_coin, 12 * 51);
+}
+
+TEST_F(Offline, TheTreasureBoxCountsWholeTenMinutePeriods) {
+  player->choose_map_id = 2;  // index 50
+  player->auto_box_time = now() - 1300;
+  player->checkAutoBoxReward();
+  // Neither a current nor a passed clear time: nothing to measure by.
+  EXPECT_EQ(player->auto_box_coin, 0);
+  EXPECT_EQ(player->auto_box_time, now() - 100);
+
+  // The last passed level: at level 1 of map 2 that is level 20 of map 1, paying
+  // 10 + 2 × 20 = 50 per clear; 1200 s / 30 s × 100 = 4000.
+  player->pass_max_map_time = 30;
+  advance(1100);
+  player->checkAutoBoxReward();
+  EXPECT_EQ(player->auto_box_time, now());
+  EXPECT_EQ(player->auto_box_coin, 50 * 4000);
+
+  EXPECT_EQ(player->getAutoBoxReward(3), 1);
+  EXPECT_EQ(player->coin, 3 * 50 * 4000);
+  EXPECT_EQ(player->auto_box_coin, 0);
+  EXPECT_EQ(player->getAutoBoxReward(1), 0);
+}
+
+TEST_F(Offline, TheTreasureBoxUsesTheCurrentLevelAndAtLeastSevenSeconds) {
+  player->choose_map_id = 2;
+  player->choose_map_level = 3;
+  player->choose_map_time = 3;  // counted as 7
+  player->auto_box_time = now() - 600;
+  player->checkAutoBoxReward();
+  // ceil(600 / 7 × 100) = 8572 boxes of 100 + 10 × 3 coin.
+  EXPECT_EQ(player->auto_box_coin, 130 * 8572);
+}
+
+}  // namespace
+}  // namespace qy::test
