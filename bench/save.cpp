@@ -71,13 +71,28 @@ void BM_SaveTextLateGame(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveTextLateGame)->Unit(benchmark::kMicrosecond);
 
-// Building the record and printing it.
+// Building the record and printing it, and each step alone.
 void BM_RecordAndJson(benchmark::State& state) {
   World& w = world();
   for (auto _ : state) benchmark::DoNotOptimize(w.player->saveToData().toJson());
   counters(state, w);
 }
 BENCHMARK(BM_RecordAndJson)->Unit(benchmark::kMicrosecond);
+
+void BM_RecordOnly(benchmark::State& state) {
+  World& w = world();
+  for (auto _ : state) benchmark::DoNotOptimize(w.player->saveToData());
+  counters(state, w);
+}
+BENCHMARK(BM_RecordOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_JsonOnly(benchmark::State& state) {
+  World& w = world();
+  DBPlayer record = w.player->saveToData();
+  for (auto _ : state) benchmark::DoNotOptimize(record.toJson());
+  counters(state, w);
+}
+BENCHMARK(BM_JsonOnly)->Unit(benchmark::kMicrosecond);
 
 // The raw cost: AES-256-CBC and Base64 of the same bytes.
 void BM_RawEncryptEncode(benchmark::State& state) {

@@ -42,13 +42,22 @@ bool parseWhole(std::string_view part, T& out) {
   return ec == std::errc() && p == end;
 }
 
-template <class... Parts>
-std::string joinParts(const Parts&... parts) {
-  std::string out;
-  ((out += std::to_string(parts), out += '_'), ...);
-  out.pop_back();
-  return out;
-}
+// Numbers joined by "_", written into one stack buffer (equipment packs 18 of them on every
+// save, for every piece).
+class PartsText {
+ public:
+  template <class T>
+  PartsText& add(T v) {
+    if (len_ != 0) buf_[len_++] = '_';
+    len_ = static_cast<size_t>(std::to_chars(buf_ + len_, buf_ + sizeof buf_, v).ptr - buf_);
+    return *this;
+  }
+  std::string str() const { return std::string(buf_, len_); }
+
+ private:
+  char buf_[18 * 21];  // 18 parts of at most 20 characters and their separators
+  size_t len_ = 0;
+};
 
 bool readItem(const DBItem& db, PlyItem& out) {
   auto parts = splitParts(db.s);
@@ -194,22 +203,28 @@ int32_t slot(const OrderedMap<int32_t, int32_t>& map, int32_t key) {
 
 // --- member records ---
 
-DBItem PlyItem::saveToDB() const { return DBItem{std::to_string(id) + "_" + count.toString()}; }
+DBItem PlyItem::saveToDB() const {
+  DBItem db{PartsText().add(id).str()};
+  db.s += '_';
+  db.s += count.toString();
+  return db;
+}
 void PlyItem::LoadFromDB(const DBItem& db) {
   if (!readItem(db, *this)) Logger::LogError("load save: item \"{0}\" cannot be read", db.s);
 }
 
 DBEquip PlyEquip::saveToDB() const {
   DBEquip db;
-  db.s = joinParts(id, type, level, quality, model_id, img_id, first_name_id, is_lock,
-                   upgrade_level, base_word_id, base_word_value, base_word_group,
-                   extra_word_id_1, extra_word_value_1, extra_word_group_1, extra_word_id_2,
-                   extra_word_value_2, extra_word_group_2);
+  db.s = PartsText()
+             .add(id).add(type).add(level).add(quality).add(model_id).add(img_id)
+             .add(first_name_id).add(is_lock).add(upgrade_level).add(base_word_id)
+             .add(base_word_value).add(base_word_group).add(extra_word_id_1)
+             .add(extra_word_value_1).add(extra_word_group_1).add(extra_word_id_2)
+             .add(extra_word_value_2).add(extra_word_group_2)
+             .str();
   for (const IdValuePairLong& p : advance_property_array) {
     if (!db.a.empty()) db.a += '_';
-    db.a += std::to_string(p.id);
-    db.a += '_';
-    db.a += std::to_string(p.value);
+    db.a += PartsText().add(p.id).add(p.value).str();
   }
   return db;
 }

@@ -4,7 +4,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/Log.h"
 #include "persistence/DBPlayer.h"
@@ -18,27 +20,27 @@ class Printer {
  public:
   explicit Printer(JsonWriter& w) : w_(w) {}
 
-  void i32(const char* key, int32_t v) {
+  void i32(std::string_view key, int32_t v) {
     name(key);
     w_.Int(v);
   }
-  void i64(const char* key, int64_t v) {
+  void i64(std::string_view key, int64_t v) {
     name(key);
     w_.Int64(v);
   }
-  void big(const char* key, const std::string& v) { text(key, v); }
-  void text(const char* key, const std::string& v) {
+  void big(std::string_view key, const std::string& v) { text(key, v); }
+  void text(std::string_view key, const std::string& v) {
     name(key);
     string(v);
   }
   template <class T>
-  void record(const char* key, const std::optional<T>& v) {
+  void record(std::string_view key, const std::optional<T>& v) {
     name(key);
     if (v) element(*v);
     else w_.Null();  // a reader takes null as absent
   }
   template <class T>
-  void list(const char* key, const DBList<T>& v) {
+  void list(std::string_view key, const DBList<T>& v) {
     name(key);
     if (!v) {
       w_.Null();
@@ -50,7 +52,19 @@ class Printer {
   }
 
  private:
-  void name(const char* key) { w_.Key(key); }
+  // Field names are plain ASCII literals with nothing to escape, so they are written as they
+  // stand (the writer still places the separators); this is the hottest path of a save.
+  void name(std::string_view key) {
+    char quoted[64];
+    if (key.size() + 2 > sizeof quoted) {
+      w_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+      return;
+    }
+    quoted[0] = '"';
+    std::memcpy(quoted + 1, key.data(), key.size());
+    quoted[key.size() + 1] = '"';
+    w_.RawValue(quoted, key.size() + 2, rapidjson::kStringType);
+  }
   void string(const std::string& v) { w_.String(v.data(), static_cast<rapidjson::SizeType>(v.size())); }
   void element(int32_t v) { w_.Int(v); }
   void element(const std::string& v) { string(v); }
@@ -74,20 +88,20 @@ class Reader {
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
 
-  void i32(const char* key, int32_t& out) {
+  void i32(std::string_view key, int32_t& out) {
     if (const auto* v = find(key)) {
       if (v->IsInt()) out = v->GetInt();
       else fail(key, "expected a 32-bit whole number");
     }
   }
-  void i64(const char* key, int64_t& out) {
+  void i64(std::string_view key, int64_t& out) {
     if (const auto* v = find(key)) {
       if (v->IsInt64()) out = v->GetInt64();
       else fail(key, "expected a 64-bit whole number");
     }
   }
   // Big numbers are written as decimal strings; a whole JSON number is taken as well.
-  void big(const char* key, std::string& out) {
+  void big(std::string_view key, std::string& out) {
     if (const auto* v = find(key)) {
       if (v->IsString()) out.assign(v->GetString(), v->GetStringLength());
       else if (v->IsInt64()) out = std::to_string(v->GetInt64());
@@ -95,14 +109,14 @@ class Reader {
       else fail(key, "expected a decimal string");
     }
   }
-  void text(const char* key, std::string& out) {
+  void text(std::string_view key, std::string& out) {
     if (const auto* v = find(key)) {
       if (v->IsString()) out.assign(v->GetString(), v->GetStringLength());
       else fail(key, "expected a string");
     }
   }
   template <class T>
-  void record(const char* key, std::optional<T>& out) {
+  void record(std::string_view key, std::optional<T>& out) {
     const auto* v = find(key);
     if (!v) return;
     T rec;
@@ -111,7 +125,7 @@ class Reader {
     else fail(key, why);
   }
   template <class T>
-  void list(const char* key, DBList<T>& out) {
+  void list(std::string_view key, DBList<T>& out) {
     const auto* v = find(key);
     if (!v) return;
     if (!v->IsArray()) {
@@ -130,12 +144,13 @@ class Reader {
   }
 
  private:
-  const rapidjson::Value* find(const char* key) const {
-    auto it = obj_.FindMember(key);
+  const rapidjson::Value* find(std::string_view key) const {
+    rapidjson::Value name(rapidjson::StringRef(key.data(), key.size()));
+    auto it = obj_.FindMember(name);
     if (it == obj_.MemberEnd() || it->value.IsNull()) return nullptr;
     return &it->value;
   }
-  void fail(const char* key, const std::string& what) {
+  void fail(std::string_view key, const std::string& what) {
     if (error_.empty()) error_ = std::string(key) + ": " + what;
   }
 
@@ -177,12 +192,17 @@ class Reader {
 }  // namespace
 
 std::string DBPlayer::toJson() const {
+  // Saves repeat every few seconds with records of about the same size: start with room for
+  // the last one, so the buffer does not grow and copy itself on the way.
+  static thread_local size_t lastSize = 16 * 1024;
   rapidjson::StringBuffer buf;
+  buf.Reserve(lastSize + lastSize / 8);
   JsonWriter w(buf);
   Printer p(w);
   w.StartObject();
   DBPlayer::fields(*this, p);
   w.EndObject();
+  lastSize = buf.GetSize();
   return std::string(buf.GetString(), buf.GetSize());
 }
 
