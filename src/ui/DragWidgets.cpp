@@ -58,7 +58,7 @@ void UIDrag::onPointerClick(const PointerEvent&) { Logger::Log("IPointerClickHan
 void MyJoystickCtrl::load(const TemplateProps& props) {
   backgroundPath_ = props.getString("background", backgroundPath_);
   thumbPath_ = props.getString("thumb", thumbPath_);
-  type = props.getInt("type", type);
+  type = props.getInt("joystickType", type);
 }
 
 void MyJoystickCtrl::show(bool on) {

@@ -45,7 +45,8 @@ class MyJoystickCtrl : public Component, public BeginDragHandler, public DragHan
   void onBeginDrag(const PointerEvent& e) override;
   void onDrag(const PointerEvent& e) override;
   void onEndDrag(const PointerEvent& e) override;
-  // Template keys: "background" and "thumb" (paths under the node), "type".
+  // Template keys: "background" and "thumb" (paths under the node; default "Background" and
+  // "Background/Thumb"), "joystickType" (the `type`; "type" names the component class).
   void load(const TemplateProps& props) override;
 
  private:
