@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ScriptDriver.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "engine/input/Input.h"
+#include "engine/widgets/InputField.h"
+#include "engine/widgets/Text.h"
+#include "engine/widgets/Widgets.h"
+#include "masterdata/MasterManager.h"
+#include "support/TempDir.h"
+#include "ui/UIBaseView.h"
+#include "ui/UIManager.h"
+#include "ui/UIScaleButton.h"
+#include "ui/UIUtil.h"
+#include "ui/UiComponents.h"
+
+namespace qy {
+namespace {
+
+// A small view of the test's own: a counter button, a button that counts while held, a
+// disabled and a hidden button, a name field and a mask that closes the view.
+class ScriptTestView : public UIBaseView {
+ public:
+  void onCreate() override {
+    Node* root = node();
+    countText = UIUtil::FindText(root, "ContentRoot/CountText");
+    holdText = UIUtil::FindText(root, "ContentRoot/HoldText");
+    nameText = UIUtil::FindText(root, "ContentRoot/NameText");
+    UIUtil::FindScaleButton(root, "ContentRoot/AddBtn")->onClick.addListener([this] {
+      countText->setText("<color=#FFD700FF>次数 " + std::to_string(++count) + "</color>");
+    });
+    UIUtil::FindScaleButton(root, "ContentRoot/HoldBtn")->onPressed.addListener([this] {
+      holdText->setText("长按 " + std::to_string(++held));
+    });
+    UIUtil::FindInput(root, "ContentRoot/NameInput")->onValueChanged.addListener([this](const std::string& t) {
+      nameText->setText("道号：" + t);
+    });
+    UIUtil::FindScaleButton(root, "ContentRoot/MaskBtn")->onClick.addListener([this] {
+      UIManager::Instance().CloseUI(viewName);
+    });
+  }
+  Text* countText = nullptr;
+  Text* holdText = nullptr;
+  Text* nameText = nullptr;
+  int count = 0;
+  int held = 0;
+};
+
+constexpr const char* kViewTable =
+    R"([{"name":"UITestPanel","layer":"NormalLayer","view":"ScriptTestView","prefab_path":"Prefabs/UI/UITestPanel"}])";
+
+constexpr const char* kPanel = R"({"name":"UITestPanel","children":[{"name":"ContentRoot","children":[
+  {"name":"CountText","components":[{"type":"Text","text":"次数 0"}]},
+  {"name":"HoldText","components":[{"type":"Text","text":"长按 0"}]},
+  {"name":"NameText","components":[{"type":"Text"}]},
+  {"name":"AddBtn","rect":{"pos":[0,300],"size":[240,90]},
+   "components":[{"type":"Image","color":"#2E6B5EFF"},{"type":"UIScaleButton"}],
+   "children":[{"name":"Text","components":[{"type":"Text","text":"加一"}]}]},
+  {"name":"HoldBtn","rect":{"pos":[0,150],"size":[240,90]},
+   "components":[{"type":"Image"},{"type":"UIScaleButton"}]},
+  {"name":"DisabledBtn","rect":{"pos":[0,0],"size":[240,90]},
+   "components":[{"type":"Image"},{"type":"UIScaleButton","interactable":false}]},
+  {"name":"HiddenBtn","active":false,"rect":{"pos":[0,-150],"size":[240,90]},
+   "components":[{"type":"Image"},{"type":"UIScaleButton"}]},
+  {"name":"NameInput","rect":{"pos":[0,-300],"size":[400,80]},
+   "components":[{"type":"Image"},{"type":"InputField"}]},
+  {"name":"MaskBtn","rect":{"pos":[0,-600],"size":[200,80]},
+   "components":[{"type":"Image"},{"type":"UIScaleButton"}]}
+]}]})";
+
+class ScriptDriverTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    loaded = MasterManager::Instance().Load([](std::string_view path) -> std::optional<std::string> {
+      if (path == "Config/GameUIConfig") return std::string(kViewTable);
+      return readFile(std::string(QY_SOURCE_ASSETS) + "/" + std::string(path) + ".json");
+    });
+  }
+  void SetUp() override {
+    ASSERT_TRUE(loaded) << MasterManager::Instance().error();
+    registerEngineWidgets();
+    registerUiComponents();
+    ComponentRegistry::add<ScriptTestView>("ScriptTestView");
+    Engine::reset();
+    Input::reset();
+    Template::clearCache();
+    dir.write("Prefabs/UI/UITestPanel.json", kPanel);
+    Resources::setRoot(dir.path());
+    UIManager::Instance();
+    host.writePendingSave = [this] { ++saves; };
+  }
+  void TearDown() override {
+    Engine::reset();
+    Input::reset();
+    Template::clearCache();
+  }
+  int run(const std::string& script) {
+    out.str("");
+    err.str("");
+    std::istringstream in(script);
+    return runScript(in, host, out, err);
+  }
+
+  static inline bool loaded = false;
+  test::TempDir dir;
+  // Frames of 1/32 s, so that hold times add up exactly.
+  HeadlessScriptHost host{32, 270, 480};
+  std::ostringstream out, err;
+  int saves = 0;
+};
+
+TEST_F(ScriptDriverTest, AScriptOpensAViewPressesItsButtonsAndReadsItsTexts) {
+  std::string shot = dir.file("shots/panel.png");
+  int rc = run("# the test panel\n"
+               "open UITestPanel\n"
+               "expect-open UITestPanel\n"
+               "expect-text UITestPanel ContentRoot/CountText 次数 0\n"
+               "click UITestPanel ContentRoot/AddBtn\n"
+               "click UITestPanel ContentRoot/AddBtn   # twice\n"
+               "expect-text UITestPanel ContentRoot/CountText 次数 2\n"
+               "print-text UITestPanel ContentRoot/CountText\n"
+               "hold UITestPanel ContentRoot/HoldBtn 1.5\n"
+               "print-text UITestPanel ContentRoot/HoldText\n"
+               "type UITestPanel ContentRoot/NameInput 青云 子\n"
+               "expect-text UITestPanel ContentRoot/NameText 道号：青云 子\n"
+               "expect-active UITestPanel ContentRoot/HiddenBtn false\n"
+               "expect-active UITestPanel ContentRoot/AddBtn true\n"
+               "print-views\n"
+               "wait 0.5\n"
+               "frames 3\n"
+               "screenshot " + shot + "\n"
+               "click UITestPanel ContentRoot/MaskBtn\n"
+               "frames 1\n"
+               "expect-closed UITestPanel\n"
+               "quit\n"
+               "expect-open UITestPanel\n");
+  EXPECT_EQ(rc, 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+  // Held 1.5 s at 32 frames a second: the long press begins on frame 33 and fires on frames
+  // 34, 41 and 48.
+  EXPECT_EQ(out.str(), "次数 2\n长按 3\nUITestPanel NormalLayer\n");
+  EXPECT_EQ(saves, 1);
+  std::ifstream png(shot, std::ios::binary);
+  char magic[4] = {};
+  png.read(magic, 4);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+TEST_F(ScriptDriverTest, TheFirstFailingLineStopsTheRunWithItsNumber) {
+  struct Case {
+    std::string script;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"open UITestPanel\nclick UITestPanel ContentRoot/DisabledBtn\nquit\n",
+       "script line 2: button ContentRoot/DisabledBtn in UITestPanel is not interactable\n"},
+      {"open UITestPanel\n\n# hidden\nclick UITestPanel ContentRoot/HiddenBtn\nquit\n",
+       "script line 4: button ContentRoot/HiddenBtn in UITestPanel is not active\n"},
+      {"open UITestPanel\nexpect-text UITestPanel ContentRoot/CountText 次数 5\n",
+       "script line 2: ContentRoot/CountText in UITestPanel shows \"次数 0\", not \"次数 5\"\n"},
+      {"click UITestPanel ContentRoot/AddBtn\n", "script line 1: view UITestPanel is not open\n"},
+      {"open UITestPanel\nclick UITestPanel ContentRoot/Nowhere\n",
+       "script line 2: view UITestPanel has no node ContentRoot/Nowhere\n"},
+      {"open UITestPanel\nclick UITestPanel ContentRoot/CountText\n",
+       "script line 2: ContentRoot/CountText in UITestPanel is not a button\n"},
+      {"open UITestPanel\nexpect-closed UITestPanel\n", "script line 2: view UITestPanel is open\n"},
+      {"open UINoSuchView\n", "script line 1: view UINoSuchView did not open\n"},
+      {"wait soon\n", "script line 1: not a number of seconds: soon\n"},
+      {"frames -3\n", "script line 1: not a number of frames: -3\n"},
+      {"open UITestPanel\nexpect-active UITestPanel ContentRoot/AddBtn maybe\n",
+       "script line 2: expected true or false, not maybe\n"},
+      {"print-player\n", "script line 1: no player record in this run\n"},
+      {"wait\n", "script line 1: usage: wait SECONDS\n"},
+      {"frobnicate now\n", "script line 1: unknown command frobnicate\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Engine::reset();
+    Input::reset();
+    UIManager::Instance();
+    saves = 0;
+    EXPECT_EQ(run(c.script), 1);
+    EXPECT_EQ(err.str(), c.message);
+    EXPECT_EQ(saves, 0);  // nothing after the failing line ran
+  }
+}
+
+TEST_F(ScriptDriverTest, PrintPlayerWritesWhatTheGameInstalledOnOneLine) {
+  host.printPlayer = [] { return std::string(R"({"level":3,"coin":"120"})"); };
+  EXPECT_EQ(run("print-player\nclose UITestPanel\n"), 1);
+  EXPECT_EQ(out.str(), "{\"level\":3,\"coin\":\"120\"}\n");
+  EXPECT_EQ(err.str(), "script line 2: view UITestPanel is not open\n");
+}
+
+}  // namespace
+}  // namespace qy
