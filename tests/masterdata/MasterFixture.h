@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/Resources.h"
@@ -15,7 +16,12 @@ namespace qy::test {
 class MasterFixture : public ::testing::Test {
  protected:
   // `table` is the path without "Config/" and ".json": "MstItemConfig".
-  void table(const std::string& name, const std::string& jsonArray) { files_[name] = jsonArray; }
+  void table(const std::string& name, const std::string& jsonArray) {
+    files_[name] = jsonArray;
+    written_.erase(name);
+  }
+  // The file is not written at all.
+  void omit(const std::string& name) { omitted_.insert(name); }
 
   bool load(MasterLoadReport* report = nullptr) {
     writeFiles();
@@ -28,6 +34,7 @@ class MasterFixture : public ::testing::Test {
   std::string writeFiles() {
     for (std::string_view path : MasterManager::filePaths()) {
       std::string name(path.substr(path.find('/') + 1));
+      if (omitted_.count(name) || !written_.insert(name).second) continue;
       auto it = files_.find(name);
       dir_.write(std::string(path) + ".json", it == files_.end() ? "[]" : it->second);
     }
@@ -39,6 +46,8 @@ class MasterFixture : public ::testing::Test {
  private:
   TempDir dir_;
   std::map<std::string, std::string> files_;
+  std::set<std::string> omitted_;
+  std::set<std::string> written_;  // files already on disk as they stand
 };
 
 // Whole records with every key their table reads, for the tables several tests use.
