@@ -666,17 +666,14 @@ Vec2 Renderer::outputToCanvas(Vec2 p) const {
 }
 
 unsigned Renderer::pixelAt(int x, int y) const {
-  SDL_Surface* s = impl_->readPicture();
-  if (!s) return 0;
-  unsigned out = 0;
-  if (x >= 0 && y >= 0 && x < s->w && y < s->h) {
-    Uint32 p = static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
-    Uint8 r, g, b, a;
-    SDL_GetRGBA(p, s->format, &r, &g, &b, &a);
-    out = (unsigned(r) << 24) | (unsigned(g) << 16) | (unsigned(b) << 8) | a;
-  }
-  SDL_FreeSurface(s);
-  return out;
+  Impl& m = *impl_;
+  if (x < 0 || y < 0 || x >= m.width || y >= m.height || !m.ren) return 0;
+  Uint32 p = 0;
+  SDL_Rect one{x, y, 1, 1};
+  if (m.frame) SDL_SetRenderTarget(m.ren, m.frame);
+  int rc = SDL_RenderReadPixels(m.ren, &one, SDL_PIXELFORMAT_RGBA8888, &p, 4);
+  if (m.frame) SDL_SetRenderTarget(m.ren, nullptr);
+  return rc == 0 ? p : 0;
 }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }

@@ -36,6 +36,7 @@ std::string findCjkFontFile(int* faceIndex) {
         FcPatternDestroy(match);
       }
       FcPatternDestroy(pat);
+      FcFini();  // only the file name was wanted; let fontconfig's caches go
     }
     if (file.empty()) log::error("font: fontconfig knows no font for Chinese; texts are not drawn");
   }
