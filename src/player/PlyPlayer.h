@@ -299,6 +299,14 @@ class PlyPlayer {
   void checkAutoBoxReward();
   int getAutoBoxReward(int32_t rewardRate);
 
+  // --- advert rewards ---
+  // An advert of a kind was watched to the end (or granted free): 1 diamonds, 2 the tripled
+  // idle bank, 3 the energy buff, 4 the tripled treasure box; then task progress and the
+  // day's welfare reward unlocks.
+  void onWatchAdSuccess(int32_t adType, bool isFree = false);
+  int getAdvertiseReward(bool isFree);
+  int getEnergyBuff();
+
   // --- save mapping (defined with the save records) ---
   DBPlayer saveToData() const;
   void loadFromData(const DBPlayer& data);

@@ -15,7 +15,7 @@ namespace qy::test {
 
 namespace {
 
-const char* const kEvents[] = {"OnSavePlayerData", "OnUILobbyRefresh"};
+const char* const kEvents[] = {"OnSavePlayerData", "OnUILobbyRefresh", "OnUIAdvertiseRefresh"};
 
 }  // namespace
 
