@@ -122,7 +122,10 @@ class Driver {
       auto* field = node->getComponent<InputField>();
       if (!field) throw Failure{word(2) + " in " + word(1) + " is not an input field"};
       if (!node->activeInHierarchy()) throw Failure{word(2) + " in " + word(1) + " is not active"};
+      if (!field->interactable()) throw Failure{word(2) + " in " + word(1) + " is not interactable"};
+      // As a player would: the text changes, then the edit ends.
       field->setText(text);
+      field->submit();
     } else if (cmd == "open") {
       need(2, "open VIEW");
       UIManager::Instance().OpenUI(word(1));

@@ -11,7 +11,7 @@
 //   frames N                      N frames
 //   click VIEW PATH               press, one frame, release the button at PATH under VIEW
 //   hold VIEW PATH SECONDS        press, SECONDS of frames, release
-//   type VIEW PATH TEXT           set the text of the input field at PATH
+//   type VIEW PATH TEXT           set the text of the input field at PATH and end the edit
 //   open VIEW / close VIEW        through the view manager
 //   expect-open VIEW / expect-closed VIEW
 //   expect-text VIEW PATH TEXT    the label at PATH shows exactly TEXT, rich-text tags removed

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameHooks.h"
 #include "core/Logger.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
@@ -48,6 +49,10 @@ void UIManager::Init() {
   Node** slots[7] = {&sceneLayer, &backgroudLayer, &normalLayer, &battleLayer, &infoLayer, &tipLayer, &topLayer};
   for (int i = 0; i < 7; ++i) *slots[i] = findOrCreateChild(uiRoot, kLayerNames[i], true);
   uiList.clear();
+  // Player rules below the UI open views through this slot.
+  GameHooks::openView = [](const std::string& name) {
+    if (UIManager::HasInstance()) UIManager::Instance().OpenUI(name);
+  };
 }
 
 UIManager::OpenView* UIManager::findOpen(std::string_view uiName) {

@@ -39,9 +39,9 @@ class ScriptTestView : public UIBaseView {
     UIUtil::FindScaleButton(root, "ContentRoot/HoldBtn")->onPressed.addListener([this] {
       holdText->setText("长按 " + std::to_string(++held));
     });
-    UIUtil::FindInput(root, "ContentRoot/NameInput")->onValueChanged.addListener([this](const std::string& t) {
-      nameText->setText("道号：" + t);
-    });
+    InputField* name = UIUtil::FindInput(root, "ContentRoot/NameInput");
+    name->onValueChanged.addListener([this](const std::string& t) { nameText->setText("道号：" + t); });
+    name->onEndEdit.addListener([this](const std::string& t) { nameText->setText("道号：" + t + "（已定）"); });
     UIUtil::FindScaleButton(root, "ContentRoot/MaskBtn")->onClick.addListener([this] {
       UIManager::Instance().CloseUI(viewName);
     });
@@ -129,7 +129,7 @@ TEST_F(ScriptDriverTest, AScriptOpensAViewPressesItsButtonsAndReadsItsTexts) {
                "hold UITestPanel ContentRoot/HoldBtn 1.5\n"
                "print-text UITestPanel ContentRoot/HoldText\n"
                "type UITestPanel ContentRoot/NameInput 青云 子\n"
-               "expect-text UITestPanel ContentRoot/NameText 道号：青云 子\n"
+               "expect-text UITestPanel ContentRoot/NameText 道号：青云 子（已定）\n"
                "expect-active UITestPanel ContentRoot/HiddenBtn false\n"
                "expect-active UITestPanel ContentRoot/AddBtn true\n"
                "print-views\n"

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameHooks.h"
 #include "engine/widgets/Text.h"
 #include "ui/UIBaseView.h"
 #include "ui/UIUtil.h"
@@ -92,6 +93,11 @@ TEST_F(UIManagerTest, OpeningBuildsOneStretchedInstanceInItsLayerAndASecondOpenI
   EXPECT_EQ(ui().openViews()[1].name, "UIProbeTop");
   EXPECT_EQ(ui().openViews()[1].layer, "TopLayer");
   EXPECT_EQ(probe("UIProbeTop")->node()->parent(), ui().GetLayer("TopLayer"));
+
+  // Player rules open views through the hook slot the manager installs.
+  ui().CloseUI("UIProbe");
+  GameHooks::openView("UIProbe");
+  EXPECT_NE(probe("UIProbe"), nullptr);
 }
 
 TEST_F(UIManagerTest, ClosingDestroysTheViewAndReopeningBuildsAFreshOne) {
