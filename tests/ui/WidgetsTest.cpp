@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/widgets/AudioSource.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -96,6 +97,24 @@ TEST_F(ScaleButtonTest, EachPressPlaysTheClickAndLabelsChangeThroughTheButton) {
   EXPECT_EQ(b->btnLabel, nullptr);
   b->setString("x");
   b->setStringColor(Color{1, 2, 3, 4});
+}
+
+TEST_F(ScaleButtonTest, MusicPlaysAtItsNormalVolumeWhenOpenedAndIsSilentWhenClosed) {
+  // The launcher's node carries the music player.
+  Node* launcher = bootNode()->createChild("GameLaunch");
+  auto* music = launcher->addComponent<AudioSource>();
+  music->setClip("Audio/bgm");
+  AudioManager& audio = AudioManager::Instance();
+  ASSERT_EQ(audio.bgmAudioSource, music);
+  audio.CloseBGM();
+  EXPECT_FLOAT_EQ(music->volume(), 0.f);
+  audio.OpenBGM();
+  EXPECT_FLOAT_EQ(music->volume(), AudioManager::kMusicVolume);
+  EXPECT_GT(AudioManager::kMusicVolume, 0.f);
+  EXPECT_TRUE(music->loop());
+  EXPECT_TRUE(music->isPlaying());
+  audio.CloseBGM();
+  EXPECT_FLOAT_EQ(music->volume(), 0.f);
 }
 
 class SpriteEffectTest : public test::UiFixture {
