@@ -87,8 +87,9 @@ void UIManager::InnerOpenUI(const UIConfig& entry) {
   instance->rect().scale = {1.f, 1.f};
   instance->setAsLastSibling();
 
-  if (auto view = ComponentRegistry::create(entry.view)) {
-    instance->attach(std::move(view));
+  // A template that already carries its view keeps that one rather than getting a second.
+  if (!instance->getComponent<UIBaseView>()) {
+    if (auto view = ComponentRegistry::create(entry.view)) instance->attach(std::move(view));
   }
   UIBaseView* view = instance->getComponent<UIBaseView>();
   if (!view) {
