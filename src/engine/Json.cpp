@@ -2,10 +2,15 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
 
 namespace qy {
 
@@ -14,6 +19,65 @@ namespace {
 using RValue = rapidjson::Value;
 
 const RValue* rv(const void* p) { return static_cast<const RValue*>(p); }
+
+// Builds the document from the reader's events, converting every number from its text here.
+// The library's own conversion is either off by a few units in the last place (big values
+// written as 1.5E+20 must read exactly) or, in its full-precision mode, wrong and asserting on
+// some long mantissas. std::from_chars is exact and ignores the locale. Whole numbers get the
+// library's kinds: 32-bit when they fit, then 64-bit, then unsigned 64-bit, then floating point.
+struct ExactNumbers {
+  rapidjson::Document& d;
+  std::string fault;
+
+  bool Null() { return d.Null(); }
+  bool Bool(bool b) { return d.Bool(b); }
+  bool Int(int i) { return d.Int(i); }
+  bool Uint(unsigned i) { return d.Uint(i); }
+  bool Int64(int64_t i) { return d.Int64(i); }
+  bool Uint64(uint64_t i) { return d.Uint64(i); }
+  bool Double(double v) { return d.Double(v); }
+  bool String(const char* str, rapidjson::SizeType length, bool copy) { return d.String(str, length, copy); }
+  bool StartObject() { return d.StartObject(); }
+  bool Key(const char* str, rapidjson::SizeType length, bool copy) { return d.Key(str, length, copy); }
+  bool EndObject(rapidjson::SizeType members) { return d.EndObject(members); }
+  bool StartArray() { return d.StartArray(); }
+  bool EndArray(rapidjson::SizeType elements) { return d.EndArray(elements); }
+
+  bool RawNumber(const char* str, rapidjson::SizeType length, bool) {
+    const std::string_view text(str, length);
+    const char* end = str + length;
+    if (text.find_first_of(".eE") == std::string_view::npos) {
+      if (text.front() == '-') {
+        int64_t v = 0;
+        auto r = std::from_chars(str, end, v);
+        if (r.ec == std::errc() && r.ptr == end) {
+          if (v >= INT32_MIN) return d.Int(static_cast<int>(v));
+          return d.Int64(v);
+        }
+      } else {
+        uint64_t v = 0;
+        auto r = std::from_chars(str, end, v);
+        if (r.ec == std::errc() && r.ptr == end) {
+          if (v <= UINT32_MAX) return d.Uint(static_cast<unsigned>(v));
+          return d.Uint64(v);
+        }
+      }
+    }
+    double v = 0.0;
+    auto r = std::from_chars(str, end, v);
+    if (r.ec == std::errc() && r.ptr == end) return d.Double(v);
+    if (r.ec == std::errc::result_out_of_range) {
+      // Below the smallest double it is zero; above the largest it cannot be held.
+      const std::size_t e = text.find_first_of("eE");
+      if (e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-')
+        return d.Double(text.front() == '-' ? -0.0 : 0.0);
+      fault = "Number too big to be stored in double.";
+      return false;
+    }
+    fault = "Invalid number.";
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -113,11 +177,21 @@ JsonDocument::~JsonDocument() = default;
 
 JsonDocument JsonDocument::parse(std::string_view text) {
   JsonDocument d;
-  d.impl_->doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-  if (d.impl_->doc.HasParseError()) {
-    d.errorOffset_ = d.impl_->doc.GetErrorOffset();
-    d.error_ = std::string(rapidjson::GetParseError_En(d.impl_->doc.GetParseError())) + " (at offset " +
-               std::to_string(d.errorOffset_) + ")";
+  rapidjson::Reader reader;
+  rapidjson::MemoryStream stream(text.data(), text.size());
+  std::string fault;
+  auto generate = [&](rapidjson::Document& doc) {
+    ExactNumbers handler{doc, {}};
+    const bool ok = !reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, handler).IsError();
+    fault = std::move(handler.fault);
+    return ok;
+  };
+  d.impl_->doc.Populate(generate);
+  if (reader.HasParseError()) {
+    d.errorOffset_ = reader.GetErrorOffset();
+    const std::string why = fault.empty() ? rapidjson::GetParseError_En(reader.GetParseErrorCode()) : fault;
+    d.error_ = why + " (at offset " + std::to_string(d.errorOffset_) + ")";
+    d.impl_->doc.SetNull();
   }
   return d;
 }

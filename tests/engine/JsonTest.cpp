@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace qy {
 namespace {
 
@@ -118,6 +121,44 @@ TEST(JsonTest, MasterValueKinds) {
   }
   EXPECT_EQ(JsonValue().readBig(), 0);
   EXPECT_EQ(JsonValue().readText(), "");
+}
+
+// Floating-point numbers are converted exactly (the nearest double), whatever their length.
+TEST(JsonTest, NumbersConvertExactly) {
+  const std::string longMantissa = "0." + std::string(400, '1') + "9e5";
+  const char* texts[] = {"0.184467440737095516159", "1.5E+20", "9007199254740993.0", "2.220446049250313e-16",
+                         "123456789012345678901234567890.5", "-7.25e-3", longMantissa.c_str()};
+  for (const char* text : texts) {
+    JsonDocument doc = JsonDocument::parse(text);
+    ASSERT_TRUE(doc.ok()) << text << ": " << doc.error();
+    ASSERT_TRUE(doc.root().isDouble()) << text;
+    EXPECT_EQ(doc.root().asDouble(), std::strtod(text, nullptr)) << text;
+  }
+  EXPECT_EQ(JsonDocument::parse("1.5E+20").root().readBigFloat().toString(), "150000000000000000000");
+
+  JsonDocument tiny = JsonDocument::parse("[1e-400, -1e-400]");
+  ASSERT_TRUE(tiny.ok()) << tiny.error();
+  EXPECT_EQ(tiny.root()[0].asDouble(-1), 0.0);
+  JsonDocument huge = JsonDocument::parse("[1, 1e400]");
+  EXPECT_FALSE(huge.ok());
+  EXPECT_NE(huge.error().find("too big"), std::string::npos) << huge.error();
+
+  // Whole numbers keep their kinds at the edges of each range.
+  JsonDocument edges = JsonDocument::parse(
+      "[2147483647, 2147483648, -2147483648, -2147483649, 9223372036854775807, 9223372036854775808, "
+      "18446744073709551616, -9223372036854775809, -0]");
+  ASSERT_TRUE(edges.ok()) << edges.error();
+  JsonValue e = edges.root();
+  EXPECT_TRUE(e[0].isInt());
+  EXPECT_TRUE(!e[1].isInt() && e[1].isInt64());
+  EXPECT_TRUE(e[2].isInt());
+  EXPECT_TRUE(!e[3].isInt() && e[3].isInt64());
+  EXPECT_TRUE(e[4].isInt64());
+  EXPECT_TRUE(!e[5].isInt64() && e[5].isUint64());
+  EXPECT_TRUE(e[6].isDouble());
+  EXPECT_TRUE(e[7].isDouble());
+  EXPECT_TRUE(e[8].isInt());
+  EXPECT_EQ(e[5].readBig().toString(), "9223372036854775808");
 }
 
 TEST(JsonTest, FieldReaderReadsARecordAndReportsTheFirstFault) {
