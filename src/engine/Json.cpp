@@ -25,9 +25,21 @@ const RValue* rv(const void* p) { return static_cast<const RValue*>(p); }
 // written as 1.5E+20 must read exactly) or, in its full-precision mode, wrong and asserting on
 // some long mantissas. std::from_chars is exact and ignores the locale. Whole numbers get the
 // library's kinds: 32-bit when they fit, then 64-bit, then unsigned 64-bit, then floating point.
+//
+// It also bounds the nesting: no table or reply comes near it, and walking a hostile text of a
+// million brackets would otherwise exhaust the stack.
+constexpr int kMaxDepth = 256;
+
 struct ExactNumbers {
   rapidjson::Document& d;
   std::string fault;
+  int depth = 0;
+
+  bool enter() {
+    if (++depth <= kMaxDepth) return true;
+    fault = "Nesting deeper than " + std::to_string(kMaxDepth) + " levels.";
+    return false;
+  }
 
   bool Null() { return d.Null(); }
   bool Bool(bool b) { return d.Bool(b); }
@@ -37,11 +49,17 @@ struct ExactNumbers {
   bool Uint64(uint64_t i) { return d.Uint64(i); }
   bool Double(double v) { return d.Double(v); }
   bool String(const char* str, rapidjson::SizeType length, bool copy) { return d.String(str, length, copy); }
-  bool StartObject() { return d.StartObject(); }
+  bool StartObject() { return enter() && d.StartObject(); }
   bool Key(const char* str, rapidjson::SizeType length, bool copy) { return d.Key(str, length, copy); }
-  bool EndObject(rapidjson::SizeType members) { return d.EndObject(members); }
-  bool StartArray() { return d.StartArray(); }
-  bool EndArray(rapidjson::SizeType elements) { return d.EndArray(elements); }
+  bool EndObject(rapidjson::SizeType members) {
+    --depth;
+    return d.EndObject(members);
+  }
+  bool StartArray() { return enter() && d.StartArray(); }
+  bool EndArray(rapidjson::SizeType elements) {
+    --depth;
+    return d.EndArray(elements);
+  }
 
   bool RawNumber(const char* str, rapidjson::SizeType length, bool) {
     const std::string_view text(str, length);
@@ -182,7 +200,11 @@ JsonDocument JsonDocument::parse(std::string_view text) {
   std::string fault;
   auto generate = [&](rapidjson::Document& doc) {
     ExactNumbers handler{doc, {}};
-    const bool ok = !reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, handler).IsError();
+    // Iterative: the parser itself keeps no recursion on the machine stack. Strings must be
+    // valid UTF-8, since every text of the game is shown or compared as such.
+    constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag |
+                                rapidjson::kParseValidateEncodingFlag;
+    const bool ok = !reader.Parse<kFlags>(stream, handler).IsError();
     fault = std::move(handler.fault);
     return ok;
   };

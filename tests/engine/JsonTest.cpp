@@ -15,6 +15,14 @@ TEST(JsonTest, ParseReportsTheReasonAndOffset) {
   EXPECT_TRUE(bad.root().isNull());
   EXPECT_FALSE(JsonDocument::parse("").ok());
   EXPECT_FALSE(JsonDocument::parse("[1] trailing").ok());
+  EXPECT_FALSE(JsonDocument::parse("[\"\xff\xfe\"]").ok());  // not UTF-8
+
+  // Deep nesting is refused rather than walked: a hostile reply cannot exhaust the stack.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  JsonDocument tooDeep = JsonDocument::parse(deep);
+  EXPECT_FALSE(tooDeep.ok());
+  EXPECT_NE(tooDeep.error().find("Nesting"), std::string::npos) << tooDeep.error();
+  EXPECT_TRUE(JsonDocument::parse(std::string(200, '[') + std::string(200, ']')).ok());
 
   // The view is only what the text says, even if the text is not null-terminated.
   const std::string text = "[1,2,3]xyz";
