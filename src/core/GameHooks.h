@@ -28,6 +28,9 @@ struct GameHooks {
   };
   // Ends the running battle (the battle installs it once it is hosted).
   static inline std::function<void()> battleGameOver = [] { log::info("no battle is running to end"); };
+  // The hero re-reads its weapons and effects after skills, artifacts or spirit talents
+  // change (the battle installs it; without a hero there is nothing to re-read).
+  static inline std::function<void()> syncHeroSkills = [] { log::info("no hero to re-read its weapons"); };
 };
 
 }  // namespace qy

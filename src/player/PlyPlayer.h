@@ -307,6 +307,53 @@ class PlyPlayer {
   int getAdvertiseReward(bool isFree);
   int getEnergyBuff();
 
+  // --- talents, fortunes and spirit talents ---
+  // Talent points: one per ten levels; the free ones are those not yet learned.
+  int32_t getMaxTalentPoint() const;
+  int32_t getRemainTalentPoint() const;
+  int32_t getTalentStudyPointByGroup(int32_t group) const;
+  // Floor -> levels learned on that floor of the group, floors in the order first learned.
+  OrderedMap<int32_t, int32_t> getTalentStudyPointByGroupAndFloor(int32_t group) const;
+  int studyTalent(int32_t id);
+  int resetTalent();
+  // Fortune stones (item 1008) for the next reroll: doubles with each locked slot.
+  int32_t getRoleTalentRefreshCost() const;
+  int lockRoleTalent(int32_t pos);  // toggles; at most five slots locked
+  int refreshRoleTalent();          // the first roll is free
+  int upgradeSpiritTalent();        // buys one point with coin
+  int32_t getSpiritTalentTotalPoint() const;
+  int studySpiritTalent(int32_t id);
+  int resetSpiritTalent();  // 500 diamonds; the bought points stay
+
+  // --- skills, artifacts, ancient gear, sword, role star, forms and role properties ---
+  // Chip lines take every level the chips in the bag pay for, in one go.
+  int skillUpgrade(int32_t id, int needSync);
+  int skillUpgradeAll();
+  int skillWear(int32_t pos, int32_t id);
+  int artifactUpgrade(int32_t id, int needSync);
+  int artifactUpgradeAll();
+  int artifactWear(int32_t pos, int32_t id);
+  int artifactResetGold(int32_t id);
+  int32_t getArtifactLevel() const;  // the sum of artifact levels
+  int ancientWeaponUpgrade(int32_t id);
+  int ancientWeaponUpgradeAll();
+  int ancientWeaponWear(int32_t id);
+  int ancientClothUpgrade(int32_t id);
+  int ancientClothUpgradeAll();
+  int ancientClothWear(int32_t id);
+  int32_t getAncientEquipLevel() const;  // the sum of ancient weapon and cloth levels
+  int upgradeSwordLevel();
+  int upgradeSwordAdvance();
+  int upgradeRoleStar();
+  int unlockRoleForm(int32_t id);
+  int useRoleForm(int32_t id);
+  int removeRoleForm();
+  // Raises role property `type` (1..7) by up to `count` levels in one purchase.
+  int upgradeRoleProperty(int32_t type, int32_t count);
+  // Weapon slot n holds skill 301000 + n while that skill is owned; call after loading and
+  // after any skill change, before the hero re-reads its weapons.
+  void refreshRoleSkills();
+
   // --- save mapping (defined with the save records) ---
   DBPlayer saveToData() const;
   void loadFromData(const DBPlayer& data);
