@@ -22,14 +22,15 @@ struct Loader {
 
   // Reads the file's records in order and hands each to `add`, which files it and returns
   // false (with the reason) when the record cannot be taken.
-  template <class R, class Add>
-  bool records(std::string_view path, Add add) {
+  template <class R, class Out, class Add>
+  bool records(std::string_view path, Out& out, Add add) {
     std::optional<std::string> text = source(path);
     if (!text) return fail(std::string(path) + ": cannot be read");
     JsonDocument doc = JsonDocument::parse(*text);
     if (!doc.ok()) return fail(std::string(path) + ": not JSON: " + doc.error());
     JsonValue root = doc.root();
     if (!root.isArray()) return fail(std::string(path) + ": expected an array of records");
+    out.reserve(root.size());
     std::string file(path);
     std::size_t index = 0;
     for (JsonValue element : root.elements()) {
@@ -49,7 +50,7 @@ struct Loader {
 
   template <class R>
   bool table(std::string_view path, MasterTable<R>& out) {
-    return records<R>(path, [&out](R&& r) -> std::string {
+    return records<R>(path, out, [&out](R&& r) -> std::string {
       int32_t id = r.id;
       if (!out.add(id, std::move(r))) return "id: repeated id " + std::to_string(id);
       return {};
@@ -58,7 +59,7 @@ struct Loader {
 
   template <class R>
   bool list(std::string_view path, std::vector<R>& out) {
-    return records<R>(path, [&out](R&& r) -> std::string {
+    return records<R>(path, out, [&out](R&& r) -> std::string {
       out.push_back(std::move(r));
       return {};
     });
@@ -75,7 +76,7 @@ struct FileStep {
 const FileStep kFiles[] = {
     {"Config/GameUIConfig",
      [](Loader& l, MasterManager& m) {
-       return l.records<UIConfig>("Config/GameUIConfig", [&m](UIConfig&& r) -> std::string {
+       return l.records<UIConfig>("Config/GameUIConfig", m.uiConfigDict, [&m](UIConfig&& r) -> std::string {
          std::string name = r.name;
          if (!m.uiConfigDict.add(name, std::move(r))) return "name: repeated view name " + name;
          return {};

@@ -1,5 +1,7 @@
 #include "masterdata/MstFields.h"
 
+#include <initializer_list>
+
 namespace qy::mstread {
 
 namespace {
@@ -10,6 +12,20 @@ std::string elementName(std::string_view key, std::size_t i) {
   s += std::to_string(i);
   s += ']';
   return s;
+}
+
+// True when `e` is an object holding exactly these keys with whole-number values within 32
+// bits where `ints` says so. Such an element can be read straight from the view: a reader
+// over it would record no fault and leave no key unread. Anything else goes through a
+// sub-reader, which names the fault or the unread key.
+bool plain(JsonValue e, std::initializer_list<std::string_view> keys, std::initializer_list<bool> ints) {
+  if (!e.isObject() || e.size() != keys.size()) return false;
+  auto isInt = ints.begin();
+  for (std::string_view key : keys) {
+    JsonValue v = e[key];
+    if (!v.present() || (*isInt++ && !v.isInt())) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -29,6 +45,11 @@ void pairList(JsonFieldReader& in, std::string_view key, std::vector<IdValuePair
   out.reserve(out.size() + arr.size());
   std::size_t i = 0;
   for (JsonValue e : arr.elements()) {
+    if (plain(e, {"param1", "param2"}, {true, true})) {
+      out.push_back(IdValuePair{e["param1"].asInt(), e["param2"].asInt()});
+      ++i;
+      continue;
+    }
     JsonFieldReader r = in.sub(e, elementName(key, i++));
     IdValuePair p;
     p.id = r.readInt("param1");
@@ -42,6 +63,11 @@ void rewardList(JsonFieldReader& in, std::string_view key, std::vector<DropConfi
   out.reserve(out.size() + arr.size());
   std::size_t i = 0;
   for (JsonValue e : arr.elements()) {
+    if (plain(e, {"type", "model_id", "count"}, {true, true, false})) {
+      out.emplace_back(e["type"].asInt(), e["model_id"].asInt(), e["count"].readBig());
+      ++i;
+      continue;
+    }
     JsonFieldReader r = in.sub(e, elementName(key, i++));
     int32_t type = r.readInt("type");
     int32_t modelId = r.readInt("model_id");
@@ -56,6 +82,12 @@ void randomGroup(JsonFieldReader& in, std::string_view key, std::vector<DropConf
   int32_t total = 0;
   std::size_t i = 0;
   for (JsonValue e : arr.elements()) {
+    if (plain(e, {"type", "model_id", "rate", "count"}, {true, true, true, false})) {
+      total += e["rate"].asInt();
+      group.groupArray.emplace_back(e["type"].asInt(), e["model_id"].asInt(), e["count"].readBig(), total);
+      ++i;
+      continue;
+    }
     JsonFieldReader r = in.sub(e, elementName(key, i++));
     int32_t type = r.readInt("type");
     int32_t modelId = r.readInt("model_id");
@@ -66,6 +98,13 @@ void randomGroup(JsonFieldReader& in, std::string_view key, std::vector<DropConf
 }
 
 void property(JsonFieldReader& in, std::string_view key, MstProperty& out) {
+  JsonValue v = in.optional(key);
+  if (plain(v, {"param1", "param2", "param3"}, {true, true, false})) {
+    out.type = v["param1"].asInt();
+    out.id = v["param2"].asInt();
+    out.value = v["param3"].readBig();
+    return;
+  }
   JsonFieldReader r = in.sub(in.readObject(key), key);
   out.type = r.readInt("param1");
   out.id = r.readInt("param2");

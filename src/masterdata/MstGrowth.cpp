@@ -205,8 +205,9 @@ void readRoleProperties(MstRoleProperty& record, JsonFieldReader& in) {
   int32_t number = 1;
   for (const auto& keys : kRolePropertyKeys) {
     for (int k = 0; k < 2; ++k) {
-      BigInteger value = in.readBigFloat(keys[k]);
-      if (in.object()[keys[k]].isDouble()) (k == 0 ? record.coinArray : record.valueArray)[number] = std::move(value);
+      JsonValue v = in.optional(keys[k]);
+      if (!v.present()) in.fail(keys[k], "expected big-float, key missing");
+      if (v.isDouble()) (k == 0 ? record.coinArray : record.valueArray).emplace(number, v.readBigFloat());
     }
     ++number;
   }

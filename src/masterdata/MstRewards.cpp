@@ -49,8 +49,8 @@ std::span<const Field<MstShop>> MstShop::fields() {
 namespace {
 
 void readLotteryWeights(MstLottery& record, JsonFieldReader& in) {
-  static const std::string keys[] = {"weight1", "weight2", "weight3", "weight4", "weight5",
-                                     "weight6", "weight7", "weight8", "weight9", "weight10"};
+  static constexpr std::string_view keys[] = {"weight1", "weight2", "weight3", "weight4", "weight5",
+                                              "weight6", "weight7", "weight8", "weight9", "weight10"};
   for (int32_t level = 1; level <= 10; ++level) record.weight_array[level] = in.readInt(keys[level - 1]);
 }
 

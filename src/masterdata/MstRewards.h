@@ -1,6 +1,7 @@
 #pragma once
 // Master records of the daily and commercial loops: sign-in, online-time rewards, advert
 // milestones, the shop, the lottery and its levels, tasks and the gold-finger packs.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -44,7 +45,9 @@ struct MstLottery {
   int32_t item_id = 0;
   int32_t item_count = 0;
   int32_t quality = 0;
-  std::map<int32_t, int32_t> weight_array;  // lottery level 1..10 -> weight (weight1..weight10)
+  // weight_array[level]: this prize's weight at lottery level 1..10 (weight1..weight10);
+  // index 0 is unused.
+  std::array<int32_t, 11> weight_array{};
   static std::span<const Field<MstLottery>> fields();
 };
 
