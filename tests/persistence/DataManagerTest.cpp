@@ -261,6 +261,19 @@ TEST_F(LocalSave, TheStoresPreviousGoodCopyIsTriedBeforeStartingFresh) {
   EXPECT_EQ(keptAside().size(), 3u);
 }
 
+TEST_F(LocalSave, APreviousCopyWithoutACurrentOneIsLoaded) {
+  // Left behind when a run moved an unreadable save aside and ended before its next save.
+  DataManager& dm = start();
+  dm.player->level = 12;
+  ASSERT_TRUE(dm.save());
+  ASSERT_TRUE(dm.save());
+  ASSERT_TRUE(SaveManager::Instance().MoveAside(kSaveKey));
+  ASSERT_FALSE(stored());
+  log::clearCaptured();
+  EXPECT_EQ(start().player->level, 12);
+  EXPECT_EQ(log::captured().find("load json error json is null"), std::string::npos);
+}
+
 TEST_F(LocalSave, ACloudSaveReplacesThePlayerOnlyWhenItIsARecord) {
   DataManager& dm = start();
   auto rich = test::makeRichPlayer();
