@@ -164,13 +164,18 @@ TEST_F(RecordRead, LotteryWeightsByLevel) {
 
 TEST_F(RecordRead, UnreadKeysAreReportedWithFileAndElement) {
   table("MstLevelNameConfig", R"([{"id":0,"name":"凡人"},{"id":1,"name":"炼气","nmae":"x"}])");
+  table("MstRoleStarConfig",
+        R"([{"id":1,"need_level":1,"cost_coin":1,"cost_item_count":1,"property":{"param1":1,"param2":1,"param3":5,"param4":0}}])");
   table("MstSignConfig",
         R"([{"id":1,"desc":"d","forver_desc":"f","reward":[{"type":1,"model_id":6000,"count":1,"cuont":2}],
              "forver_reward":[]}])");
   MasterLoadReport report;
   ASSERT_TRUE(load(&report)) << registry.error();
-  EXPECT_EQ(report.unreadKeys, (std::vector<std::string>{"Config/MstSignConfig: element 0: reward[0].cuont",
+  // in load order: role stars come before sign-in days
+  EXPECT_EQ(report.unreadKeys, (std::vector<std::string>{"Config/MstRoleStarConfig: element 0: property.param4",
+                                                         "Config/MstSignConfig: element 0: reward[0].cuont",
                                                          "Config/MstLevelNameConfig: element 1: nmae"}));
+  EXPECT_EQ(registry.getRoleStar(1)->property.value, BigInteger(5));
 }
 
 }  // namespace
