@@ -13,7 +13,18 @@ void AudioManager::Init() {
   audioSource->setClip("Audio/click");
   audioSource->setLoop(false);
   audioSource->setVolume(kClickVolume);
-  if (Node* launcher = Engine::instance().findPath("Boot/GameLaunch")) bgmAudioSource = launcher->getComponent<AudioSource>();
+  Engine& e = Engine::instance();
+  Node* launcher = e.findRoot("GameLaunch");
+  if (!launcher) launcher = e.findPath("Boot/GameLaunch");
+  if (launcher) {
+    bgmAudioSource = launcher->getComponent<AudioSource>();
+    // A launcher set up without its music player gets one with the game's theme.
+    if (!bgmAudioSource) {
+      bgmAudioSource = launcher->addComponent<AudioSource>();
+      bgmAudioSource->setClip(kMusicClip);
+      bgmAudioSource->setLoop(true);
+    }
+  }
 }
 
 void AudioManager::PlayClick() {

@@ -1,7 +1,6 @@
 #include <cmath>
 #include <vector>
 
-#include "core/Singleton.h"
 #include "engine/widgets/AudioSource.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -101,7 +100,7 @@ TEST_F(ScaleButtonTest, EachPressPlaysTheClickAndLabelsChangeThroughTheButton) {
 
 TEST_F(ScaleButtonTest, MusicPlaysAtItsNormalVolumeWhenOpenedAndIsSilentWhenClosed) {
   // The launcher's node carries the music player.
-  Node* launcher = bootNode()->createChild("GameLaunch");
+  Node* launcher = Engine::instance().createRoot("GameLaunch");
   auto* music = launcher->addComponent<AudioSource>();
   music->setClip("Audio/bgm");
   AudioManager& audio = AudioManager::Instance();
@@ -115,6 +114,16 @@ TEST_F(ScaleButtonTest, MusicPlaysAtItsNormalVolumeWhenOpenedAndIsSilentWhenClos
   EXPECT_TRUE(music->isPlaying());
   audio.CloseBGM();
   EXPECT_FLOAT_EQ(music->volume(), 0.f);
+
+  // A launcher without a music player gets one with the theme.
+  audio.DestroySelf();
+  Node* bare = Engine::instance().createRoot("GameLaunch");
+  launcher->destroy();
+  frames(1);
+  AudioManager& again = AudioManager::Instance();
+  ASSERT_NE(again.bgmAudioSource, nullptr);
+  EXPECT_EQ(again.bgmAudioSource->node(), bare);
+  EXPECT_EQ(again.bgmAudioSource->clip(), AudioManager::kMusicClip);
 }
 
 class SpriteEffectTest : public test::UiFixture {
