@@ -186,3 +186,27 @@ TEST_F(Lookup, PracticeAndMountainsByGroupAndLevelOnly) {
 
 }  // namespace
 }  // namespace qy::test
+
+namespace qy::test {
+namespace {
+
+TEST_F(Lookup, DanglingReferencesNameTheTableTheRecordAndTheMissingId) {
+  table("MstItemConfig", "[" + itemJson(6000, 6, "0") + "," +
+                             itemJson(1101, 5,
+                                      "[{\"type\":1,\"model_id\":6000,\"rate\":10,\"count\":1},"
+                                      "{\"type\":2,\"model_id\":1001,\"rate\":10,\"count\":1}]") +
+                             "]");
+  table("MstSignConfig", R"([{"id":1,"desc":"d","forver_desc":"f","reward":[{"type":1,"model_id":1003,"count":1}],
+                             "forver_reward":[{"type":1,"model_id":6000,"count":1}]}])");
+  table("MstShopConfig", "[" + shopJson(101, 1, 1) + "]");  // pays 6000, gives 1003
+  ASSERT_TRUE(load()) << registry.error();
+  std::vector<std::string> dangling = registry.findDanglingReferences();
+  EXPECT_EQ(dangling, (std::vector<std::string>{
+                          "MstItem 1101: equipment drop 1001 is not in MstEquipDrop",
+                          "MstSign 1: item 1003 is not in MstItem",
+                          "MstShop 101 reward: item 1003 is not in MstItem",
+                      }));
+}
+
+}  // namespace
+}  // namespace qy::test
