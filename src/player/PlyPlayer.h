@@ -307,6 +307,15 @@ class PlyPlayer {
   int getAdvertiseReward(bool isFree);
   int getEnergyBuff();
 
+  // --- daily rewards and tasks ---
+  int signReward();      // once a day; day 31 pays day 1 again
+  int getFirstReward();  // the daily welfare reward, unlocked by the day's first advert
+  int getTapReward();    // the one-time platform reward
+  int getOnlineReward(int32_t id);
+  int getAccumulativeAdvertiseReward(int32_t id);
+  int getTaskReward(int32_t id);
+  int upgradeMonsterRecord(int32_t id);  // the task reward under another name; no caller
+
   // --- talents, fortunes and spirit talents ---
   // Talent points: one per ten levels; the free ones are those not yet learned.
   int32_t getMaxTalentPoint() const;
