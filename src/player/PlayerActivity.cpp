@@ -9,6 +9,7 @@
 #include "core/GameHooks.h"
 #include "core/Logger.h"
 #include "masterdata/MasterManager.h"
+#include "player/ClampInt.h"
 #include "player/DropModule.h"
 #include "player/PlyPlayer.h"
 
@@ -54,9 +55,9 @@ int PlyPlayer::handPractice() {
 int PlyPlayer::upgradePractice() {
   // Each stage has five steps.
   int32_t group = practice_group;
-  int32_t lv = practice_level + 1;
+  int32_t lv = clampInt32(int64_t{practice_level} + 1);
   if (practice_level >= 5) {
-    group = practice_group + 1;
+    group = clampInt32(int64_t{practice_group} + 1);
     lv = 1;
   }
   const MstPractice* step = MasterManager::Instance().getPractice(group, lv);
@@ -113,7 +114,7 @@ void PlyPlayer::checkMountain(int32_t passTime, DropTotals* finalDropArray) {
       m.luck_box_monster -= static_cast<int32_t>(kills);
     } else {
       const int64_t e = kills - m.luck_box_monster;
-      m.luck_box_count += static_cast<int32_t>(e / IdleConst::MountainBoxEvery + 1);
+      m.luck_box_count = clampInt32(m.luck_box_count + e / IdleConst::MountainBoxEvery + 1);
       m.luck_box_monster = static_cast<int32_t>(IdleConst::MountainBoxEvery - e % IdleConst::MountainBoxEvery);
     }
   }
@@ -136,7 +137,7 @@ int PlyPlayer::upgradeMountain(int32_t id) {
     fresh.choose_level = 1;
     m = &mountain_array.insert_or_assign(id, fresh);
   }
-  const MstMountain* mst = MasterManager::Instance().getMountain(id, m->level + 1);
+  const MstMountain* mst = MasterManager::Instance().getMountain(id, clampInt32(int64_t{m->level} + 1));
   if (!mst) return 0;
   if (coin < mst->auto_cost_coin) {
     GameHooks::showNotice(kNoMoney);
@@ -157,7 +158,7 @@ int PlyPlayer::chooseMountain(int32_t id, int32_t chooseLevel) {
     m = &mountain_array.insert_or_assign(id, fresh);
   }
   const MstMountain* mst = MasterManager::Instance().getMountain(id, chooseLevel);
-  if (!mst || chooseLevel > m->level + 1) return 0;
+  if (!mst || chooseLevel > int64_t{m->level} + 1) return 0;
   m->choose_level = chooseLevel;
   m->choose_health = mst->health;
   RequestSave();
@@ -171,7 +172,7 @@ int PlyPlayer::handMountain(int32_t id) {
   const MstMountain* mst = MasterManager::Instance().getMountain(id, m->choose_level);
   if (!mst) return 0;
   const int32_t h = m->choose_health == 0 ? mst->health : m->choose_health;
-  m->choose_health = h - getMountainDamage();
+  m->choose_health = clampInt32(int64_t{h} - getMountainDamage());
   if (h <= getMountainDamage()) {
     m->choose_health = mst->health;
     grantCoin(*this, mst->reward_coin);
@@ -225,11 +226,12 @@ void PlyPlayer::checkTravel(int32_t passTime, DropTotals* finalDropArray) {
     if (t.state != 1) continue;
     const MstTravel* mst = mm.getTravel(t.id);
     if (!mst) continue;
-    if (t.remain_count == 0) {
+    // No trips left (a saved count below zero counts as none).
+    if (t.remain_count <= 0) {
       t.state = 0;
       continue;
     }
-    t.time += passTime;
+    t.time = clampInt32(int64_t{t.time} + passTime);
     // A trip of no length never completes.
     if (mst->time <= 0 || t.time < mst->time) continue;
     const int32_t trips = std::min(t.time / mst->time, t.remain_count);
@@ -242,9 +244,9 @@ void PlyPlayer::checkTravel(int32_t passTime, DropTotals* finalDropArray) {
     if (trips < t.luck_box_monster) {
       t.luck_box_monster -= trips;
     } else {
-      const int32_t e = trips - t.luck_box_monster;
-      t.luck_box_count += e / IdleConst::TravelBoxEvery + 1;
-      t.luck_box_monster = IdleConst::TravelBoxEvery - e % IdleConst::TravelBoxEvery;
+      const int64_t e = int64_t{trips} - t.luck_box_monster;
+      t.luck_box_count = clampInt32(t.luck_box_count + e / IdleConst::TravelBoxEvery + 1);
+      t.luck_box_monster = static_cast<int32_t>(IdleConst::TravelBoxEvery - e % IdleConst::TravelBoxEvery);
     }
     if (t.remain_count == 0) {
       t.time = 0;
@@ -339,10 +341,10 @@ void PlyPlayer::checkWar() {
     if (war->last_add_time == 0) {
       war->remain_count = w.limit_count;
       changed = true;
-    } else if (w.cd > 0 && now >= war->last_add_time + w.cd) {
-      const int32_t n = (now - war->last_add_time) / w.cd;
-      war->last_add_time += n * w.cd;
-      war->remain_count += n;
+    } else if (w.cd > 0 && now >= int64_t{war->last_add_time} + w.cd) {
+      const int64_t n = (int64_t{now} - war->last_add_time) / w.cd;
+      war->last_add_time = clampInt32(war->last_add_time + n * w.cd);
+      war->remain_count = clampInt32(war->remain_count + n);
       changed = true;
       if (war->remain_count >= w.limit_count) {
         war->remain_count = w.limit_count;

@@ -10,6 +10,7 @@
 #include "core/ParamInfo.h"
 #include "masterdata/MasterManager.h"
 #include "persistence/DataManager.h"
+#include "player/ClampInt.h"
 #include "player/DropModule.h"
 #include "player/PlyPlayer.h"
 
@@ -35,10 +36,10 @@ void PlyPlayer::reculateOfflineTime() {
     Logger::Log("玩家修改了时间2，直接返回 上一次存储时间:" + num(last_save_time) + " 上一次计算时间 " +
                 num(offline_calculate_time));
   } else if (now >= last_save_time) {
-    const int32_t d = now - last_save_time;
+    const int64_t d = int64_t{now} - last_save_time;
     offline_calculate_time = now;
-    offline_time += d;
-    history_offline_time += d;
+    offline_time = clampInt32(offline_time + d);
+    history_offline_time = clampInt32(history_offline_time + d);
     Logger::Log("计算出本次离线时间:" + num(d) + " 累积未领奖时间 " + num(offline_time));
     RequestSave();
   } else {
@@ -107,7 +108,7 @@ bool PlyPlayer::hookReference(int32_t& mapId, int32_t& mapLevel, int32_t& time, 
       mapId = choose_map_id;
       mapLevel = choose_map_level - 1;
     } else {
-      mapId = choose_map_id - 1;
+      mapId = choose_map_id > INT32_MIN ? choose_map_id - 1 : 0;
       const MstMap* prev = MasterManager::Instance().getMap(mapId);
       mapLevel = prev ? prev->level_range : 1;
     }
@@ -131,10 +132,10 @@ void PlyPlayer::checkHookReward() {
     RequestSave();
     return;
   }
-  if (now < hook_time + IdleConst::HookPeriod) return;
+  if (now < int64_t{hook_time} + IdleConst::HookPeriod) return;
   const int32_t n = (now - hook_time) / IdleConst::HookPeriod;
   hook_time += n * IdleConst::HookPeriod;  // every elapsed period is used up, banked or not
-  const int32_t k = std::min(n, IdleConst::HookCap - hook_reward_count);
+  const int32_t k = clampInt32(std::min<int64_t>(n, int64_t{IdleConst::HookCap} - hook_reward_count));
   if (k < 1) {
     RequestSave();
     return;
@@ -180,7 +181,7 @@ void PlyPlayer::checkAutoBoxReward() {
     RequestSave();
     return;
   }
-  if (now < auto_box_time + IdleConst::AutoBoxPeriod) return;
+  if (now < int64_t{auto_box_time} + IdleConst::AutoBoxPeriod) return;
   const int32_t s = (now - auto_box_time) / IdleConst::AutoBoxPeriod * IdleConst::AutoBoxPeriod;
   auto_box_time += s;
   int32_t mapId = 0, mapLevel = 0, time = 0;

@@ -4,6 +4,7 @@
 #include "core/CommonUtil.h"
 #include "engine/Messenger.h"
 #include "masterdata/MasterManager.h"
+#include "player/ClampInt.h"
 #include "player/DropModule.h"
 
 namespace qy {
@@ -148,7 +149,7 @@ int32_t PlyPlayer::getLevelGroup() const {
 
 int32_t PlyPlayer::getMapIndex() const {
   const MstMap* map = MasterManager::Instance().getMap(choose_map_id);
-  return map ? map->total_level + choose_map_level : 1;
+  return map ? clampInt32(int64_t{map->total_level} + choose_map_level) : 1;
 }
 
 }  // namespace qy

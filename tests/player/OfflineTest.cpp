@@ -243,3 +243,45 @@ TEST_F(Offline, TheTreasureBoxUsesTheCurrentLevelAndAtLeastSevenSeconds) {
 
 }  // namespace
 }  // namespace qy::test
+
+namespace qy::test {
+namespace {
+
+// A damaged save can hold any 32-bit value in any counter or clock; the per-second rules and
+// the offline payout must run on it without overflowing.
+TEST_F(Offline, ExtremeSavedValuesNeitherOverflowNorCrash) {
+  for (int32_t v : {INT32_MIN, -1, INT32_MAX}) {
+    PlyPlayer& p = *player;
+    p.level = 1;
+    p.practice_level = 1;
+    p.offline_calculate_time = INT32_MIN;
+    p.last_save_time = INT32_MIN + 1;
+    p.offline_time = INT32_MAX;
+    p.history_offline_time = v;
+    p.hook_time = v;
+    p.hook_reward_count = v;
+    p.auto_box_time = v;
+    p.choose_map_id = v;
+    p.choose_map_level = v;
+    p.choose_map_time = v;
+    p.pass_max_map_time = v;
+    p.mountain_array.insert_or_assign(1, PlyMountain{1, v, 1, v, v, v});
+    p.travel_array.insert_or_assign(1, PlyTravel{1, 1, v, v, v, v, v});
+    p.war_array.insert_or_assign(1, PlyWar{1, v, v});
+    p.reculateOfflineTime();
+    p.getOfflineReward();
+    p.checkOnCrossDay();
+    p.checkPractice(1);
+    p.checkMountain(1);
+    p.checkTravel(1);
+    p.checkWar();
+    p.checkHookReward();
+    p.checkAutoBoxReward();
+    p.handMountain(1);
+    EXPECT_EQ(p.offline_time, 0);
+    EXPECT_EQ(offlineViews.back().first, 43200);
+  }
+}
+
+}  // namespace
+}  // namespace qy::test
