@@ -9,7 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/input/Input.h"
-#include "engine/render/Png.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/Widgets.h"
 #include "support/TempDir.h"

@@ -51,7 +51,7 @@ TEST_F(RenderTest, ImagesDrawTintedAndAMissingSpriteShowsAPlaceholderLoggedOnce)
 
 TEST_F(RenderTest, SlicedImagesKeepTheirBordersAndFilledOnesShowTheirPart) {
   // 30 x 30: a 10-pixel red frame around blue.
-  ASSERT_TRUE(test::writePng(dir.file("Images/panel.png"), 30, 30, [](int x, int y) {
+  ASSERT_TRUE(writePng(dir.file("Images/panel.png"), 30, 30, [](int x, int y) {
     return (x < 10 || y < 10 || x >= 20 || y >= 20) ? 0xFF0000FFu : 0x0000FFFFu;
   }));
   sprite("Images/white", 8, 8, 0xFFFFFFFFu);

@@ -20,12 +20,12 @@ class ShowcaseTest : public RenderFixture {
  protected:
   void makeArt() {
     // A panel: light face, a gold frame of 6 pixels.
-    test::writePng(dir.file("Images/panel.png"), 48, 48, [](int x, int y) {
+    writePng(dir.file("Images/panel.png"), 48, 48, [](int x, int y) {
       bool frame = x < 6 || y < 6 || x >= 42 || y >= 42;
       return frame ? 0xC8A040FFu : 0xEEE8D8FFu;
     });
     // A jade disc for the icon.
-    test::writePng(dir.file("Images/icon.png"), 64, 64, [](int x, int y) {
+    writePng(dir.file("Images/icon.png"), 64, 64, [](int x, int y) {
       float dx = x - 31.5f, dy = y - 31.5f, d = std::sqrt(dx * dx + dy * dy);
       if (d > 30.f) return 0x00000000u;
       return d > 26.f ? 0xC8A040FFu : 0x3FAF8AFFu;
