@@ -108,6 +108,9 @@ std::string taskJson(int32_t id, int32_t taskType, int32_t finishType, int64_t t
 void PlayerWorld::SetUp() {
   Messenger::Reset();
   for (const char* e : kEvents) Messenger::AddListener(e, [this, name = std::string(e)] { ++events_[name]; });
+  savedNotice_ = GameHooks::showNotice;
+  savedGainNotice_ = GameHooks::showGainNotice;
+  savedOpenView_ = GameHooks::openView;
   GameHooks::showNotice = [this](const std::string& t) { notices.push_back(t); };
   GameHooks::showGainNotice = [this](int32_t id, const BigInteger& n) { gains.emplace_back(id, n); };
   GameHooks::openView = [this](const std::string& name) {
@@ -122,9 +125,9 @@ void PlayerWorld::TearDown() {
   player.reset();
   MasterManager::Release();
   Messenger::Reset();
-  GameHooks::showNotice = [](const std::string&) {};
-  GameHooks::showGainNotice = [](int32_t, const BigInteger&) {};
-  GameHooks::openView = [](const std::string&) {};
+  GameHooks::showNotice = savedNotice_;
+  GameHooks::showGainNotice = savedGainNotice_;
+  GameHooks::openView = savedOpenView_;
   DataManager::Release();
   Device::setClockForTests(nullptr);
   GameClock::instance().setServerTime(0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +66,9 @@ class PlayerWorld : public ::testing::Test {
 
  private:
   std::map<std::string, int> events_;
+  std::function<void(const std::string&)> savedNotice_;
+  std::function<void(int32_t, const BigInteger&)> savedGainNotice_;
+  std::function<void(const std::string&)> savedOpenView_;
   int64_t device_ = 0;
 };
 
