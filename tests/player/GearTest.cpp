@@ -64,8 +64,9 @@ TEST_F(ChipLines, ChipsBuyEveryLevelTheyPayForInOneGo) {
     int32_t to;
     int64_t left;
   };
-  // 25 chips from level 0 give two levels and keep 5; 9 give none; the table's end stops it.
-  const Case cases[] = {{0, 25, 2, 5}, {0, 9, 0, 9}, {1, 30, 3, 10}, {3, 50, 3, 50}};
+  // 25 chips from level 0 give two levels and keep 5; exactly 20 give two as well; 9 give
+  // none; the table's end stops it.
+  const Case cases[] = {{0, 25, 2, 5}, {0, 20, 2, 0}, {0, 9, 0, 9}, {1, 30, 3, 10}, {3, 50, 3, 50}};
   for (const Case& c : cases) {
     player->skill_array.erase(301002);
     if (c.from > 0) player->skill_array.insert_or_assign(301002, PlySkill{301002, c.from});
@@ -79,8 +80,8 @@ TEST_F(ChipLines, ChipsBuyEveryLevelTheyPayForInOneGo) {
     EXPECT_TRUE(notices.empty());
     EXPECT_EQ(events("OnSavePlayerData") > 0, gained == 1);
   }
-  EXPECT_EQ(upgrades(), 2);  // one task step per upgrade, however many levels
-  EXPECT_EQ(syncs, 2);
+  EXPECT_EQ(upgrades(), 3);  // one task step per upgrade, however many levels
+  EXPECT_EQ(syncs, 3);
   EXPECT_EQ(player->skillUpgrade(999, 1), 0);
 }
 
@@ -200,6 +201,11 @@ TEST_F(RoleLines, TenLevelsWithCoinForFourGiveFourAndCountTen) {
   EXPECT_EQ(player->upgradeRoleProperty(1, 1), 0);
   EXPECT_EQ(notices, std::vector<std::string>{"货币不足"});
   EXPECT_EQ(*player->role_property_level_array.get(1), 4);
+  // Exactly the price is enough.
+  player->coin += 1;
+  EXPECT_EQ(player->upgradeRoleProperty(1, 1), 1);
+  EXPECT_EQ(player->coin, 0);
+  EXPECT_EQ(*player->role_property_level_array.get(1), 5);
 }
 
 TEST_F(RoleLines, APurchaseStopsAtTheTablesEnd) {
