@@ -98,7 +98,12 @@ void DataManager::createNewSave() {
   afterLoad();
 }
 
-void DataManager::afterLoad() { player->recalculate(0); }
+// The weapon slots follow the skills owned; then attributes and battle point are rebuilt (the
+// saved battle point is informational only).
+void DataManager::afterLoad() {
+  player->refreshRoleSkills();
+  player->recalculate(0);
+}
 
 bool DataManager::loadFromCloud(std::string_view json) {
   std::string why;

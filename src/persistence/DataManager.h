@@ -35,6 +35,7 @@ class DataManager : public Singleton<DataManager> {
   void load();
   // Replaces the player with a fresh one; the next save overwrites the stored record.
   void createNewSave();
+  // Fills the weapon slots from the skills owned and rebuilds the attributes.
   void afterLoad();
   // Installs the player of a cloud save text; false (current player kept) when it is not one.
   bool loadFromCloud(std::string_view json);

@@ -284,12 +284,15 @@ TEST_F(LocalSave, ACloudSaveReplacesThePlayerOnlyWhenItIsARecord) {
   EXPECT_TRUE(dm.loadFromCloud(text));
   EXPECT_EQ(dm.player->level, rich->level);
   EXPECT_EQ(dm.player->item_array.size(), 400u);
+  EXPECT_EQ(*dm.player->role_skill_array.get(6), 301006);  // weapon slots follow the skills
   // Nothing is stored by a cloud load; the next save does that.
   EXPECT_FALSE(stored());
 
   dm.createNewSave();
   EXPECT_EQ(dm.player->level, 0);
   EXPECT_EQ(dm.player->item_array.size(), 0u);
+  EXPECT_EQ(*dm.player->role_skill_array.get(1), 301001);
+  EXPECT_EQ(*dm.player->role_skill_array.get(6), 0);
 }
 
 TEST_F(LocalSave, SwitchesAndTheAdvertProviderDraw) {
