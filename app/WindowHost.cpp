@@ -1,0 +1,194 @@
+#include "WindowHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+
+namespace qy {
+
+struct WindowHost::Impl {
+  Options options;
+  SDL_Window* window = nullptr;
+  std::unique_ptr<Renderer> renderer;
+  bool closed = false;
+  bool videoInit = false;
+  Uint64 lastTick = 0;
+
+  // Window coordinates (what SDL reports for the mouse) to canvas coordinates.
+  Vec2 toCanvas(int x, int y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    float sx = static_cast<float>(renderer->width()) / std::max(1, ww);
+    float sy = static_cast<float>(renderer->height()) / std::max(1, wh);
+    return renderer->outputToCanvas({x * sx, y * sy});
+  }
+
+  static bool keyOf(SDL_Scancode sc, Key& key) {
+    switch (sc) {
+      case SDL_SCANCODE_LEFT: key = Key::Left; return true;
+      case SDL_SCANCODE_RIGHT: key = Key::Right; return true;
+      case SDL_SCANCODE_UP: key = Key::Up; return true;
+      case SDL_SCANCODE_DOWN: key = Key::Down; return true;
+      case SDL_SCANCODE_A: key = Key::A; return true;
+      case SDL_SCANCODE_D: key = Key::D; return true;
+      case SDL_SCANCODE_W: key = Key::W; return true;
+      case SDL_SCANCODE_S: key = Key::S; return true;
+      case SDL_SCANCODE_RETURN:
+      case SDL_SCANCODE_KP_ENTER: key = Key::Enter; return true;
+      case SDL_SCANCODE_BACKSPACE: key = Key::Backspace; return true;
+      case SDL_SCANCODE_ESCAPE: key = Key::Escape; return true;
+      default: return false;
+    }
+  }
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closed = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          int w = 0, h = 0;
+          SDL_GetWindowSize(window, &w, &h);
+          renderer->resize(w, h);
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) Input::pointerDown(toCanvas(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (Input::pointerHeld()) Input::pointerMove(toCanvas(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) Input::pointerUp(toCanvas(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEWHEEL: {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        float notches = e.wheel.preciseY != 0.f ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        Input::wheel(toCanvas(mx, my), notches);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        Key key;
+        if (!keyOf(e.key.keysym.scancode, key)) break;
+        bool down = e.type == SDL_KEYDOWN;
+        // While a field has the focus, editing keys edit and letters are text, not axes.
+        if (Input::focusedField()) {
+          if (down && (key == Key::Backspace || key == Key::Enter || key == Key::Escape)) Input::textEditKey(key);
+          break;
+        }
+        Input::setKey(key, down);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        Input::textInput(e.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+WindowHost::WindowHost() : impl_(std::make_unique<Impl>()) {}
+WindowHost::~WindowHost() { close(); }
+
+bool WindowHost::open(const Options& options) {
+  close();
+  Impl& m = *impl_;
+  m.options = options;
+  m.closed = false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log::error(std::string("window: no video: ") + SDL_GetError());
+    return false;
+  }
+  m.videoInit = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  bool software = options.software || offscreen;
+  // The software renderer draws into the window's own pixels, not through a GPU texture.
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(1, options.width), std::max(1, options.height), SDL_WINDOW_RESIZABLE);
+  if (!m.window) {
+    log::error(std::string("window: cannot open: ") + SDL_GetError());
+    close();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(m.window, 180, 320);
+  m.renderer = Renderer::createForWindow(m.window, software);
+  if (!m.renderer) {
+    close();
+    return false;
+  }
+  m.lastTick = SDL_GetPerformanceCounter();
+  log::info(std::string("window: ") + std::to_string(options.width) + "x" + std::to_string(options.height) +
+            " (" + (driver ? driver : "?") + ")");
+  return true;
+}
+
+void WindowHost::close() {
+  Impl& m = *impl_;
+  if (SDL_IsTextInputActive()) SDL_StopTextInput();
+  m.renderer.reset();
+  if (m.window) SDL_DestroyWindow(m.window);
+  m.window = nullptr;
+  if (m.videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  m.videoInit = false;
+}
+
+bool WindowHost::isOpen() const { return impl_->window != nullptr && !impl_->closed; }
+
+bool WindowHost::pumpEvents() {
+  Impl& m = *impl_;
+  if (!m.window) return false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) m.handle(e);
+  // Input methods show their candidate window only while a field wants text.
+  bool wants = Input::wantsTextInput();
+  if (wants && !SDL_IsTextInputActive()) SDL_StartTextInput();
+  if (!wants && SDL_IsTextInputActive()) SDL_StopTextInput();
+  return !m.closed;
+}
+
+bool WindowHost::runFrame() {
+  Impl& m = *impl_;
+  if (!m.window) return false;
+  if (!pumpEvents()) return false;
+  Uint64 now = SDL_GetPerformanceCounter();
+  double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  float delta = static_cast<float>((now - m.lastTick) / freq);
+  m.lastTick = now;
+  Engine::instance().frame(std::min(delta, 0.25f));
+  m.renderer->drawFrame();
+  if (m.options.maxFps > 0) {
+    double spent = (SDL_GetPerformanceCounter() - now) / freq;
+    double budget = 1.0 / m.options.maxFps;
+    if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+  }
+  return !m.closed && !Engine::instance().quitRequested();
+}
+
+void WindowHost::run() {
+  while (runFrame()) {
+  }
+}
+
+bool WindowHost::saveScreenshot(const std::string& path) {
+  Impl& m = *impl_;
+  if (!m.renderer) return false;
+  m.renderer->drawFrame();
+  return m.renderer->saveScreenshot(path);
+}
+
+Renderer* WindowHost::renderer() const { return impl_->renderer.get(); }
+
+}  // namespace qy

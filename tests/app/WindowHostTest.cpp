@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "WindowHost.h"
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
+#include "support/TempDir.h"
+
+namespace qy {
+namespace {
+
+TEST(WindowHostTest, TheOffscreenWindowRunsFramesAndWritesScreenshots) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowHost host;
+  ASSERT_TRUE(host.open({}));
+  ASSERT_NE(host.renderer(), nullptr);
+  EXPECT_EQ(host.renderer()->width(), 540);
+  EXPECT_EQ(host.renderer()->height(), 960);
+
+  Node* ui = Engine::instance().createRoot("UIRoot");
+  ui->rect().sizeDelta = {1080.f, 1920.f};
+  Node* btn = ui->createChild("StartGameBtn");
+  btn->rect().sizeDelta = {400.f, 160.f};
+  btn->addComponent<Image>()->setColor({0x3F, 0xAF, 0x8A, 0xFF});
+  auto* label = btn->createChild("Text")->addComponent<Text>();
+  label->node()->rect().sizeDelta = {400.f, 160.f};
+  label->setText("开始游戏");
+  label->setFontSize(60);
+  label->setAlignment(TextAnchor::MiddleCenter);
+  int clicks = 0;
+  btn->addComponent<Button>()->onClick.addListener([&] { ++clicks; });
+
+  double before = Engine::instance().clock().time;
+  EXPECT_TRUE(host.runFrame());
+  EXPECT_TRUE(host.runFrame());
+  EXPECT_GT(Engine::instance().clock().time, before);
+  EXPECT_EQ(host.renderer()->pixelAt(270 - 90, 480 + 30), 0x3FAF8AFFu);  // the button, beside its label
+  EXPECT_TRUE(Input::clickNode(btn));
+  EXPECT_EQ(clicks, 1);
+
+  test::TempDir dir;
+  std::string shot = dir.path() + "/start.png";
+  ASSERT_TRUE(host.saveScreenshot(shot));
+  EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+
+  Engine::instance().requestQuit();
+  EXPECT_FALSE(host.runFrame());
+  host.close();
+  EXPECT_FALSE(host.isOpen());
+  Input::reset();
+  Engine::reset();
+}
+
+}  // namespace
+}  // namespace qy
