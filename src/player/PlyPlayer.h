@@ -285,6 +285,12 @@ class PlyPlayer {
   void checkWar();
   BigInteger getWarMainValue(const BigInteger& value) const;
 
+  // --- slow incomes of map progress, from the per-second tick ---
+  // Tower currency (item 1005) every 300 seconds once a floor is cleared.
+  void checkTowerReward();
+  // Skill material (item 1009) every 10 seconds by the last level passed.
+  void checkSkillItemReward();
+
   // --- offline income, idle bank, treasure box, day rollover ---
   // Measures the time away since the last save of the previous run (once per start).
   void reculateOfflineTime();
