@@ -1,1 +1,9 @@
-int main() { return 0; }
+#include <iostream>
+
+#include "GameRunner.h"
+
+int main(int argc, char** argv) {
+  auto options = qy::parseOptions(argc, argv, std::cerr);
+  if (!options) return 2;
+  return qy::runGame(*options);
+}

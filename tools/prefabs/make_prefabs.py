@@ -6,7 +6,7 @@ the GM panel and the small views under assets/Prefabs/UI/. Run from anywhere:
 
 The widget paths are those the view classes in src/screens look up.
 Canvas: 1080 x 1920, origin at the centre, y up. The lobby splits it into the top bar
-(960..860), the battle area (860..420), the main view area (420..-790) and the tab bar.
+(960..860), the battle area (860..560), the main view area (560..-790) and the tab bar.
 """
 import json
 import os
@@ -17,7 +17,7 @@ from ui import (GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, full, image,
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Prefabs", "UI")
 
 # The main views fill the area between the battle and the tab bar.
-MAIN_TOP, MAIN_BOTTOM = 420, -790
+MAIN_TOP, MAIN_BOTTOM = 560, -790
 MAIN_H = MAIN_TOP - MAIN_BOTTOM
 MAIN_Y = (MAIN_TOP + MAIN_BOTTOM) / 2
 
@@ -69,7 +69,7 @@ def login():
         return node(name, at(60, y, 560, 90), [
             image("Images/ui/panel", border=(24, 24, 24, 24)),
             {"type": "InputField", "placeholder": placeholder, "characterLimit": 32,
-             "contentType": "Password" if password else "Standard", "textColor": INK, "fontSize": 34},
+             "contentType": "Password" if password else "Standard", "color": INK, "fontSize": 34},
         ])
     return popup("UILogin", 900, 760, "账号登录", [
         label("AccountLabel", -330, 170, 160, 90, "账号", 36, PAPER),
@@ -107,13 +107,13 @@ def lobby():
         button("OpenQQBtn", 300, 0, 180, 76, "玩家群", "Images/ui/btn_blue", 30, active=False),
         button("OpenGmBtn", 460, 0, 130, 76, "GM", "Images/ui/btn_red", 30, active=False),
     ])
-    damage = node("DamagePanel", rect((0, 1), (1, 1), (0.5, 1), (0, -100), (0, 440)),
+    damage = node("DamagePanel", rect((0, 1), (1, 1), (0.5, 1), (0, -100), (0, 300)),
                   [image("Images/ui/bg_battle", raycast=False)], [
-        node("Hero", at(0, -140, 150, 190), [image("Images/battle/hero", raycast=False)]),
-        node("Monster1", at(-300, 110, 130, 130), [image("Images/battle/monster_1001", raycast=False)]),
-        node("Monster2", at(0, 150, 130, 130), [image("Images/battle/monster_1002", raycast=False)]),
-        node("Monster3", at(300, 110, 130, 130), [image("Images/battle/monster_1003", raycast=False)]),
-        label("BattleInfo", 0, -30, 900, 60, "", 34, GOLD),
+        node("Hero", at(0, -60, 130, 165), [image("Images/battle/hero", raycast=False)]),
+        node("Monster1", at(-320, 40, 110, 110), [image("Images/battle/monster_1001", raycast=False)]),
+        node("Monster2", at(0, 95, 110, 110), [image("Images/battle/monster_1002", raycast=False)]),
+        node("Monster3", at(320, 70, 110, 110), [image("Images/battle/monster_1003", raycast=False)]),
+        label("BattleInfo", -330, 115, 360, 50, "", 30, GOLD, "MiddleLeft"),
     ])
     bottom = node("BottomPanel", rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 170)),
                   [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], tabs)
@@ -140,38 +140,38 @@ def player():
     top = MAIN_TOP
     kids = []
     # Currencies.
-    kids.append(backdrop("CurrencyBar", 0, top - 45, 1060, 84, "Images/ui/panel_top"))
-    kids += shifted(0, top - 45, [
+    kids.append(backdrop("CurrencyBar", 0, top - 46, 1060, 84, "Images/ui/panel_top"))
+    kids += shifted(0, top - 46, [
         node("CoinIcon", at(-470, 0, 64, 64), [image("Images/item/6001", raycast=False)]),
         label("PlayerCoin", -240, 0, 400, 70, "", 32, GOLD, "MiddleLeft"),
         node("DiamondIcon", at(60, 0, 64, 64), [image("Images/item/6000", raycast=False)]),
         label("PlayerDiamond", 290, 0, 400, 70, "", 32, JADE, "MiddleLeft"),
     ])
     # Realm and experience.
-    kids.append(backdrop("RealmPanel", 0, top - 160, 1060, 130))
-    kids += shifted(0, top - 160, [
+    kids.append(backdrop("RealmPanel", 0, top - 156, 1060, 124))
+    kids += shifted(0, top - 156, [
         label("NowLevel", -300, 25, 420, 70, "", 44, GOLD, "MiddleLeft"),
-        node("ExpBar", at(120, -30, 760, 30), [image("Images/ui/bar_bg", border=(16, 16, 16, 16), raycast=False)], [
+        node("ExpBar", at(0, -32, 1000, 28), [image("Images/ui/bar_bg", border=(14, 14, 14, 14), raycast=False)], [
             node("Fill", full(), [image("Images/ui/bar_exp", fill=0.0, raycast=False)])]),
-        label("NowExp", 120, 22, 760, 50, "", 30, PAPER, "MiddleRight"),
+        label("NowExp", 130, 25, 440, 50, "", 30, PAPER, "MiddleCenter"),
         button("OpenDetialPropertyBtn", 440, 25, 150, 60, "属性", "Images/ui/btn_jade", 28),
     ])
     # Practice ladder.
     rows = []
     for k in range(1, 6):
-        y = 130 - (k - 1) * 78
+        y = 125 - (k - 1) * 64
         rows += [
             label(f"PracticeLevelValue{k}", -330, y, 360, 66, "", 30, PAPER, "MiddleLeft"),
             label(f"PracticeLevelUpgradeCost{k}", 50, y, 360, 66, "", 30, GOLD, "MiddleLeft", active=False),
-            button(f"PracticeLevelUpgradeBtn{k}", 400, y, 190, 68, "修行", "Images/ui/btn_green", 30, active=False),
+            button(f"PracticeLevelUpgradeBtn{k}", 400, y, 190, 62, "修行", "Images/ui/btn_green", 30, active=False),
             label(f"PracticeSuccessTips{k}", 400, y, 190, 66, "已修成", 30, JADE, active=False),
         ]
-    kids.append(backdrop("PracticePanel", 0, top - 490, 1060, 500))
-    kids += shifted(0, top - 490, [
-        label("NowGroup", -300, 205, 420, 60, "", 38, GOLD, "MiddleLeft"),
-        label("PracticeTotalExp", 250, 205, 480, 60, "", 32, JADE, "MiddleRight"),
+    kids.append(backdrop("PracticePanel", 0, top - 448, 1060, 450))
+    kids += shifted(0, top - 448, [
+        label("NowGroup", -300, 183, 420, 56, "", 38, GOLD, "MiddleLeft"),
+        label("PracticeTotalExp", 250, 183, 480, 56, "", 32, JADE, "MiddleRight"),
         *rows,
-        button("PracticeLevelUpgradeAutoBtn", 0, -215, 360, 70, "打坐修炼", "Images/ui/btn_gold", 32, active=False),
+        button("PracticeLevelUpgradeAutoBtn", 0, -190, 360, 60, "打坐修炼", "Images/ui/btn_gold", 32, active=False),
     ])
     # Headline attributes.
     names = ["根骨", "气感", "机缘", "魅力"]
@@ -180,27 +180,27 @@ def player():
         x = -390 + i * 260
         props += [label(f"MainPropertyName{i + 1}", x - 50, 0, 120, 60, n, 30, GRAY, "MiddleRight"),
                   label(f"MainProperty{i + 1}", x + 60, 0, 110, 60, "0", 32, PAPER, "MiddleLeft")]
-    kids.append(backdrop("MainPropertyPanel", 0, top - 785, 1060, 80, "Images/ui/panel_top"))
-    kids += shifted(0, top - 785, props)
+    kids.append(backdrop("MainPropertyPanel", 0, top - 716, 1060, 76, "Images/ui/panel_top"))
+    kids += shifted(0, top - 716, props)
     # Fortunes.
     slots = []
     for p in range(1, 7):
         col, row = (p - 1) % 2, (p - 1) // 2
-        x, y = -262 + col * 524, 95 - row * 92
-        slots.append(node(f"RoleTalent{p}", at(x, y, 510, 84), [image("Images/ui/panel_top", border=(24, 24, 24, 24),
+        x, y = -262 + col * 524, 50 - row * 80
+        slots.append(node(f"RoleTalent{p}", at(x, y, 510, 74), [image("Images/ui/panel_top", border=(24, 24, 24, 24),
                                                                        raycast=False)]))
         slots += [
-            node(f"RoleTalentBg{p}", at(x - 160, y, 170, 70), [image("Images/ui/square", color="#55FF2A", raycast=False)],
+            node(f"RoleTalentBg{p}", at(x - 160, y, 170, 62), [image("Images/ui/square", color="#55FF2A", raycast=False)],
                  active=False),
             label(f"RoleTalentName{p}", x - 160, y, 170, 70, "", 28, INK),
             label(f"RoleTalentDesc{p}", x + 55, y, 250, 70, "", 24, PAPER, "MiddleLeft"),
-            button(f"LockBtn{p}", x + 215, y, 70, 64, "锁", "Images/ui/btn_gray", 28),
+            button(f"LockBtn{p}", x + 215, y, 70, 60, "锁", "Images/ui/btn_gray", 28),
         ]
-    kids.append(backdrop("RoleTalentPanel", 0, top - 1000, 1060, 340))
-    kids += shifted(0, top - 1000, [
-        label("RoleTalentTitle", -380, 138, 260, 50, "气运", 34, GOLD, "MiddleLeft"),
-        label("RefreshRoleTalentCost", 60, 138, 420, 50, "", 28, PAPER, "MiddleRight"),
-        button("RefreshRoleTalentBtn", 410, 138, 180, 56, "洗练", "Images/ui/btn_gold", 28),
+    kids.append(backdrop("RoleTalentPanel", 0, top - 918, 1060, 320))
+    kids += shifted(0, top - 918, [
+        label("RoleTalentTitle", -380, 122, 260, 50, "气运", 34, GOLD, "MiddleLeft"),
+        label("RefreshRoleTalentCost", 60, 122, 420, 50, "", 28, PAPER, "MiddleRight"),
+        button("RefreshRoleTalentBtn", 410, 122, 180, 52, "洗练", "Images/ui/btn_gold", 28),
         *slots,
     ])
     # Feature screens.
@@ -208,15 +208,10 @@ def player():
              ("OpenShopBtn", "商店"), ("OpenLotteryBtn", "抽奖"), ("OpenAdvertiseBtn", "福利"), ("OpenActiveCodeBtn", "兑换"),
              ("OpenMedicineBtn", "丹炉"), ("OpenRolePropertyBtn", "修炼"), ("OpenHistoryRecordBtn", "记录"),
              ("OpenTapRewardBtn", "好评")]
-    fb = []
-    for i, (n, cap) in enumerate(feats):
-        col, row = i % 6, i // 6
-        fb.append(button(n, -440 + col * 176, 0 - row * 0, 166, 72, cap, "Images/ui/btn_blue", 30,
-                         active=(n != "OpenTapRewardBtn")) if row == 0 else
-                  button(n, -440 + col * 176, -80, 166, 72, cap, "Images/ui/btn_blue", 30,
-                         active=(n != "OpenTapRewardBtn")))
-    kids += shifted(0, MAIN_BOTTOM + 160, fb)
-    kids.append(button("OpenPropertyDescPanelBtn", 470, top - 785, 80, 64, "?", "Images/ui/btn_gray", 30))
+    fb = [button(n, -440 + (i % 6) * 176, -(i // 6) * 82, 166, 72, cap, "Images/ui/btn_blue", 30,
+                 active=(n != "OpenTapRewardBtn")) for i, (n, cap) in enumerate(feats)]
+    kids += shifted(0, top - 1125, fb)
+    kids.append(button("OpenPropertyDescPanelBtn", 470, top - 716, 80, 60, "?", "Images/ui/btn_gray", 30))
     # The role-property list, shown over the character screen by its button.
     kids.append(node("RolePropertyPanel", at(0, MAIN_Y, 1080, MAIN_H), [image("Images/ui/square", color="#000000CC")], [
         panel("Frame", 0, 0, 1040, MAIN_H - 40, "Images/ui/panel_dark", [
@@ -286,7 +281,7 @@ def offline():
         *shifted(0, 0, [
             label("Title", 0, 290, 700, 70, "离线收益", 46, GOLD),
             label("OfflineTimeLabel", -140, 190, 300, 60, "离线时长：", 34, GRAY, "MiddleRight"),
-            label("OfflineTime", 120, 190, 300, 60, "", 34, PAPER, "MiddleLeft"),
+            label("OfflineTime", 160, 190, 300, 60, "", 34, PAPER, "MiddleLeft"),
             label("Value1", 0, 90, 780, 70, "", 32, PAPER),
             label("Value2", 0, 0, 780, 70, "", 32, PAPER),
             label("Value3", 0, -90, 780, 70, "", 32, PAPER),

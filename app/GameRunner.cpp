@@ -1,0 +1,187 @@
+#include "GameRunner.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "ScriptDriver.h"
+#include "WindowHost.h"
+#include "core/CommonUtil.h"
+#include "core/GameConst.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "engine/render/Renderer.h"
+#include "GameSetup.h"
+#include "game/GameLaunch.h"
+#include "net/HttpModule.h"
+#include "game/GameManager.h"
+#include "persistence/DBPlayer.h"
+#include "persistence/DataManager.h"
+#include "ui/UIManager.h"
+
+namespace qy {
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+
+const char* kUsage =
+    "usage: qingyun [--headless] [--data-dir DIR] [--script FILE|-] [--fps N] [--seed N]\n"
+    "               [--screenshot FILE] [--server URL]\n";
+
+// What the script driver and the plain loops need of either host.
+class Host : public ScriptHost {
+ public:
+  explicit Host(const RunOptions& o) : options_(o) {}
+  bool open() {
+    if (options_.headless) return true;
+    WindowHost::Options wo;
+    if (!window_.open(wo)) return false;
+    return true;
+  }
+  float frameTime() const override { return 1.f / static_cast<float>(options_.fps); }
+  void advance(float dt) override {
+    if (!options_.headless) window_.pumpEvents();
+    Engine::instance().frame(dt);
+    if (!options_.headless && window_.renderer()) window_.renderer()->drawFrame();
+  }
+  bool screenshot(const std::string& path) override {
+    if (!options_.headless) return window_.saveScreenshot(path);
+    if (!offscreen_) offscreen_ = Renderer::createOffscreen(540, 960);
+    if (!offscreen_) return false;
+    offscreen_->drawFrame();
+    return offscreen_->saveScreenshot(path);
+  }
+  // The real game loop: a window runs in real time; headless runs frames as fast as it can.
+  void runUntilQuit() {
+    while (!Engine::instance().quitRequested() && !g_stop) {
+      if (options_.headless) {
+        Engine::instance().frame(frameTime());
+      } else if (!window_.runFrame()) {
+        break;
+      }
+    }
+  }
+  bool windowClosed() { return !options_.headless && !window_.isOpen(); }
+
+ private:
+  const RunOptions& options_;
+  WindowHost window_;
+  std::unique_ptr<Renderer> offscreen_;
+};
+
+std::string playerJson() {
+  DataManager& dm = DataManager::Instance();
+  if (!dm.player) return "{}";
+  return dm.player->saveToData().toJson();
+}
+
+void writePendingSave() {
+  if (GameManager::HasInstance()) GameManager::Instance().OnApplicationQuit();
+}
+
+// Frames until start-up has opened its first view (or failed), at most ten seconds of game time.
+void runStartUp(Host& host) {
+  for (int i = 0; i < 10 * 60 * 4 && !Engine::instance().quitRequested(); ++i) {
+    host.advance(host.frameTime());
+    if (UIManager::HasInstance() && !UIManager::Instance().openViews().empty()) {
+      host.advance(host.frameTime());
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<RunOptions> parseOptions(int argc, char** argv, std::ostream& err) {
+  RunOptions o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--data-dir" && value(o.dataDir)) {
+    } else if (a == "--script" && value(o.script)) {
+    } else if (a == "--screenshot" && value(o.screenshot)) {
+    } else if (a == "--server" && value(o.server)) {
+    } else if (a == "--fps" && value(v)) {
+      char* end = nullptr;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (*end || n < 1 || n > 1000) {
+        err << "qingyun: --fps wants a whole number from 1 to 1000\n" << kUsage;
+        return std::nullopt;
+      }
+      o.fps = static_cast<int>(n);
+    } else if (a == "--seed" && value(v)) {
+      char* end = nullptr;
+      unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+      if (*end || v.empty()) {
+        err << "qingyun: --seed wants a whole number\n" << kUsage;
+        return std::nullopt;
+      }
+      o.seed = n;
+    } else if (a == "--help" || a == "-h") {
+      err << kUsage;
+      return std::nullopt;
+    } else {
+      err << "qingyun: unknown or incomplete option " << a << "\n" << kUsage;
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+int runGame(const RunOptions& options) {
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  Device::setDataDir(options.dataDir.empty() ? Device::defaultDataDir() : options.dataDir);
+  log::openFile(Device::dataDir());
+  GameConst::DeclareSettings();
+  HttpModule::DeclareSettings();
+  Settings::instance().load(Device::dataDir());
+  if (!options.server.empty()) Settings::instance().overrideForRun("server_url", options.server);
+  if (options.seed) CommonUtil::SetRandomSeed(*options.seed);
+
+  registerGame();
+  Host host(options);
+  if (!host.open()) {
+    log::error("the game window cannot be opened; try --headless");
+    return 1;
+  }
+  Engine::instance().loadScene(0);
+
+  int code = 0;
+  if (!options.screenshot.empty()) {
+    runStartUp(host);
+    if (!GameLaunch::startupFailed() && !host.screenshot(options.screenshot)) code = 1;
+  } else if (!options.script.empty()) {
+    host.printPlayer = playerJson;
+    host.writePendingSave = writePendingSave;
+    if (options.script == "-") {
+      code = runScript(std::cin, host);
+    } else {
+      std::ifstream in(options.script);
+      if (!in) {
+        log::error("script " + options.script + " cannot be read");
+        code = 1;
+      } else {
+        code = runScript(in, host);
+      }
+    }
+  } else {
+    host.runUntilQuit();
+  }
+  if (GameLaunch::startupFailed()) return 3;
+  writePendingSave();
+  return code;
+}
+
+}  // namespace qy

@@ -1,0 +1,27 @@
+#pragma once
+// Runs the game: prepares the data folder, settings and logs, registers the game's classes,
+// loads the start scene and drives frames in a window or headless (a simulated frame clock),
+// optionally from a script. Quitting writes a pending save.
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace qy {
+
+struct RunOptions {
+  bool headless = false;
+  std::string dataDir;     // empty: the default data folder
+  std::string script;      // a file, "-" for standard input, empty for none
+  std::string screenshot;  // write the first frame drawn after start-up here and quit
+  std::string server;      // the game server's base address for this run
+  int fps = 30;
+  std::optional<std::uint64_t> seed;
+};
+
+// Parses the command line; on a bad option writes the usage to `err` and answers nothing.
+std::optional<RunOptions> parseOptions(int argc, char** argv, std::ostream& err);
+// The exit code of the run.
+int runGame(const RunOptions& options);
+
+}  // namespace qy

@@ -1,0 +1,38 @@
+#include "channel/ChannelManager.h"
+#include "channel/ChannelViews.h"
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/widgets/Widgets.h"
+#include "GameSetup.h"
+#include "game/GameLaunch.h"
+#include "game/GameManager.h"
+#include "game/PlayerModule.h"
+#include "screens/Screens.h"
+#include "ui/UiComponents.h"
+
+namespace qy {
+
+void registerGame() {
+  registerEngineWidgets();
+  registerUiComponents();
+  registerScreens();
+  registerChannelViews();
+  ComponentRegistry::add<GameLaunch>("GameLaunch");
+  ComponentRegistry::add<GameManager>("GameManager");
+
+  Engine& e = Engine::instance();
+  // Scene 0, the start scene: the entry object whose start hook runs the start-up order.
+  e.registerScene(0, [](Engine& en) {
+    Node* entry = en.createRoot("GameLaunch");
+    entry->addComponent<GameLaunch>();
+  });
+  // Scene 1, the lobby: its views live under "UIRoot", which survives the load.
+  e.registerScene(1, [](Engine&) {});
+
+  // The advert channel reports a watched advert to the player module.
+  ChannelManager::onWatchAdSuccess = [](bool isFree, const std::string& extra, int adType) {
+    PlayerModule::Instance().WatchAdSuccess(isFree, extra, adType);
+  };
+}
+
+}  // namespace qy

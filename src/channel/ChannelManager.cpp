@@ -1,0 +1,97 @@
+#include "channel/ChannelManager.h"
+
+#include "channel/AdvertService.h"
+#include "core/Logger.h"
+#include "engine/Device.h"
+#include "persistence/DataManager.h"
+
+namespace qy {
+
+void ChannelManager::InitAD(const std::string& appIdStr, const std::string& appKeyStr, const std::string& placementStr) {
+  Logger::Log("ChannelManager InitAD");
+  InitializeAds(appIdStr, appKeyStr, placementStr);
+}
+
+void ChannelManager::InitializeAds(const std::string& appIdStr, const std::string& appKeyStr,
+                                   const std::string& placementStr) {
+  appID = appIdStr;
+  appKey = appKeyStr;
+  placement = placementStr;
+  AdvertService& ads = AdvertService::instance();
+  ads.requestUserLocation([&ads](const std::string& region) {
+    Logger::Log("Developer callback didGetUserLocation(): " + region);
+    // Consent is asked only of players in the European Union who have not given it yet.
+    (void)ads;
+  });
+  ads.initialize(appID, appKey, [](bool ok, const std::string& msg) {
+    if (ok) {
+      Logger::Log("初始化成功");
+    } else {
+      Logger::Log("初始化失败：" + msg);
+    }
+  });
+}
+
+void ChannelManager::PlayAd(int type) {
+  adType = type;
+  AdvertService& ads = AdvertService::instance();
+  AdvertService::Extras extras{{"UserId", DataManager::Instance().token}, {"UserExtraData", std::to_string(type)}};
+  if (ads.isReady(placement)) {
+    ads.show(placement, extras);
+    return;
+  }
+  LoadVideo(placement, type);
+}
+
+void ChannelManager::PlayTapAD(int type) {
+  Logger::Log("准备加载 tap 广告 参数：" + std::to_string(type));
+  adType = type;
+  PlayAd(type);
+}
+
+void ChannelManager::LoadVideo(const std::string& placementId, int type) {
+  AdvertService& ads = AdvertService::instance();
+  if (!initAdCallback) {
+    Logger::Log("begin initAdCallback");
+    initAdCallback = true;
+    AdvertService::Handlers h;
+    h.loaded = [this](const std::string& id) {
+      Logger::Log("Developer callback onAdLoad :" + id);
+      AdvertService& s = AdvertService::instance();
+      if (s.isReady(id)) s.show(id, {});
+    };
+    h.loadFailed = [](const std::string& id, int code, const std::string& msg) {
+      Logger::Log("Developer callback onAdLoadFail :" + id + "--erg.code:" + std::to_string(code) + "--msg:" + msg);
+    };
+    h.rewarded = [this](const std::string&) {
+      Logger::Log("Developer onReward------");
+      WatchADSuccess();
+      Logger::Log("success");
+    };
+    h.videoFailed = [this](const std::string& errorJson) {
+      Logger::Log("Developer onAdVideoClosedEvent------->" + errorJson);
+      WatchADFail();
+    };
+    h.closed = [](bool isReward) {
+      Logger::Log(std::string("Developer onRewardedVideoAdPlayClosed------isReward:") + (isReward ? "True" : "False"));
+    };
+    h.ended = [] { Logger::Log("Developer onRewardedVideoAdPlayEnd------"); };
+    ads.setHandlers(std::move(h));
+  }
+  ads.load(placementId, {{"UserId", DataManager::Instance().token}, {"UserExtraData", std::to_string(type)}});
+}
+
+void ChannelManager::WatchADSuccess() {
+  Logger::Log("观看广告成功 ：");
+  if (onWatchAdSuccess) onWatchAdSuccess(false, adExtraInfo, adType);
+}
+
+void ChannelManager::WatchADFail() { Logger::Log("观看广告失败 ："); }
+
+void ChannelManager::OpenTapTalk(const std::string& gameId) {
+  const std::string& url = DataManager::Instance().gameInfo.tap_game_url;
+  Logger::Log("OpenTapTalk " + gameId);
+  tapTalkFlag = Device::openUrl(url);
+}
+
+}  // namespace qy

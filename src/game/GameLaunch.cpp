@@ -1,0 +1,120 @@
+#include "game/GameLaunch.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+
+#include "channel/ChannelManager.h"
+#include "core/GameConst.h"
+#include "core/Logger.h"
+#include "engine/Device.h"
+#include "engine/Messenger.h"
+#include "masterdata/MasterManager.h"
+#include "net/HttpModule.h"
+#include "persistence/DataManager.h"
+#include "ui/AudioManager.h"
+#include "ui/NoticeManager.h"
+#include "ui/UIManager.h"
+#include "game/GameManager.h"
+
+namespace qy {
+namespace {
+bool g_startupFailed = false;
+
+// A whole number from a version text; a text that is not one counts as 0.
+long long versionNumber(const std::string& text) {
+  char* end = nullptr;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  return end == text.c_str() ? 0 : v;
+}
+}  // namespace
+
+bool GameLaunch::startupFailed() { return g_startupFailed; }
+
+void GameLaunch::Init() { Logger::Log("GameLaunch init"); }
+
+void GameLaunch::onStart() {
+  if (started_) return;
+  started_ = true;
+  g_startupFailed = false;
+  // The object pool lives with the battle; it is made when the battle first asks for it.
+  MasterManager::Instance().Init();
+  if (!MasterManager::Instance().loaded()) {
+    // A broken master table: the line naming it is logged; nothing may run or be saved.
+    g_startupFailed = true;
+    Device::quit();
+    return;
+  }
+  // The game's constants are in place; the save request must outlive the scene switch.
+  Logger::Log("GameConst init");
+  Messenger::MarkAsPermanent("OnSavePlayerData");
+  UIManager::Instance().Startup();
+  DataManager::Instance().Init();
+  NoticeManager::Instance().Startup();
+  HttpModule::checkGameVersion([this](const std::string& r) { onCheckGameVersionSuccess(r); },
+                               [this](const std::string& e) { onCheckGameVersionFail(e); });
+}
+
+void GameLaunch::onCheckGameVersionSuccess(const std::string& responseJson) {
+  Logger::Log("onCheckGameVersionSuccess " + responseJson);
+  rapidjson::Document doc;
+  doc.Parse(responseJson.data(), responseJson.size());
+  if (doc.HasParseError() || !doc.IsObject()) {
+    Logger::LogError("onCheckGameVersionSuccess error" + responseJson);
+    return;
+  }
+  auto code = doc.FindMember("code");
+  int codeValue = code != doc.MemberEnd() && code->value.IsInt() ? code->value.GetInt() : -1;
+  if (codeValue != 0) {
+    Logger::LogError("onCheckGameVersionSuccess error code:" + std::to_string(codeValue));
+    return;
+  }
+  auto text = [&](const char* key) -> std::string {
+    auto it = doc.FindMember(key);
+    return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
+  };
+  long long serverVersion = versionNumber(text("app_version"));
+  long long ownVersion = versionNumber(Device::appVersion());
+  GameInfo& info = DataManager::Instance().gameInfo;
+  info.tap_game_id = text("tap_game_id");
+  info.tap_game_url = text("tap_game_url");
+  if (ownVersion < serverVersion) {
+    UIManager::Instance().OpenUI("UIVersion");
+    return;
+  }
+  StartNormalLogin();
+}
+
+void GameLaunch::onCheckGameVersionFail(const std::string& errorMsg) {
+  Logger::Log("onCheckGameVersionFail " + errorMsg);
+  GameInfo& info = DataManager::Instance().gameInfo;
+  info.tap_game_id = GameConst::tap_game_id();
+  info.tap_game_url = GameConst::tap_game_url();
+  StartNormalLogin();
+}
+
+void GameLaunch::StartLogin() { StartNormalLogin(); }
+
+void GameLaunch::StartNormalLogin() {
+  Logger::Log("StartNormalLogin ");
+  DataManager::Instance().token = Device::uniqueId();
+  HttpModule::login(DataManager::Instance().token, HttpModule::DeviceLoginPassword(), nullptr, nullptr);
+  StartGame();
+}
+
+void GameLaunch::StartTapLogin() {
+  // The platform-account login has no service on the desktop; the device login stands in.
+  Logger::Log("StartTapLogin ");
+  StartNormalLogin();
+}
+
+void GameLaunch::StartGame() {
+  DataManager& dm = DataManager::Instance();
+  Logger::Log("StartGame token:" + dm.token + " platform:" + std::to_string(dm.platform));
+  AudioManager::Instance().Startup();
+  ChannelManager::Instance().Init();
+  GameManager::Instance().Startup();
+  UIManager::Instance().OpenUI("UIStart");
+}
+
+}  // namespace qy

@@ -1,0 +1,79 @@
+#include "game/GameManager.h"
+
+#include "core/Logger.h"
+#include "engine/Engine.h"
+#include "engine/Messenger.h"
+#include "game/LobbyScene.h"
+#include "persistence/DataManager.h"
+#include "ui/NoticeManager.h"
+#include "ui/UIManager.h"
+
+namespace qy {
+
+GameManager::GameManager() = default;
+GameManager::~GameManager() = default;
+
+void GameManager::Init() {
+  Logger::Log("GameManager init");
+  Messenger::AddListener("OnSavePlayerData", [this] { onSavePlayerData(); }, this);
+  isInit = true;
+}
+
+void GameManager::Dispose() { Messenger::RemoveListener("OnSavePlayerData", static_cast<const void*>(this)); }
+
+void GameManager::onUpdate(float delta) {
+  if (!isInit) return;
+  DataManager::Instance().addSystemDeltaTime(delta);
+  if (lobbyScene) lobbyScene->onUpdate(delta);
+  secondTimer += delta;
+  if (secondTimer >= 1.f) {
+    // One tick however long the frame was; the excess is dropped.
+    secondTimer = 0.f;
+    onUpdateSecond();
+  }
+}
+
+void GameManager::onUpdateSecond() {
+  if (saveFlag) {
+    saveFlag = false;
+    DataManager::Instance().save();
+  }
+  if (lobbyScene) lobbyScene->onUpdateSecond();
+}
+
+void GameManager::switchScene(int scene) { Engine::instance().startRoutine(startEnterScene(scene), node()); }
+
+Routine GameManager::startEnterScene(int scene) {
+  NoticeManager::Instance().clearAll();
+  UIManager::Instance().CloseUI("UIStart");
+  auto load = Engine::instance().loadSceneAsync(scene, false);
+  while (!load->isDone) {
+    co_await WaitSeconds{0.5f};
+    if (load->progress >= 0.9f) load->allowSceneActivation = true;
+  }
+  co_await NextFrame{};
+  lobbyScene = std::make_unique<LobbyScene>();
+  lobbyScene->onEnter();
+  lobbyScene->onComplete();
+}
+
+void GameManager::onSavePlayerData() { saveFlag = true; }
+
+void GameManager::OnApplicationFocus(bool isFocus) {
+  Logger::Log(std::string("OnApplicationFocus ") + (isFocus ? "True" : "False"));
+  Messenger::Broadcast("OnSavePlayerData");
+}
+
+void GameManager::OnApplicationPause(bool isPause) {
+  Logger::Log(std::string("OnApplicationPause ") + (isPause ? "True" : "False"));
+}
+
+void GameManager::OnApplicationQuit() {
+  Logger::Log("OnApplicationQuit ");
+  if (saveFlag) {
+    saveFlag = false;
+    DataManager::Instance().save();
+  }
+}
+
+}  // namespace qy

@@ -1,0 +1,42 @@
+#pragma once
+// The game manager drives all live game logic from the engine's frame: it adds the frame time
+// to the game clock, passes the frame to the lobby scene, and on the first frame at which a
+// whole second has gathered runs the whole-second tick: the pending save first, then the
+// lobby's second. Save requests ("OnSavePlayerData") are coalesced into one write per second.
+#include <memory>
+
+#include "core/Singleton.h"
+#include "engine/Routine.h"
+
+namespace qy {
+
+class LobbyScene;
+
+class GameManager : public MonoSingleton<GameManager> {
+ public:
+  GameManager();
+  ~GameManager() override;
+  void Init() override;
+  void Dispose() override;
+  void onUpdate(float delta) override;
+  void onUpdateSecond();
+
+  // Starts the scene-switch routine.
+  void switchScene(int scene);
+  void onSavePlayerData();
+
+  void OnApplicationFocus(bool isFocus);
+  void OnApplicationPause(bool isPause);
+  // Writes a save that was requested and not yet written, so quitting loses nothing.
+  void OnApplicationQuit();
+
+  bool isInit = false;
+  std::unique_ptr<LobbyScene> lobbyScene;
+  float secondTimer = 0.f;
+  bool saveFlag = false;
+
+ private:
+  Routine startEnterScene(int scene);
+};
+
+}  // namespace qy

@@ -1,0 +1,52 @@
+#pragma once
+// Read-only pop-ups: the attribute detail view, the history record view and the offline report.
+#include <map>
+
+#include "engine/BigInteger.h"
+#include "ui/UIBaseView.h"
+
+namespace qy {
+
+class Text;
+
+class UIDetialPropertyView : public UIBaseView {
+ public:
+  void onCreate() override;
+  void onStart() override { onRefresh(); }
+  void onUpdateSecond() override { onRefresh(); }
+  void onRefresh();
+
+ private:
+  Text* values_[9] = {};
+};
+
+class UIHistoryRecordView : public UIBaseView {
+ public:
+  void onCreate() override;
+  void onStart() override { onRefresh(); }
+  void onUpdateSecond() override { onRefresh(); }
+  void onRefresh();
+  // The device's long date text of a time in seconds since 1970 (UTC), in local time.
+  static std::string longDate(int64_t seconds);
+
+ private:
+  Text* values_[8] = {};
+};
+
+// The offline report: how long the player was away (paid time, at most 12 hours) and what
+// the three activities earned meanwhile. Only its confirm button closes it.
+class UIOfflineView : public UIBaseView {
+ public:
+  void onCreate() override;
+  void onStart() override { onRefresh(); }
+  void onRefresh();
+  static std::string offlineTimeText(int seconds);
+
+  int rewardTime = 0;
+  std::map<int32_t, BigInteger> finalDropArray;
+
+ private:
+  Text *time_ = nullptr, *value1_ = nullptr, *value2_ = nullptr, *value3_ = nullptr;
+};
+
+}  // namespace qy

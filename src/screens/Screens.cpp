@@ -1,0 +1,31 @@
+#include "screens/Screens.h"
+
+#include "engine/Component.h"
+#include "screens/RecordViews.h"
+#include "screens/StartViews.h"
+#include "screens/UIGmView.h"
+#include "screens/UILobbyView.h"
+#include "screens/UINoticeView.h"
+#include "screens/UIPlayerView.h"
+
+namespace qy {
+
+void registerScreens() {
+  ComponentRegistry::add<UIStartView>("UIStartView");
+  ComponentRegistry::add<UIVersionView>("UIVersionView");
+  ComponentRegistry::add<UILoginTipsView>("UILoginTipsView");
+  ComponentRegistry::add<UILoginView>("UILoginView");
+  ComponentRegistry::add<UISettingView>("UISettingView");
+  ComponentRegistry::add<UIMailView>("UIMailView");
+  ComponentRegistry::add<UIAchievementView>("UIAchievementView");
+  ComponentRegistry::add<UIBattleEndView>("UIBattleEndView");
+  ComponentRegistry::add<UILobbyView>("UILobbyView");
+  ComponentRegistry::add<UINoticeView>("UINoticeView");
+  ComponentRegistry::add<UIPlayerView>("UIPlayerView");
+  ComponentRegistry::add<UIDetialPropertyView>("UIDetialPropertyView");
+  ComponentRegistry::add<UIHistoryRecordView>("UIHistoryRecordView");
+  ComponentRegistry::add<UIOfflineView>("UIOfflineView");
+  ComponentRegistry::add<UIGmView>("UIGmView");
+}
+
+}  // namespace qy

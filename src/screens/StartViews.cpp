@@ -1,0 +1,252 @@
+#include "screens/StartViews.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+
+#include "channel/ChannelManager.h"
+#include "core/Logger.h"
+#include "engine/Device.h"
+#include "engine/Settings.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/InputField.h"
+#include "engine/widgets/Text.h"
+#include "game/GameLaunch.h"
+#include "game/GameManager.h"
+#include "net/HttpModule.h"
+#include "persistence/DataManager.h"
+#include "player/PlyPlayer.h"
+#include "screens/ViewKit.h"
+#include "ui/UIManager.h"
+
+namespace qy {
+namespace {
+
+using Doc = rapidjson::Document;
+
+bool parseObject(Doc& doc, const std::string& text) {
+  doc.Parse(text.data(), text.size());
+  return !doc.HasParseError() && doc.IsObject();
+}
+
+int readInt(const Doc& doc, const char* key, int fallback) {
+  auto it = doc.FindMember(key);
+  if (it == doc.MemberEnd()) return fallback;
+  if (it->value.IsInt()) return it->value.GetInt();
+  if (it->value.IsString()) {
+    char* end = nullptr;
+    long v = std::strtol(it->value.GetString(), &end, 10);
+    return end != it->value.GetString() ? static_cast<int>(v) : fallback;
+  }
+  return fallback;
+}
+
+std::string readString(const Doc& doc, const char* key, const std::string& fallback) {
+  auto it = doc.FindMember(key);
+  return it != doc.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString()) : fallback;
+}
+
+void quitApplication() { Device::quit(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- UIStartView
+
+void UIStartView::onCreate() {
+  bindClick(node(), "ContentRoot/StartGameBtn", [this] { onStartGameBtnClick(); });
+  bindMaskClose(node(), "UIStart");
+}
+
+void UIStartView::onStart() {
+  HttpModule::getGameInfo([this](const std::string& r) { onGetGameInfoSuccess(r); },
+                          [](const std::string& e) { Logger::Log("onGetGameInfoFail " + e); });
+}
+
+void UIStartView::onStartGameBtnClick() { GameManager::Instance().switchScene(1); }
+
+void UIStartView::onMaskBtnClick() { UIManager::Instance().CloseUI("UIStart"); }
+
+void UIStartView::onGetGameInfoSuccess(const std::string& reply) {
+  Logger::Log("onGetGameInfoSuccess " + reply);
+  Doc doc;
+  if (!parseObject(doc, reply)) {
+    Logger::LogError("onGetGameInfoSuccess error" + reply);
+    return;
+  }
+  DataManager& dm = DataManager::Instance();
+  GameInfo& g = dm.gameInfo;
+  g.open_ad = readInt(doc, "open_ad", g.open_ad);
+  g.open_ad_ios = readInt(doc, "open_ad_ios", g.open_ad_ios);
+  g.qq_state = readInt(doc, "qq_state", g.qq_state);
+  g.qq_state_ios = readInt(doc, "qq_state_ios", g.qq_state_ios);
+  g.is_gm = readInt(doc, "is_gm", g.is_gm);
+  g.tapad_percent = readInt(doc, "tapad_percent", g.tapad_percent);
+  g.tap_score_state = readInt(doc, "tap_score_state", g.tap_score_state);
+  g.tap_score_map_id = readInt(doc, "tap_score_map_id", g.tap_score_map_id);
+  g.ios_active_code = readInt(doc, "ios_active_code", g.ios_active_code);
+  g.topon_app_id = readString(doc, "topon_app_id", g.topon_app_id);
+  g.topon_app_key = readString(doc, "topon_app_key", g.topon_app_key);
+  g.topon_app_placement = readString(doc, "topon_app_placement", g.topon_app_placement);
+  g.qq_url = readString(doc, "qq_url", g.qq_url);
+  auto st = doc.FindMember("server_time");
+  if (st != doc.MemberEnd() && st->value.IsInt64()) dm.setServerTime(st->value.GetInt64());
+  if (dm.isOpenAd()) ChannelManager::Instance().InitAD(g.topon_app_id, g.topon_app_key, g.topon_app_placement);
+  if (dm.isGm() && dm.player) dm.player->recalculate(1);
+  HttpModule::getAdInfo([this](const std::string& r) { onGetAdInfoSuccess(r); },
+                        [](const std::string& e) { Logger::Log("onGetAdInfoFail " + e); });
+}
+
+void UIStartView::onGetAdInfoSuccess(const std::string& reply) {
+  Logger::Log("onGetAdInfoSuccess " + reply);
+  Doc doc;
+  if (!parseObject(doc, reply)) {
+    Logger::LogError("onGetAdInfoSuccess error" + reply);
+    return;
+  }
+  int code = readInt(doc, "code", -1);
+  if (code != 0) {
+    Logger::LogError("onGetAdInfoSuccess error code:" + std::to_string(code));
+    return;
+  }
+  AdInfo& a = DataManager::Instance().adInfo;
+  a.uid = readInt(doc, "uid", a.uid);
+  a.advertise_count = readInt(doc, "advertise_count", a.advertise_count);
+  a.watch_time = readInt(doc, "watch_time", a.watch_time);
+  a.total_watch_count = readInt(doc, "total_watch_count", a.total_watch_count);
+  a.energy_time = readInt(doc, "energy_time", a.energy_time);
+  a.advertise_coin = readInt(doc, "advertise_coin", a.advertise_coin);
+  a.coin = readInt(doc, "coin", a.coin);
+  a.next_source_time_1 = readInt(doc, "next_source_time_1", a.next_source_time_1);
+  a.next_source_time_2 = readInt(doc, "next_source_time_2", a.next_source_time_2);
+  a.next_source_time_3 = readInt(doc, "next_source_time_3", a.next_source_time_3);
+  a.next_source_time_4 = readInt(doc, "next_source_time_4", a.next_source_time_4);
+  a.history_win_count = readInt(doc, "history_win_count", a.history_win_count);
+  a.history_lose_count = readInt(doc, "history_lose_count", a.history_lose_count);
+  a.buy_hero_count_1 = readInt(doc, "buy_hero_count_1", a.buy_hero_count_1);
+  a.buy_hero_count_2 = readInt(doc, "buy_hero_count_2", a.buy_hero_count_2);
+  a.buy_hero_count_3 = readInt(doc, "buy_hero_count_3", a.buy_hero_count_3);
+  a.name = readString(doc, "name", a.name);
+  HttpModule::getServerTime([this](const std::string& r) { onGetServerTimeSuccess(r); },
+                            [](const std::string& e) { Logger::Log("onGetServerTimeFail " + e); });
+}
+
+void UIStartView::onGetServerTimeSuccess(const std::string& reply) {
+  Logger::Log("onGetServerTimeSuccess " + reply);
+  Doc doc;
+  if (!parseObject(doc, reply)) {
+    Logger::LogError("onGetServerTimeSuccess error" + reply);
+    return;
+  }
+  DataManager& dm = DataManager::Instance();
+  auto t = doc.FindMember("time");
+  if (t != doc.MemberEnd() && t->value.IsInt64()) dm.setServerTime(t->value.GetInt64());
+  if (dm.player) dm.player->reculateOfflineTime();
+}
+
+// ---------------------------------------------------------------- version, tips, minimal
+
+void UIVersionView::onCreate() { bindClick(node(), "ContentRoot/ExitBtn", quitApplication); }
+
+void UIMinimalView::onInit(const std::string& v) {
+  UIBaseView::onInit(v);
+  bindMaskClose(node(), v);
+}
+
+void UIBattleEndView::onCreate() { requireButton(node(), "ContentRoot/ExitBtn"); }
+
+// ---------------------------------------------------------------- UILoginView
+
+void UILoginView::onCreate() {
+  account_ = node()->find("ContentRoot/AccountInput") ? node()->find("ContentRoot/AccountInput")->getComponent<InputField>() : nullptr;
+  password_ = node()->find("ContentRoot/PasswordInput") ? node()->find("ContentRoot/PasswordInput")->getComponent<InputField>() : nullptr;
+  if (!account_ || !password_) Logger::LogError("UILogin: the account or password field is missing");
+  Button* show = bindClick(node(), "ContentRoot/ShowPasswdBtn", [this] { onShowPasswdBtnClick(); });
+  showLabel_ = show ? requireText(show->node(), "Text") : nullptr;
+  bindClick(node(), "ContentRoot/LoginBtn", [this] { onLoginBtnClick(); });
+  bindClick(node(), "ContentRoot/ExitBtn", [this] { onExitBtnClick(); });
+}
+
+void UILoginView::onStart() {
+  Settings& s = Settings::instance();
+  if (account_) account_->setText(s.get("GameSetting_Account", ""));
+  // The desktop has no protected credential store, so the password is not remembered; one
+  // that an earlier build left among the settings still fills the field.
+  if (password_) password_->setText(s.get("GameSetting_Passward", ""));
+  refresh();
+}
+
+void UILoginView::refresh() {
+  setText(showLabel_, showPasswdFlag ? "隐藏密码" : "显示密码");
+  if (password_) {
+    password_->setContentType(showPasswdFlag ? InputContentType::Standard : InputContentType::Password);
+    password_->activate();
+  }
+}
+
+void UILoginView::onShowPasswdBtnClick() {
+  showPasswdFlag = !showPasswdFlag;
+  refresh();
+}
+
+void UILoginView::onLoginBtnClick() {
+  std::string account = account_ ? account_->text() : "";
+  std::string password = password_ ? password_->text() : "";
+  if (account.empty()) {
+    Logger::Log("账号不能为空");
+    return;
+  }
+  if (password.empty()) {
+    Logger::Log("密码不能为空");
+    return;
+  }
+  if (utf8Length(password) < 6) {
+    Logger::Log("密码长度不能小于6位");
+    return;
+  }
+  HttpModule::login(account, password, [this](const std::string& r) { onGetLoginSuccess(r); },
+                    [](const std::string& e) { Logger::Log("onGetLoginFail " + e); });
+}
+
+void UILoginView::onGetLoginSuccess(const std::string& reply) {
+  Doc doc;
+  if (!parseObject(doc, reply)) {
+    Logger::LogError("onGetLoginSuccess error" + reply);
+    return;
+  }
+  int status = readInt(doc, "status", -1);
+  // The reply is logged without its token.
+  Logger::Log("onGetLoginSuccess status:" + std::to_string(status));
+  switch (status) {
+    case 0: {
+      std::string account = account_ ? account_->text() : "";
+      Settings::instance().set("GameSetting_Account", account);
+      std::string token;
+      auto data = doc.FindMember("data");
+      if (data != doc.MemberEnd() && data->value.IsObject()) {
+        auto t = data->value.FindMember("token");
+        if (t != data->value.MemberEnd() && t->value.IsString()) token = t->value.GetString();
+      }
+      if (token.empty()) {
+        Logger::Log("登录失败， 未获得凭证");
+        return;
+      }
+      DataManager::Instance().token = token;
+      Logger::Log("登录成功 ");
+      UIManager::Instance().CloseUI("UILogin");
+      GameLaunch::Instance().StartGame();
+      return;
+    }
+    case 11: Logger::Log("账号不能为空"); return;
+    case 13: Logger::Log("密码不能为空"); return;
+    case 14: Logger::Log("密码必须大于6位"); return;
+    case 21: Logger::Log("账号已注册/密码错误"); return;
+    default: Logger::Log("登录失败"); return;
+  }
+}
+
+void UILoginView::onExitBtnClick() {
+  Logger::Log("退出 ");
+  quitApplication();
+}
+
+}  // namespace qy

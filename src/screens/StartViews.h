@@ -1,0 +1,62 @@
+#pragma once
+// The views that frame a run: the start view, the version and login-tips views (their one
+// button quits), the account login view and the small views that only close.
+#include "ui/UIBaseView.h"
+
+namespace qy {
+
+class Text;
+class InputField;
+
+class UIStartView : public UIBaseView {
+ public:
+  void onCreate() override;
+  void onStart() override;
+  void onStartGameBtnClick();
+  void onMaskBtnClick();
+  // The start chain: game info, then advert info, then the server time.
+  void onGetGameInfoSuccess(const std::string& reply);
+  void onGetAdInfoSuccess(const std::string& reply);
+  void onGetServerTimeSuccess(const std::string& reply);
+};
+
+// The version view and the login tips view: "ContentRoot/ExitBtn" quits.
+class UIVersionView : public UIBaseView {
+ public:
+  void onCreate() override;
+};
+class UILoginTipsView : public UIVersionView {};
+
+class UILoginView : public UIBaseView {
+ public:
+  void onCreate() override;
+  void onStart() override;
+  void refresh();
+  void onShowPasswdBtnClick();
+  void onLoginBtnClick();
+  void onGetLoginSuccess(const std::string& reply);
+  void onExitBtnClick();
+  bool showPasswdFlag = false;
+
+ private:
+  InputField* account_ = nullptr;
+  InputField* password_ = nullptr;
+  Text* showLabel_ = nullptr;
+};
+
+// Views with nothing but the mask that closes them.
+class UIMinimalView : public UIBaseView {
+ public:
+  void onInit(const std::string& v) override;
+};
+class UISettingView : public UIMinimalView {};
+class UIMailView : public UIMinimalView {};
+class UIAchievementView : public UIMinimalView {};
+
+// The battle end view finds its exit button and gives it no action.
+class UIBattleEndView : public UIBaseView {
+ public:
+  void onCreate() override;
+};
+
+}  // namespace qy

@@ -1,0 +1,96 @@
+#include "screens/UILobbyView.h"
+
+#include "core/Logger.h"
+#include "engine/Device.h"
+#include "engine/widgets/Text.h"
+#include "masterdata/MasterManager.h"
+#include "persistence/DataManager.h"
+#include "player/PlyPlayer.h"
+#include "screens/ViewKit.h"
+#include "ui/AudioManager.h"
+#include "ui/UIManager.h"
+
+namespace qy {
+
+void UILobbyView::onCreate() {
+  Node* root = node();
+  damagePanel_ = requireNode(root, "ContentRoot/DamagePanel");
+  requireNode(root, "ContentRoot/TopPanel");
+  requireNode(root, "ContentRoot/BottomPanel");
+  gmBtn_ = requireNode(root, "ContentRoot/TopPanel/OpenGmBtn");
+  qqBtn_ = requireNode(root, "ContentRoot/TopPanel/OpenQQBtn");
+  setActive(gmBtn_, false);
+  setActive(qqBtn_, false);
+  bindClick(root, "ContentRoot/TopPanel/OpenGmBtn", [this] { onOpenSystemBtnClick("UIGm"); });
+  bindClick(root, "ContentRoot/TopPanel/OpenQQBtn", [this] { onOpenQQBtnClick(); });
+  const char* buttons[4] = {"ContentRoot/BottomPanel/OpenPlayerBtn", "ContentRoot/BottomPanel/OpenMountainBtn",
+                            "ContentRoot/BottomPanel/OpenTravelBtn", "ContentRoot/BottomPanel/OpenWarBtn"};
+  for (int i = 0; i < 4; ++i) {
+    std::string view = tabs_[i].view;
+    bindClick(root, buttons[i], [this, view] { onChooseMainView(view); });
+    tabs_[i].label = requireText(root, std::string(buttons[i]) + "/Text");
+  }
+  mapName_ = root->find("ContentRoot/TopPanel/MapName") ? requireText(root, "ContentRoot/TopPanel/MapName") : nullptr;
+  battleInfo_ = root->find("ContentRoot/DamagePanel/BattleInfo") ? requireText(root, "ContentRoot/DamagePanel/BattleInfo") : nullptr;
+}
+
+void UILobbyView::onStart() {
+  refreshListener_ = Connection("OnUILobbyRefresh", [this] { onRefresh(); });
+  onRefresh();
+  DataManager& dm = DataManager::Instance();
+  if (dm.player && dm.player->music_open_state != 0) {
+    AudioManager::Instance().CloseBGM();
+  } else {
+    AudioManager::Instance().OpenBGM();
+  }
+  onChooseMainView("UIPlayer");
+  if (dm.player) dm.player->getOfflineReward();
+}
+
+void UILobbyView::onDestroy() { refreshListener_.disconnect(); }
+
+void UILobbyView::onUpdateSecond() { onRefresh(); }
+
+void UILobbyView::onRefresh() {
+  DataManager& dm = DataManager::Instance();
+  setActive(gmBtn_, dm.isGm());
+  setActive(qqBtn_, dm.isQQOpen());
+  // Until the battle is on screen, the battle area names the map the hero is on.
+  if (PlyPlayer* p = dm.player.get()) {
+    const MstMap* map = MasterManager::Instance().getMap(p->choose_map_id);
+    std::string name = map ? map->map_name : "";
+    setText(mapName_, name);
+    setText(battleInfo_, name.empty() ? "" : name + " 第" + std::to_string(p->choose_map_level) + "关");
+  }
+}
+
+void UILobbyView::onChooseMainView(const std::string& path) {
+  UIManager& ui = UIManager::Instance();
+  if (!mainOpenView.empty()) ui.CloseUI(mainOpenView);
+  ui.OpenUI(path);
+  mainOpenView = path;
+  bool known = false;
+  for (auto& t : tabs_) known |= path == t.view;
+  if (!known) return;
+  for (auto& t : tabs_) setTextColor(t.label, path == t.view ? "#FFFC12" : "#FFFFFF");
+}
+
+void UILobbyView::onOpenSystemBtnClick(const std::string& path) {
+  if (path == "UIGm" && !DataManager::Instance().isGm()) return;
+  UIManager::Instance().OpenUI(path);
+}
+
+void openSystemView(const std::string& path) {
+  if (auto* lobby = dynamic_cast<UILobbyView*>(UIManager::Instance().getUIView("UILobby"))) {
+    lobby->onOpenSystemBtnClick(path);
+  } else if (path != "UIGm" || DataManager::Instance().isGm()) {
+    UIManager::Instance().OpenUI(path);
+  }
+}
+
+void UILobbyView::onOpenQQBtnClick() {
+  DataManager& dm = DataManager::Instance();
+  if (dm.isQQOpen()) Device::openUrl(dm.getQQUrl());
+}
+
+}  // namespace qy

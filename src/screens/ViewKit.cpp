@@ -1,0 +1,55 @@
+#include "screens/ViewKit.h"
+
+#include "core/CommonUtil.h"
+#include "engine/Log.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
+#include "ui/UIManager.h"
+
+namespace qy {
+namespace {
+template <class T>
+T* requireComponent(Node* root, const NodePath& path, const char* kind) {
+  Node* n = root ? root->find(path) : nullptr;
+  T* c = n ? n->getComponent<T>() : nullptr;
+  if (!c) log::error(std::string("view ") + (root ? root->name() : "?") + ": no " + kind + " at " + path.text());
+  return c;
+}
+}  // namespace
+
+Text* requireText(Node* root, const NodePath& path) { return requireComponent<Text>(root, path, "label"); }
+Image* requireImage(Node* root, const NodePath& path) { return requireComponent<Image>(root, path, "image"); }
+Button* requireButton(Node* root, const NodePath& path) { return requireComponent<Button>(root, path, "button"); }
+
+Node* requireNode(Node* root, const NodePath& path) {
+  Node* n = root ? root->find(path) : nullptr;
+  if (!n) log::error(std::string("view ") + (root ? root->name() : "?") + ": no node at " + path.text());
+  return n;
+}
+
+Button* bindClick(Node* root, const NodePath& path, std::function<void()> onClick) {
+  Button* b = requireButton(root, path);
+  if (b) b->onClick.addListener(std::move(onClick));
+  return b;
+}
+
+void setText(Text* label, const std::string& text) {
+  if (label && label->text() != text) label->setText(text);
+}
+
+void setActive(Node* node, bool on) {
+  if (node) node->setActive(on);
+}
+
+void setTextColor(Text* label, const std::string& hex) {
+  if (label) label->setColor(CommonUtil::GetColor(hex));
+}
+
+void bindMaskClose(Node* root, const std::string& viewName) {
+  Node* mask = root ? root->find("ContentRoot/MaskBtn") : nullptr;
+  Button* b = mask ? mask->getComponent<Button>() : nullptr;
+  if (b) b->onClick.addListener([viewName] { UIManager::Instance().CloseUI(viewName); });
+}
+
+}  // namespace qy

@@ -1,0 +1,30 @@
+#pragma once
+// Small helpers the screens share: widget lookups that report a missing widget once, at
+// creation, and button binding.
+#include <functional>
+#include <string>
+
+#include "engine/Node.h"
+
+namespace qy {
+
+class Text;
+class Image;
+class Button;
+
+// The label at `path` under `root`; a missing one is logged as an error naming the view.
+Text* requireText(Node* root, const NodePath& path);
+Image* requireImage(Node* root, const NodePath& path);
+Button* requireButton(Node* root, const NodePath& path);
+Node* requireNode(Node* root, const NodePath& path);
+// Binds a click of the button at `path` (logged when missing); returns the button.
+Button* bindClick(Node* root, const NodePath& path, std::function<void()> onClick);
+void setText(Text* label, const std::string& text);
+void setActive(Node* node, bool on);
+// A label or button text colour from "#RRGGBB".
+void setTextColor(Text* label, const std::string& hex);
+
+// Clicking a full-screen "ContentRoot/MaskBtn", if the template has one, closes the view.
+void bindMaskClose(Node* root, const std::string& viewName);
+
+}  // namespace qy
