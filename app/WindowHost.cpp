@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 
@@ -129,6 +130,8 @@ bool WindowHost::open(const Options& options) {
     close();
     return false;
   }
+  // Sound comes with the window; with no audio device the game plays silent.
+  Audio::open();
   m.lastTick = SDL_GetPerformanceCounter();
   log::info(std::string("window: ") + std::to_string(options.width) + "x" + std::to_string(options.height) +
             " (" + (driver ? driver : "?") + ")");
@@ -138,6 +141,7 @@ bool WindowHost::open(const Options& options) {
 void WindowHost::close() {
   Impl& m = *impl_;
   if (SDL_IsTextInputActive()) SDL_StopTextInput();
+  if (m.window) Audio::close();
   m.renderer.reset();
   if (m.window) SDL_DestroyWindow(m.window);
   m.window = nullptr;

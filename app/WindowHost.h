@@ -25,7 +25,8 @@ class WindowHost {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  // Opens the window and its renderer; false (logged) when SDL cannot.
+  // Opens the window and its renderer, and the audio device (none: logged, silent); false
+  // (logged) when SDL cannot make the window.
   bool open(const Options& options);
   void close();
   bool isOpen() const;
