@@ -610,7 +610,12 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool sof
 
 void Renderer::drawFrame() {
   Engine& e = Engine::instance();
-  impl_->draw(e.findRoot("UIRoot"), e.findRoot("Map"));
+  // The battle world is the top-level "Map", or a "Map" right under a scene's root.
+  Node* map = e.findRoot("Map");
+  if (!map)
+    for (Node* r : e.roots())
+      if (r->name() != "UIRoot" && (map = r->find("Map"))) break;
+  impl_->draw(e.findRoot("UIRoot"), map);
 }
 
 void Renderer::drawTree(Node* uiRoot, Node* worldRoot) { impl_->draw(uiRoot, worldRoot); }

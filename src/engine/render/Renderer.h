@@ -1,8 +1,8 @@
 #pragma once
 // Draws the engine's node tree with SDL2: first the battle world (SpriteRenderers under the
-// top-level node "Map", seen by the world camera), then the UI under the top-level node
-// "UIRoot" in child order (Images and Texts; scroll areas and RectMask2D clip their
-// children). The 1080 x 1920 canvas is fitted into the output with bars on the long side.
+// node "Map", top-level or a child of a top-level node, seen by the world camera), then the
+// UI under the top-level node "UIRoot" in child order (Images and Texts; scroll areas and
+// RectMask2D clip their children). The 1080 x 1920 canvas is fitted into the output with bars on the long side.
 //
 // Sprites are PNG files by resource path, loaded once per path into a texture cache; a
 // missing sprite draws a magenta placeholder and is logged once. Text goes through SDL2_ttf

@@ -192,7 +192,8 @@ TEST_F(RenderTest, TheCanvasKeepsItsAspectWithBarsAndPointerPixelsMapBack) {
 TEST_F(RenderTest, TheWorldIsDrawnBeneathTheUiInSortingOrder) {
   sprite("Images/red", 100, 100, 0xFF0000FFu);
   sprite("Images/blue", 100, 100, 0x0000FFFFu);
-  Node* map = Engine::instance().createRoot("Map");
+  // The battle's map, under the lobby scene's root.
+  Node* map = Engine::instance().createRoot("LobbyScene")->createChild("Map");
   Node* a = map->createChild("Monster");
   a->addComponent<SpriteRenderer>()->setSprite("Images/red");  // 1 x 1 world units
   a->getComponent<SpriteRenderer>()->setSortingOrder(2);
