@@ -151,7 +151,7 @@ TEST_F(LayoutScrollTest, WidgetsReadTheirTemplateKeys) {
         {"type": "Text", "text": "<color=#FFD700>青云</color>", "fontSize": 48, "alignment": "MiddleCenter",
          "color": "#102030FF"}]},
       {"name": "Bar", "components": [
-        {"type": "Image", "sprite": "Images/bar", "type": "Filled", "fillMethod": "Radial360",
+        {"type": "Image", "sprite": "Images/bar", "imageType": "Filled", "fillMethod": "Radial360",
          "fillAmount": 0.25, "fillOrigin": 2, "raycastTarget": false}]},
       {"name": "List", "components": [{"type": "ScrollRect", "horizontal": true, "vertical": false}],
        "children": [{"name": "Viewport", "children": [
@@ -170,8 +170,8 @@ TEST_F(LayoutScrollTest, WidgetsReadTheirTemplateKeys) {
 
   auto* bar = tree->find("Bar")->getComponent<Image>();
   ASSERT_NE(bar, nullptr);
-  // "type" names the component class; the image type key shares the name and is read too.
   EXPECT_EQ(bar->sprite(), "Images/bar");
+  EXPECT_EQ(bar->type(), ImageType::Filled);
   EXPECT_EQ(bar->fillMethod(), FillMethod::Radial360);
   EXPECT_FLOAT_EQ(bar->fillAmount(), 0.25f);
   EXPECT_EQ(bar->fillOrigin(), 2);
