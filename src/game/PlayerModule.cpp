@@ -40,6 +40,8 @@ void PlayerModule::onUpdateSecond() {
     player->checkTravel(1, nullptr);
     player->checkWar();
     // The slow incomes fill from the same second.
+    player->checkTowerReward();
+    player->checkSkillItemReward();
     player->checkHookReward();
     player->checkAutoBoxReward();
     player->daily_online_time += 1;

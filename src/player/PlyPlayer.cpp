@@ -34,6 +34,8 @@ std::unique_ptr<PlyPlayer> PlyPlayer::Create() {
   PlySkill first = PlySkill::Create(kFirstSkill);
   first.level = 1;
   p->skill_array.insert_or_assign(kFirstSkill, first);
+  // Weapon slot n holds skill 301000 + n while it is owned: the first skill fills slot 1.
+  p->refreshRoleSkills();
   p->recalculate(1);
   return p;
 }

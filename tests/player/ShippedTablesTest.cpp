@@ -71,3 +71,20 @@ TEST_F(ShippedTables, TheFirstMinuteStartsWithTheHand) {
 
 }  // namespace
 }  // namespace qy::test
+
+namespace qy::test {
+namespace {
+
+TEST_F(ShippedTables, ANewPlayerFightsWithItsFirstSkillInSlotOne) {
+  auto p = PlyPlayer::Create();
+  const int32_t* slot1 = p->role_skill_array.get(1);
+  ASSERT_NE(slot1, nullptr);
+  EXPECT_EQ(*slot1, 301001);
+  for (int32_t slot = 2; slot <= 6; ++slot) {
+    const int32_t* s = p->role_skill_array.get(slot);
+    EXPECT_TRUE(s == nullptr || *s == 0) << "slot " << slot;
+  }
+}
+
+}  // namespace
+}  // namespace qy::test
