@@ -10,6 +10,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
+#include "engine/widgets/InputField.h"
+#include "engine/widgets/RectMask2D.h"
 
 namespace qy {
 
@@ -158,7 +160,19 @@ bool WindowHost::pumpEvents() {
   while (SDL_PollEvent(&e)) m.handle(e);
   // Input methods show their candidate window only while a field wants text.
   bool wants = Input::wantsTextInput();
-  if (wants && !SDL_IsTextInputActive()) SDL_StartTextInput();
+  if (wants && !SDL_IsTextInputActive()) {
+    // The candidate window opens beside the field.
+    Rect r = canvasBounds(Input::focusedField()->node());
+    Vec2 a = m.renderer->canvasToOutput({r.x, r.y + r.h}), b = m.renderer->canvasToOutput({r.x + r.w, r.y});
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(m.window, &ww, &wh);
+    float kx = static_cast<float>(ww) / std::max(1, m.renderer->width());
+    float ky = static_cast<float>(wh) / std::max(1, m.renderer->height());
+    SDL_Rect rect{static_cast<int>(a.x * kx), static_cast<int>(a.y * ky), static_cast<int>((b.x - a.x) * kx),
+                  static_cast<int>((b.y - a.y) * ky)};
+    SDL_SetTextInputRect(&rect);
+    SDL_StartTextInput();
+  }
   if (!wants && SDL_IsTextInputActive()) SDL_StopTextInput();
   return !m.closed;
 }

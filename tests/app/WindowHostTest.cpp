@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/InputField.h"
 #include "engine/widgets/Text.h"
 #include "support/TempDir.h"
 
@@ -43,6 +44,18 @@ TEST(WindowHostTest, TheOffscreenWindowRunsFramesAndWritesScreenshots) {
   EXPECT_EQ(host.renderer()->pixelAt(270 - 90, 480 + 30), 0x3FAF8AFFu);  // the button, beside its label
   EXPECT_TRUE(Input::clickNode(btn));
   EXPECT_EQ(clicks, 1);
+
+  // A focused field turns the platform's text input on, and off again with the focus.
+  Node* account = ui->createChild("Account");
+  account->rect().anchoredPosition = {0.f, -400.f};
+  account->rect().sizeDelta = {600.f, 100.f};
+  auto* field = account->addComponent<InputField>();
+  field->activate();
+  EXPECT_TRUE(host.runFrame());
+  Input::textInput("青云");
+  EXPECT_EQ(field->text(), "青云");
+  field->deactivate();
+  EXPECT_TRUE(host.runFrame());
 
   test::TempDir dir;
   std::string shot = dir.path() + "/start.png";

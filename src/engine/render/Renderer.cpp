@@ -670,6 +670,8 @@ Vec2 Renderer::outputToCanvas(Vec2 p) const {
   return {(p.x - vp.x) / vp.scale - kCanvasWidth * 0.5f, kCanvasHeight * 0.5f - (p.y - vp.y) / vp.scale};
 }
 
+Vec2 Renderer::canvasToOutput(Vec2 canvas) const { return impl_->toOutput(canvas); }
+
 unsigned Renderer::pixelAt(int x, int y) const {
   Impl& m = *impl_;
   if (x < 0 || y < 0 || x >= m.width || y >= m.height || !m.ren) return 0;

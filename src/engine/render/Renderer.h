@@ -61,6 +61,7 @@ class Renderer {
   CanvasViewport viewport() const;
   // An output pixel (y down, as windows report the pointer) as a canvas point.
   Vec2 outputToCanvas(Vec2 pixel) const;
+  Vec2 canvasToOutput(Vec2 canvas) const;
   // The colour of an output pixel of the last frame (tests): 0xRRGGBBAA.
   unsigned pixelAt(int x, int y) const;
   const RenderStats& stats() const;
