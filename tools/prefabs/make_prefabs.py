@@ -33,7 +33,7 @@ def write(path, tree):
 def popup(name, w, h, title, children, y=0, closable=True):
     """A centred pop-up panel with a title over a dim mask."""
     body = [label("Title", 0, h / 2 - 60, w - 80, 70, title, 44, GOLD)] + children
-    kids = ([mask_button()] if closable else [node("Mask", full(), [image("Images/ui/square", color="#00000099")])])
+    kids = ([mask_button()] if closable else [node("Mask", full(), [image(None, color="#00000099")])])
     kids.append(backdrop("Panel", 0, y, w, h))
     return view(name, kids + shifted(0, y, body))
 
@@ -190,7 +190,7 @@ def player():
         slots.append(node(f"RoleTalent{p}", at(x, y, 510, 74), [image("Images/ui/panel_top", border=(24, 24, 24, 24),
                                                                        raycast=False)]))
         slots += [
-            node(f"RoleTalentBg{p}", at(x - 160, y, 170, 62), [image("Images/ui/square", color="#55FF2A", raycast=False)],
+            node(f"RoleTalentBg{p}", at(x - 160, y, 170, 62), [image(None, color="#55FF2A", raycast=False)],
                  active=False),
             label(f"RoleTalentName{p}", x - 160, y, 170, 70, "", 28, INK),
             label(f"RoleTalentDesc{p}", x + 55, y, 250, 70, "", 24, PAPER, "MiddleLeft"),
@@ -213,16 +213,16 @@ def player():
     kids += shifted(0, top - 1125, fb)
     kids.append(button("OpenPropertyDescPanelBtn", 470, top - 716, 80, 60, "?", "Images/ui/btn_gray", 30))
     # The role-property list, shown over the character screen by its button.
-    kids.append(node("RolePropertyPanel", at(0, MAIN_Y, 1080, MAIN_H), [image("Images/ui/square", color="#000000CC")], [
+    kids.append(node("RolePropertyPanel", at(0, MAIN_Y, 1080, MAIN_H), [image(None, color="#000000CC")], [
         panel("Frame", 0, 0, 1040, MAIN_H - 40, "Images/ui/panel_dark", [
             label("Title", 0, MAIN_H / 2 - 80, 600, 70, "属性修炼", 42, GOLD),
             button("CloseBtn", 430, MAIN_H / 2 - 80, 120, 70, "关闭", "Images/ui/btn_red", 30),
-            node("RolePropertyList", at(0, -40, 1000, MAIN_H - 220), [image("Images/ui/square", color="#00000000"),
+            node("RolePropertyList", at(0, -40, 1000, MAIN_H - 220), [image(None, color="#00000000"),
                                                                       {"type": "RectMask2D"},
                                                                       {"type": "ScrollRect", "vertical": True,
                                                                        "horizontal": False,
                                                                        "content": "RolePropertyListContent"}], [
-                node("RolePropertyListContent", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (1000, 100)),
+                node("RolePropertyListContent", rect((0, 1), (0, 1), (0, 1), (0, 0), (1000, 100)),
                      [{"type": "GridLayout", "cellSize": [1000, 170], "spacing": [0, 12], "constraint": "FixedColumnCount",
                        "constraintCount": 1}]),
             ]),
@@ -307,7 +307,7 @@ def gm():
 
 def advert_video():
     return view("UIAdvertVideo", [
-        node("Bg", full(), [image("Images/ui/square", color="#000000F0")]),
+        node("Bg", full(), [image(None, color="#000000F0")]),
         node("Glow", at(0, 200, 600, 600), [image("Images/ui/glow", raycast=False)]),
         label("Title", 0, 420, 900, 80, "广告播放中", 48, GOLD),
         label("Desc", 0, 200, 900, 200, "感谢观看，看完即可领取奖励", 36, PAPER),

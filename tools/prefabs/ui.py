@@ -84,7 +84,7 @@ def button(name, x, y, w, h, caption="", sprite="Images/ui/btn_green", size=34, 
 
 def mask_button():
     """The full-screen dim layer behind a pop-up; pressing it closes the view."""
-    return node("MaskBtn", full(), [image("Images/ui/square", color="#00000099"), {"type": "Button", "transition": "None"}])
+    return node("MaskBtn", full(), [image(None, color="#00000099"), {"type": "Button", "transition": "None"}])
 
 
 def view(name, children, background=None):
