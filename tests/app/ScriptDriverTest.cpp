@@ -77,11 +77,19 @@ constexpr const char* kPanel = R"({"name":"UITestPanel","children":[{"name":"Con
 
 class ScriptDriverTest : public ::testing::Test {
  protected:
+  static std::optional<std::string> shipped(std::string_view path) {
+    return readFile(std::string(QY_SOURCE_ASSETS) + "/" + std::string(path) + ".json");
+  }
   static void SetUpTestSuite() {
     loaded = MasterManager::Instance().Load([](std::string_view path) -> std::optional<std::string> {
       if (path == "Config/GameUIConfig") return std::string(kViewTable);
-      return readFile(std::string(QY_SOURCE_ASSETS) + "/" + std::string(path) + ".json");
+      return shipped(path);
     });
+  }
+  // The other tests of this program see the shipped tables and assets again.
+  static void TearDownTestSuite() {
+    MasterManager::Instance().Load(shipped);
+    Resources::setRoot(QY_SOURCE_ASSETS);
   }
   void SetUp() override {
     ASSERT_TRUE(loaded) << MasterManager::Instance().error();
@@ -100,6 +108,7 @@ class ScriptDriverTest : public ::testing::Test {
     Engine::reset();
     Input::reset();
     Template::clearCache();
+    Resources::setRoot(QY_SOURCE_ASSETS);
   }
   int run(const std::string& script) {
     out.str("");
