@@ -186,8 +186,13 @@ struct Renderer::Impl {
 
   // ------------------------------------------------------------ gathering helpers
 
+  static bool finite(const FRect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h) &&
+           std::abs(r.x) < 1e7f && std::abs(r.y) < 1e7f && r.w < 1e7f && r.h < 1e7f;
+  }
+
   void addFill(FRect dst, Color c) {
-    if (c.a == 0 || dst.w <= 0 || dst.h <= 0) return;
+    if (c.a == 0 || !finite(dst) || dst.w <= 0 || dst.h <= 0) return;
     DrawCmd d;
     d.kind = DrawCmd::Fill;
     d.dst = dst;
@@ -197,7 +202,8 @@ struct Renderer::Impl {
   }
 
   void addCopy(SDL_Texture* tex, FRect src, FRect dst, Color c, float angle = 0.f, uint8_t flip = 0) {
-    if (!tex || c.a == 0 || dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
+    // A node placed at NaN or far away (bad data) draws nothing rather than upsetting SDL.
+    if (!tex || c.a == 0 || !finite(dst) || dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
     DrawCmd d;
     d.kind = DrawCmd::Copy;
     d.texture = tex;
@@ -213,6 +219,10 @@ struct Renderer::Impl {
   // A texture (or none: plain colour) over a polygon fan from vertex 0.
   void addFan(SDL_Texture* tex, const std::vector<SDL_Vertex>& fan) {
     if (fan.size() < 3) return;
+    for (const SDL_Vertex& v : fan)
+      if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || std::abs(v.position.x) > 1e7f ||
+          std::abs(v.position.y) > 1e7f)
+        return;
     DrawCmd d;
     d.kind = DrawCmd::Geometry;
     d.texture = tex;
@@ -286,6 +296,7 @@ struct Renderer::Impl {
     if (auto* grid = n->getComponent<GridLayout>(); grid && grid->isActiveAndEnabled()) grid->layout();
     if (clipsChildren(n)) {
       Rect b = canvasBounds(n);
+      if (!finite({b.x, b.y, b.w, b.h})) b = {0.f, 0.f, 0.f, 0.f};  // a broken mask hides its content
       Vec2 a = toOutput({b.x, b.y + b.h}), c = toOutput({b.x + b.w, b.y});
       IRect r{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
               static_cast<int>(std::ceil(c.x) - std::floor(a.x)), static_cast<int>(std::ceil(c.y) - std::floor(a.y))};
@@ -445,9 +456,11 @@ struct Renderer::Impl {
     outputRect(label.node(), box, angle);
     Affine2 m = nodeToCanvas(label.node());
     float scale = vp.scale * std::sqrt(m.c * m.c + m.d * m.d);
-    int px = static_cast<int>(std::lround(label.fontSize() * scale));
-    if (px < 1) return;
-    int wrap = label.wrap() ? std::max(1, static_cast<int>(std::lround(box.w))) : 0;
+    float size = label.fontSize() * scale;
+    if (!std::isfinite(size) || size < 1.f || !finite(box)) return;
+    // Beyond this a glyph is larger than the screen; the picture would only waste memory.
+    int px = static_cast<int>(std::lround(std::min(size, 1000.f)));
+    int wrap = label.wrap() ? std::max(1, static_cast<int>(std::lround(std::min(box.w, 8192.f)))) : 0;
     const TextPicture* pic = texts->get(label, px, wrap, frameNo);
     if (!pic || !pic->texture) return;
     int column = static_cast<int>(label.alignment()) % 3, row = static_cast<int>(label.alignment()) / 3;

@@ -196,6 +196,11 @@ SDL_Texture* TextCache::render(const Text& label, int pixelSize, int wrapWidth, 
   w = wrapWidth > 0 ? std::max(wrapWidth, widest) : widest;
   h = lineHeight * static_cast<int>(lines.size());
   if (w <= 0 || h <= 0) return nullptr;
+  if (static_cast<long long>(w) * h > 4096LL * 4096LL) {
+    log::error("text: a label of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large to draw");
+    w = h = 0;
+    return nullptr;
+  }
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!canvas) return nullptr;
   SDL_FillRect(canvas, nullptr, 0);

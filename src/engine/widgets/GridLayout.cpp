@@ -25,8 +25,9 @@ void GridLayout::gridSize(int n, int& columns, int& rows) const {
       return;
     case GridConstraint::Flexible: {
       float width = node()->localRect().w - padding.left - padding.right;
-      int fit = static_cast<int>(std::floor((width + spacing.x + 0.001f) / (cellSize.x + spacing.x)));
-      columns = std::clamp(fit, 1, n);
+      float step = cellSize.x + spacing.x;
+      float fit = step > 0.f ? std::floor((width + spacing.x + 0.001f) / step) : 1.f;
+      columns = std::isfinite(fit) ? static_cast<int>(std::clamp(fit, 1.f, static_cast<float>(n))) : 1;
       rows = (n + columns - 1) / columns;
       return;
     }

@@ -32,9 +32,9 @@ void Image::load(const TemplateProps& props) {
   fillClockwise_ = props.getBool("fillClockwise", fillClockwise_);
   preserveAspect_ = props.getBool("preserveAspect", preserveAspect_);
   std::vector<float> b = props.getFloats("border");
-  if (b.size() == 4) border_ = {b[0], b[1], b[2], b[3]};
+  if (b.size() == 4) border_ = {std::max(0.f, b[0]), std::max(0.f, b[1]), std::max(0.f, b[2]), std::max(0.f, b[3])};
   else if (!b.empty()) log::error("template: Image: border needs four numbers [left, bottom, right, top]");
-  borderScale_ = props.getFloat("borderScale", borderScale_);
+  borderScale_ = std::max(0.f, props.getFloat("borderScale", borderScale_));
 }
 
 }  // namespace qy

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/Log.h"
+#include "engine/widgets/GridLayout.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/widgets/Camera.h"
 #include "engine/widgets/Image.h"
@@ -217,6 +221,32 @@ TEST_F(RenderTest, TheWorldIsDrawnBeneathTheUiInSortingOrder) {
   box(ui, "Panel", {0.f, 0.f}, {100.f, 100.f})->addComponent<Image>()->setColor({0, 255, 0, 255});
   draw();
   EXPECT_EQ(at({0.f, 0.f}), 0x00FF00FFu);
+}
+
+TEST_F(RenderTest, BrokenLayoutValuesDrawNothingInsteadOfFailing) {
+  sprite("Images/white", 8, 8, 0xFFFFFFFFu);
+  auto* lost = box(ui, "Lost", {std::nanf(""), 0.f}, {100.f, 100.f})->addComponent<Image>();
+  lost->setSprite("Images/white");
+  box(ui, "Far", {1e30f, 0.f}, {100.f, 100.f})->addComponent<Image>();
+  Node* mask = box(ui, "Mask", {0.f, std::numeric_limits<float>::infinity()}, {100.f, 100.f});
+  mask->addComponent<RectMask2D>();
+  box(mask, "Inside", {0.f, 0.f}, {50.f, 50.f})->addComponent<Image>();
+  auto* huge = box(ui, "Huge", {0.f, 0.f}, {1000.f, 1000.f})->addComponent<Text>();
+  huge->setFontSize(1000000);
+  huge->setText("大");
+  auto* ring = box(ui, "Ring", {0.f, -500.f}, {std::nanf(""), 100.f})->addComponent<Image>();
+  ring->setSprite("Images/white");
+  ring->setType(ImageType::Filled);
+  ring->setFillMethod(FillMethod::Radial360);
+  ring->setFillAmount(0.5f);
+  Node* grid = box(ui, "Grid", {0.f, 0.f}, {500.f, 500.f});
+  auto* g = grid->addComponent<GridLayout>();
+  g->cellSize = {0.f, 0.f};
+  g->spacing = {0.f, 0.f};
+  grid->createChild("Cell");
+  draw();
+  draw();
+  EXPECT_EQ(at({0.f, 800.f}), kBlack);
 }
 
 }  // namespace
