@@ -95,6 +95,9 @@ struct WindowHost::Impl {
       case SDL_TEXTINPUT:
         Input::textInput(e.text.text);
         break;
+      case SDL_TEXTEDITING:
+        Input::textComposition(e.edit.text);
+        break;
       default:
         break;
     }

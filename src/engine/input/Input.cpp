@@ -260,6 +260,10 @@ void Input::textInput(std::string_view utf8) {
   if (st().focused) st().focused->insert(utf8);
 }
 
+void Input::textComposition(std::string_view utf8) {
+  if (st().focused) st().focused->setComposition(std::string(utf8));
+}
+
 void Input::textEditKey(Key key) {
   InputField* f = st().focused;
   if (!f) return;
@@ -275,7 +279,10 @@ void Input::setFocusedField(InputField* field) {
   if (old == field) return;
   st().focused = field;
   // Losing the focus ends the edit, as Enter does.
-  if (old) old->submit();
+  if (old) {
+    old->setComposition({});
+    old->submit();
+  }
 }
 
 void Input::dropFocus(InputField* field) {

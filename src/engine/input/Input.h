@@ -64,6 +64,8 @@ class Input {
   // --- text input into the focused field (SDL text events, so input methods work) ---
   static void textInput(std::string_view utf8);
   static void textEditKey(Key key);  // Backspace removes a character, Enter ends the edit
+  // What an input method is composing (shown in the field, not yet its text); empty ends it.
+  static void textComposition(std::string_view utf8);
   static InputField* focusedField();
   static void setFocusedField(InputField* field);  // null ends the focus (and the edit)
   // Forgets the focus of a field that goes away, without ending its edit.

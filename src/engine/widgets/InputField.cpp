@@ -77,7 +77,13 @@ void InputField::deactivate() {
   if (isFocused()) Input::setFocusedField(nullptr);  // ends the edit through submit()
 }
 
+void InputField::setComposition(std::string text) {
+  composition_ = std::move(text);
+  refreshLabels();
+}
+
 void InputField::insert(std::string_view utf8) {
+  composition_.clear();  // the input method committed what it composed
   std::string add = filtered(utf8);
   if (add.empty()) return;
   if (characterLimit_ > 0) {
@@ -128,7 +134,10 @@ void InputField::onCreate() {
 }
 
 // A field that is hidden or goes away loses the focus quietly: its view may be closing.
-void InputField::onDisable() { Input::dropFocus(this); }
+void InputField::onDisable() {
+  Input::dropFocus(this);
+  composition_.clear();
+}
 
 void InputField::onDestroy() {
   Input::dropFocus(this);
@@ -137,11 +146,12 @@ void InputField::onDestroy() {
 
 void InputField::refreshLabels() {
   if (textLabel_) {
-    textLabel_->setText(contentType_ == InputContentType::Password ? std::string(utf8Length(text_), '*') : text_);
+    std::string shown = contentType_ == InputContentType::Password ? std::string(utf8Length(text_), '*') : text_;
+    textLabel_->setText(shown + composition_);
   }
   if (placeholderLabel_) {
     placeholderLabel_->setText(placeholder_);
-    placeholderLabel_->node()->setActive(text_.empty());
+    placeholderLabel_->node()->setActive(text_.empty() && composition_.empty());
   }
 }
 

@@ -45,6 +45,9 @@ class InputField : public Component, public PointerClickHandler {
   void insert(std::string_view utf8);
   void backspace();
   void submit();
+  // An input method's text being composed, shown after the text until it is committed.
+  void setComposition(std::string text);
+  const std::string& composition() const { return composition_; }
 
   Text* textComponent() const { return textLabel_; }
   Text* placeholderComponent() const { return placeholderLabel_; }
@@ -63,6 +66,7 @@ class InputField : public Component, public PointerClickHandler {
   std::string filtered(std::string_view in) const;
   std::string text_;
   std::string placeholder_;
+  std::string composition_;
   int characterLimit_ = 0;
   InputContentType contentType_ = InputContentType::Standard;
   bool interactable_ = true;

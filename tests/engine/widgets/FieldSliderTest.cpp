@@ -37,7 +37,11 @@ TEST_F(FieldSliderTest, TypedTextGoesToTheFocusedFieldWithinItsLimit) {
 
   ASSERT_TRUE(Input::clickNode(f->node()));
   EXPECT_TRUE(f->isFocused());
-  Input::textInput("青云");  // an input method commits two characters at once
+  Input::textComposition("qing");  // pinyin being composed shows, but is no text yet
+  EXPECT_EQ(f->textComponent()->text(), "qing");
+  EXPECT_FALSE(f->placeholderComponent()->node()->activeSelf());
+  EXPECT_EQ(f->text(), "");
+  Input::textInput("青云");  // the input method commits two characters at once
   Input::textInput("ab");
   Input::textInput("cd");    // over the limit of 4 characters: dropped
   EXPECT_EQ(f->text(), "青云ab");
