@@ -223,6 +223,30 @@ TEST_F(RenderTest, TheWorldIsDrawnBeneathTheUiInSortingOrder) {
   EXPECT_EQ(at({0.f, 0.f}), 0x00FF00FFu);
 }
 
+TEST_F(RenderTest, RotationAndFlipsTurnWhatIsDrawn) {
+  // Left half red, right half blue.
+  ASSERT_TRUE(writePng(dir.file("Images/halves.png"), 20, 10, [](int x, int) { return x < 10 ? 0xFF0000FFu : 0x0000FFFFu; }));
+  Node* bar = box(ui, "Bar", {-300.f, 0.f}, {400.f, 100.f});
+  bar->addComponent<Image>()->setSprite("Images/halves");
+  bar->rect().rotation = 90.f;  // counter-clockwise: the left half now points down
+
+  Node* map = Engine::instance().createRoot("Map");
+  auto* sr = map->createChild("Hero")->addComponent<SpriteRenderer>();
+  sr->setSprite("Images/halves");
+  sr->setSize({2.f, 1.f});
+  sr->setFlipX(true);  // facing the other way: blue on the left
+  draw();
+  EXPECT_EQ(at({-300.f, -150.f}), 0xFF0000FFu);
+  EXPECT_EQ(at({-300.f, 150.f}), 0x0000FFFFu);
+  EXPECT_EQ(at({-450.f, 0.f}), kBlack);  // no longer 400 wide
+  EXPECT_EQ(at(WorldCamera::worldToCanvas({-0.5f, 0.f})), 0x0000FFFFu);
+  EXPECT_EQ(at(WorldCamera::worldToCanvas({0.5f, 0.f})), 0xFF0000FFu);
+  // A negative scale mirrors as well, and two mirrors cancel.
+  sr->node()->rect().scale = {-1.f, 1.f};
+  draw();
+  EXPECT_EQ(at(WorldCamera::worldToCanvas({-0.5f, 0.f})), 0xFF0000FFu);
+}
+
 TEST_F(RenderTest, BrokenLayoutValuesDrawNothingInsteadOfFailing) {
   sprite("Images/white", 8, 8, 0xFFFFFFFFu);
   auto* lost = box(ui, "Lost", {std::nanf(""), 0.f}, {100.f, 100.f})->addComponent<Image>();
