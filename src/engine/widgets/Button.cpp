@@ -26,6 +26,7 @@ bool Button::click() {
 
 void Button::onPointerDown(const PointerEvent&) {
   if (pressed_ || !interactable_) return;
+  if (!target_) target_ = node()->getComponent<Image>();  // an image added after the button
   pressed_ = true;
   held_ = 0.f;
   if (target_ && transition_ == ButtonTransition::SpriteSwap && !pressedSprite.empty()) {
