@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,13 @@ struct CipherCtxFree {
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
+// The AES-256-CBC implementation, fetched once: naming the cipher anew on every use makes the
+// library look it up again each time.
+const EVP_CIPHER* aes256Cbc() {
+  static EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+  return fetched ? fetched : EVP_aes_256_cbc();
+}
+
 // One pass of AES-256-CBC without OpenSSL's own padding; `data` is a whole number of blocks.
 std::optional<Bytes> aesRun(bool encrypt, std::span<const uint8_t> data, std::string_view key,
                             std::string_view iv) {
@@ -35,7 +43,7 @@ std::optional<Bytes> aesRun(bool encrypt, std::span<const uint8_t> data, std::st
   int len = 0, tail = 0;
   const auto* k = reinterpret_cast<const unsigned char*>(key.data());
   const auto* v = reinterpret_cast<const unsigned char*>(iv.data());
-  bool ok = ctx && EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k, v, encrypt ? 1 : 0) == 1 &&
+  bool ok = ctx && EVP_CipherInit_ex(ctx.get(), aes256Cbc(), nullptr, k, v, encrypt ? 1 : 0) == 1 &&
             EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1 &&
             EVP_CipherUpdate(ctx.get(), out.data(), &len, data.data(), static_cast<int>(data.size())) == 1 &&
             EVP_CipherFinal_ex(ctx.get(), out.data() + len, &tail) == 1;
@@ -114,10 +122,50 @@ std::array<uint32_t, 4> xxteaKey(std::span<const uint8_t> key) {
 }  // namespace
 
 std::string Crypto::aesEncode(std::string_view input, std::string_view key, std::string_view iv) {
-  Bytes plain(bytesOf(input).begin(), bytesOf(input).end());
-  plain.resize((plain.size() + 15) / 16 * 16, 0);
-  auto cipher = aesRun(true, plain, key, iv);
-  return cipher ? base64Encode(*cipher) : std::string{};
+  if (key.size() != 32 || iv.size() != 16) {
+    log::error("aes: key must be 32 bytes and iv 16, got " + std::to_string(key.size()) + " and " +
+               std::to_string(iv.size()));
+    return {};
+  }
+  const size_t padded = (input.size() + 15) / 16 * 16;
+  if (padded == 0) return {};
+  CipherCtx ctx(EVP_CIPHER_CTX_new());
+  const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+  const auto* v = reinterpret_cast<const unsigned char*>(iv.data());
+  if (!ctx || EVP_EncryptInit_ex(ctx.get(), aes256Cbc(), nullptr, k, v) != 1 ||
+      EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
+    log::error("aes: cipher failed");
+    return {};
+  }
+  // The text is made in one pass of chunks: a chunk is enciphered into a buffer on the stack
+  // and written out as Base64 at once, so neither a padded copy of the input nor the whole
+  // cipher text is ever held. A chunk is whole cipher blocks and whole Base64 groups (48 bytes
+  // are both), so the pieces join into exactly the text of the whole.
+  constexpr size_t kChunk = 48 * 64;
+  std::string out(4 * ((padded + 2) / 3), '\0');
+  unsigned char plain[kChunk];
+  unsigned char cipher[kChunk];
+  size_t written = 0;
+  for (size_t at = 0; at < padded; at += kChunk) {
+    const size_t n = std::min(kChunk, padded - at);
+    const auto* from = reinterpret_cast<const unsigned char*>(input.data()) + at;
+    if (at + n > input.size()) {  // the last chunk: the input's end and its zero padding
+      const size_t have = input.size() - at;
+      std::memcpy(plain, from, have);
+      std::memset(plain + have, 0, n - have);
+      from = plain;
+    }
+    int len = 0;
+    if (EVP_EncryptUpdate(ctx.get(), cipher, &len, from, static_cast<int>(n)) != 1 ||
+        static_cast<size_t>(len) != n) {
+      log::error("aes: cipher failed");
+      return {};
+    }
+    written += static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()) + written,
+                                                   cipher, len));
+  }
+  out.resize(written);
+  return out;
 }
 
 std::optional<std::string> Crypto::aesDecode(std::string_view input, std::string_view key,

@@ -457,6 +457,9 @@ struct DBPlayer {
 
   // The record as compact JSON, keys in file order.
   std::string toJson() const;
+  // The same text appended to `out`; a caller that keeps `out` between saves prints without
+  // allocating.
+  void appendJson(std::string& out) const;
   // Reads a record leniently: unknown keys are ignored, missing ones keep their defaults above.
   // Empty when the text is not one JSON object or a known key holds a value of the wrong kind;
   // `why` then says what was wrong. A list element of the wrong shape is skipped and logged.

@@ -1,9 +1,10 @@
 // Prints and reads the save record as JSON by walking each record's field list (DBPlayer.h).
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,19 +15,38 @@
 namespace qy {
 namespace {
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
-
+// Compact JSON straight into a text buffer, in the exact form of RapidJSON's compact writer
+// (which reads it back): no spaces; in strings, '"' and '\' are escaped, \b \t \n \f \r by
+// their letters, other bytes below 0x20 as \u00XX with capital hex digits, every other byte
+// (UTF-8 included) as it stands. A save prints thousands of short fields, so the printer
+// writes through a cursor into room it made beforehand instead of checking at every byte.
+//
+// Separators: every value is followed by ','; closing a record or list takes back a trailing
+// ',' (or closes the empty one right after its opening).
 class Printer {
  public:
-  explicit Printer(JsonWriter& w) : w_(w) {}
+  explicit Printer(std::string& out) : out_(out), base_(out.size()) {
+    out_.resize(out_.capacity() > base_ + kSlack ? out_.capacity() : base_ + 4 * kSlack);
+    at_ = out_.data() + base_;
+    end_ = out_.data() + out_.size();
+  }
+  // Gives the buffer its printed length (the last separator dropped).
+  void finish() {
+    size_t len = static_cast<size_t>(at_ - out_.data());
+    if (len > base_ && out_[len - 1] == ',') --len;
+    out_.resize(len);
+  }
+
+  void open() { *at_++ = '{'; }
+  void close() { closeWith('}'); }
 
   void i32(std::string_view key, int32_t v) {
     name(key);
-    w_.Int(v);
+    number(v);
   }
   void i64(std::string_view key, int64_t v) {
     name(key);
-    w_.Int64(v);
+    number(v);
   }
   void big(std::string_view key, const std::string& v) { text(key, v); }
   void text(std::string_view key, const std::string& v) {
@@ -37,45 +57,113 @@ class Printer {
   void record(std::string_view key, const std::optional<T>& v) {
     name(key);
     if (v) element(*v);
-    else w_.Null();  // a reader takes null as absent
+    else null();  // a reader takes null as absent
   }
   template <class T>
   void list(std::string_view key, const DBList<T>& v) {
     name(key);
     if (!v) {
-      w_.Null();
+      null();
       return;
     }
-    w_.StartArray();
+    room(1);
+    *at_++ = '[';
     for (const T& e : *v) element(e);
-    w_.EndArray();
+    closeWith(']');
   }
 
  private:
-  // Field names are plain ASCII literals with nothing to escape, so they are written as they
-  // stand (the writer still places the separators); this is the hottest path of a save.
-  void name(std::string_view key) {
-    char quoted[64];
-    if (key.size() + 2 > sizeof quoted) {
-      w_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-      return;
-    }
-    quoted[0] = '"';
-    std::memcpy(quoted + 1, key.data(), key.size());
-    quoted[key.size() + 1] = '"';
-    w_.RawValue(quoted, key.size() + 2, rapidjson::kStringType);
+  // Room for any name, number or separator; strings ask for their own.
+  static constexpr size_t kSlack = 256;
+
+  // At least `n` more bytes (plus the slack) behind the cursor.
+  void room(size_t n) {
+    if (static_cast<size_t>(end_ - at_) >= n + kSlack) return;
+    const size_t used = static_cast<size_t>(at_ - out_.data());
+    out_.resize(std::max(out_.size() * 2, used + n + kSlack));
+    at_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
   }
-  void string(const std::string& v) { w_.String(v.data(), static_cast<rapidjson::SizeType>(v.size())); }
-  void element(int32_t v) { w_.Int(v); }
+  void put(const char* p, size_t n) {
+    std::memcpy(at_, p, n);
+    at_ += n;
+  }
+  // Field names are plain ASCII literals with nothing to escape: written as they stand.
+  void name(std::string_view key) {
+    room(key.size() + 3);
+    *at_++ = '"';
+    put(key.data(), key.size());
+    *at_++ = '"';
+    *at_++ = ':';
+  }
+  template <class T>
+  void number(T v) {
+    room(24);
+    at_ = std::to_chars(at_, at_ + 24, v).ptr;
+    *at_++ = ',';
+  }
+  void null() {
+    room(5);
+    put("null,", 5);
+  }
+  void closeWith(char c) {
+    room(2);
+    if (at_[-1] == ',') at_[-1] = c;
+    else *at_++ = c;
+    *at_++ = ',';
+  }
+  void string(const std::string& v) {
+    room(v.size() * 6 + 3);  // every byte escaped as \u00XX at worst
+    *at_++ = '"';
+    const char* p = v.data();
+    const char* const e = p + v.size();
+    while (p != e) {
+      const char* run = p;
+      while (p != e && !kEscape[static_cast<unsigned char>(*p)]) ++p;
+      put(run, static_cast<size_t>(p - run));
+      if (p == e) break;
+      const unsigned char c = static_cast<unsigned char>(*p++);
+      *at_++ = '\\';
+      *at_++ = kEscape[c];
+      if (kEscape[c] == 'u') {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        *at_++ = '0';
+        *at_++ = '0';
+        *at_++ = kHex[c >> 4];
+        *at_++ = kHex[c & 15];
+      }
+    }
+    *at_++ = '"';
+    *at_++ = ',';
+  }
+  void element(int32_t v) { number(v); }
   void element(const std::string& v) { string(v); }
   template <class T>
   void element(const T& rec) {
-    w_.StartObject();
+    room(1);
+    open();
     T::fields(rec, *this);
-    w_.EndObject();
+    close();
   }
 
-  JsonWriter& w_;
+  // The byte after the backslash for bytes that are escaped; 0 for bytes written as they are.
+  static constexpr std::array<char, 256> kEscape = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[c] = 'u';
+    t['\b'] = 'b';
+    t['\t'] = 't';
+    t['\n'] = 'n';
+    t['\f'] = 'f';
+    t['\r'] = 'r';
+    t['"'] = '"';
+    t['\\'] = '\\';
+    return t;
+  }();
+
+  std::string& out_;
+  size_t base_;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
 };
 
 // Reads one JSON object into a record. A key that is missing or null leaves the field as the
@@ -191,19 +279,23 @@ class Reader {
 
 }  // namespace
 
+void DBPlayer::appendJson(std::string& out) const {
+  Printer p(out);
+  p.open();
+  DBPlayer::fields(*this, p);
+  p.close();
+  p.finish();
+}
+
 std::string DBPlayer::toJson() const {
   // Saves repeat every few seconds with records of about the same size: start with room for
   // the last one, so the buffer does not grow and copy itself on the way.
   static thread_local size_t lastSize = 16 * 1024;
-  rapidjson::StringBuffer buf;
-  buf.Reserve(lastSize + lastSize / 8);
-  JsonWriter w(buf);
-  Printer p(w);
-  w.StartObject();
-  DBPlayer::fields(*this, p);
-  w.EndObject();
-  lastSize = buf.GetSize();
-  return std::string(buf.GetString(), buf.GetSize());
+  std::string out;
+  out.reserve(lastSize + lastSize / 8);
+  appendJson(out);
+  lastSize = out.size();
+  return out;
 }
 
 std::optional<DBPlayer> DBPlayer::fromJson(std::string_view json, std::string* why) {

@@ -1,0 +1,121 @@
+// The save record's printer writes the text itself; it must give byte for byte what RapidJSON's
+// compact writer gives for the same record, as saves written before and the cloud's copies
+// were made that way.
+#include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <string>
+#include <vector>
+
+#include "core/GameClock.h"
+#include "persistence/DBPlayer.h"
+#include "RichPlayer.h"
+
+namespace qy {
+namespace {
+
+// Walks the record's field list with RapidJSON's own writer.
+class ReferencePrinter {
+ public:
+  using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+  explicit ReferencePrinter(Writer& w) : w_(w) {}
+
+  void i32(std::string_view key, int32_t v) { name(key), w_.Int(v); }
+  void i64(std::string_view key, int64_t v) { name(key), w_.Int64(v); }
+  void big(std::string_view key, const std::string& v) { text(key, v); }
+  void text(std::string_view key, const std::string& v) { name(key), element(v); }
+  template <class T>
+  void record(std::string_view key, const std::optional<T>& v) {
+    name(key);
+    if (v) element(*v);
+    else w_.Null();
+  }
+  template <class T>
+  void list(std::string_view key, const DBList<T>& v) {
+    name(key);
+    if (!v) {
+      w_.Null();
+      return;
+    }
+    w_.StartArray();
+    for (const T& e : *v) element(e);
+    w_.EndArray();
+  }
+
+ private:
+  void name(std::string_view key) { w_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size())); }
+  void element(int32_t v) { w_.Int(v); }
+  void element(const std::string& v) { w_.String(v.data(), static_cast<rapidjson::SizeType>(v.size())); }
+  template <class T>
+  void element(const T& rec) {
+    w_.StartObject();
+    T::fields(rec, *this);
+    w_.EndObject();
+  }
+  Writer& w_;
+};
+
+std::string reference(const DBPlayer& d) {
+  rapidjson::StringBuffer buf;
+  ReferencePrinter::Writer w(buf);
+  ReferencePrinter p(w);
+  w.StartObject();
+  DBPlayer::fields(d, p);
+  w.EndObject();
+  return std::string(buf.GetString(), buf.GetSize());
+}
+
+// Every byte value once, and the characters JSON treats specially next to each other.
+std::vector<std::string> awkwardTexts() {
+  std::string every;
+  for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+  return {every, "", std::string("a\0b", 3), "\"\\/\b\f\n\r\t", "灵石礼包\xF0\x9F\x8E\x81", "\xC3\x28\xFF",
+          std::string(5000, '"')};
+}
+
+TEST(SavePrinter, PrintsWhatRapidJsonsCompactWriterPrints) {
+  GameClock::instance().setServerTime(1766400000);
+  struct Case {
+    const char* name;
+    DBPlayer record;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"empty record", DBPlayer{}});
+  cases.push_back({"late-game player", test::makeRichPlayer()->saveToData()});
+
+  DBPlayer odd;
+  odd.record_id = INT64_MIN;
+  odd.level = INT32_MIN;
+  odd.offline_time = INT32_MAX;
+  odd.coin = "-123456789012345678901234567890";
+  odd.advertise_info = DBAdvertiseInfo{};
+  odd.item_array = std::vector<DBItem>{};
+  odd.equip_array = std::vector<DBEquip>{};
+  odd.online_reward_array = std::vector<int32_t>{};
+  odd.accumulative_advertise_array = std::vector<int32_t>{INT32_MIN, -1, 0, INT32_MAX};
+  odd.active_code_array = awkwardTexts();
+  for (const std::string& t : awkwardTexts()) {
+    odd.item_array->push_back(DBItem{t});
+    odd.equip_array->push_back(DBEquip{t, t + t});
+  }
+  cases.push_back({"extreme numbers and awkward texts", odd});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string want = reference(c.record);
+    EXPECT_EQ(c.record.toJson(), want);
+    // Appending keeps what the buffer held and prints the same text behind it, also when the
+    // buffer starts without room.
+    std::string out = "kept";
+    c.record.appendJson(out);
+    EXPECT_EQ(out, "kept" + want);
+    std::string roomy;
+    roomy.reserve(want.size() * 3);
+    c.record.appendJson(roomy);
+    EXPECT_EQ(roomy, want);
+  }
+}
+
+}  // namespace
+}  // namespace qy
