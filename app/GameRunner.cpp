@@ -39,6 +39,13 @@ class Host : public ScriptHost {
   bool open() {
     if (options_.headless) return true;
     WindowHost::Options wo;
+    // The window's focus and minimising are the game's focus and pause.
+    wo.onFocus = [](bool focus) {
+      if (GameManager::HasInstance()) GameManager::Instance().OnApplicationFocus(focus);
+    };
+    wo.onPause = [](bool pause) {
+      if (GameManager::HasInstance()) GameManager::Instance().OnApplicationPause(pause);
+    };
     if (!window_.open(wo)) return false;
     return true;
   }

@@ -60,6 +60,10 @@ struct WindowHost::Impl {
           int w = 0, h = 0;
           SDL_GetWindowSize(window, &w, &h);
           renderer->resize(w, h);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          if (options.onFocus) options.onFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          if (options.onPause) options.onPause(e.window.event == SDL_WINDOWEVENT_MINIMIZED);
         }
         break;
       case SDL_MOUSEBUTTONDOWN:

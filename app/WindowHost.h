@@ -3,6 +3,7 @@
 // portrait canvas with bars on the long side, frames run with real time, SDL events pumped
 // into the input routing, and screenshots. With SDL_VIDEODRIVER=offscreen and the software
 // renderer it runs with no display (CI screenshots).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,10 @@ class WindowHost {
     bool software = false;  // SDL's software renderer (always used by the offscreen driver)
     std::string title = "青云";
     int maxFps = 60;        // frames are capped at this rate
+    // The window gained (true) or lost (false) the keyboard focus.
+    std::function<void(bool)> onFocus;
+    // The window was minimised (true) or restored (false): the desktop's pause.
+    std::function<void(bool)> onPause;
   };
 
   WindowHost();
