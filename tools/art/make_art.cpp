@@ -336,6 +336,16 @@ static Sprite readSprite(const rapidjson::Value& v) {
   s.color2 = parseColor(str("color2"), s.color2);
   s.glyph = str("glyph");
   s.seed = num("seed", 0);
+  // The content generator names its icons by what they show (item, equip, spirit, ...): all
+  // are drawn as a glyph on a rounded square in a deep shade of the quality's colour.
+  static const char* kContentKinds[] = {"item", "equip", "spirit", "challenge", "role_form", "gold_finger"};
+  for (const char* k : kContentKinds) {
+    if (s.kind != k) continue;
+    static const char* quality[] = {"#278C12", "#278C12", "#1599A4", "#AB37FF", "#DB840E", "#FF2500", "#C9A227", "#D9407F"};
+    int q = std::clamp(num("quality", 1), 1, 7);
+    if (str("color").empty()) s.color = shade(parseColor(quality[q]), 0.62f);
+    s.kind = "icon";
+  }
   return s;
 }
 

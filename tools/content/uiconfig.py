@@ -72,6 +72,8 @@ VIEWS = [
     ("UIRank", "InfoLayer"),
     # debug panel
     ("UIGm", "TopLayer"),
+    # the desktop advert service plays its rewarded videos in this view, above everything
+    ("UIAdvertVideo", "TopLayer"),
 ]
 
 LAYERS = {"SceneLayer", "BackgroudLayer", "NormalLayer", "BattleLayer", "InfoLayer", "TipLayer",
