@@ -86,7 +86,11 @@ std::string playerJson() {
   return dm.player->saveToData().toJson();
 }
 
+// The end of the run: the game manager hears of the quit once and writes a pending save.
+bool g_quitDone = false;
 void writePendingSave() {
+  if (g_quitDone) return;
+  g_quitDone = true;
   if (GameManager::HasInstance()) GameManager::Instance().OnApplicationQuit();
 }
 
