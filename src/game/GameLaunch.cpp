@@ -110,7 +110,8 @@ void GameLaunch::StartTapLogin() {
 
 void GameLaunch::StartGame() {
   DataManager& dm = DataManager::Instance();
-  Logger::Log("StartGame token:" + dm.token + " platform:" + std::to_string(dm.platform));
+  // The token of an account login is a credential: the log only tells whether there is one.
+  Logger::Log("StartGame token:" + std::string(dm.token.empty() ? "" : "hidden") + " platform:" + std::to_string(dm.platform));
   AudioManager::Instance().Startup();
   ChannelManager::Instance().Init();
   GameManager::Instance().Startup();

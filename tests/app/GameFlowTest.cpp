@@ -1,109 +1,14 @@
 // The whole game in this process: start-up against a game server on loopback, the start view,
 // the lobby with its tabs, the offline report and the GM panel, driven by scripts.
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <ctime>
-#include <sstream>
-#include <thread>
-
-#include "GameSetup.h"
-#include "ScriptDriver.h"
-#include "channel/AdvertService.h"
-#include "channel/ChannelManager.h"
+#include "GameFixture.h"
 #include "core/CommonUtil.h"
-#include "core/GameConst.h"
-#include "engine/Device.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Messenger.h"
-#include "engine/Settings.h"
-#include "engine/Template.h"
-#include "engine/widgets/Text.h"
-#include "game/GameLaunch.h"
-#include "game/GameModule.h"
-#include "game/PlayerModule.h"
-#include "masterdata/MasterManager.h"
-#include "net/HttpModule.h"
-#include "persistence/DBPlayer.h"
-#include "persistence/DataManager.h"
-#include "player/PlyPlayer.h"
 #include "screens/UILobbyView.h"
 #include "screens/UINoticeView.h"
-#include "support/LoopbackServer.h"
-#include "support/TempDir.h"
-#include "ui/NoticeManager.h"
-#include "ui/UIManager.h"
 
 namespace qy {
 namespace {
 
-// Frames of simulated time with a short real pause each, so that replies of the loopback
-// server arrive within the waits of a script as they would in real play.
-class InProcessHost : public ScriptHost {
- public:
-  float frameTime() const override { return 1.f / 30.f; }
-  void advance(float dt) override {
-    Engine::instance().frame(dt);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  bool screenshot(const std::string&) override { return false; }
-};
-
-class GameFlowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server.reply("gameapi/app/morvenda/api/app_version/checkgame/", 200,
-                 R"({"code":0,"app_version":"5","tap_game_id":"1","tap_game_url":"https://example.test/game"})");
-    // The server's clock agrees with the device's, so no day changes during a test.
-    server.reply("gameapi/app/morvenda/api/statistic/gettime/", 200, R"({"time":)" + std::to_string(now) + "}");
-    server.reply("gameapi/app/morvenda/api/statistic/getAdInfo/", 200, R"({"code":0,"uid":"7"})");
-    setGameInfo(0);
-  }
-  void TearDown() override {
-    Engine::reset();
-    Messenger::Reset();
-    Template::clearCache();
-    GameModule::Release();
-    PlayerModule::Release();
-    DataManager::Release();
-    ChannelManager::Release();
-    MasterManager::Release();
-    AdvertService::instance().reset();
-    Settings::instance().reset();
-  }
-  void setGameInfo(int gm) {
-    server.reply("gameapi/app/morvenda/api/statistic/gameinfo/", 200,
-                 R"({"open_ad":1,"is_gm":)" + std::to_string(gm) + R"(,"qq_state":0,"tapad_percent":0,"server_time":)" +
-                     std::to_string(now) + "}");
-  }
-  void boot() {
-    Device::setDataDir(dir.path());
-    Settings::instance().reset();
-    GameConst::DeclareSettings();
-    HttpModule::DeclareSettings();
-    Settings::instance().load(dir.path());
-    Settings::instance().overrideForRun("server_url", server.baseUrl());
-    registerGame();
-    Engine::instance().loadScene(0);
-  }
-  // Runs script lines; the test fails with the driver's message when a line fails.
-  std::string run(const std::string& script) {
-    host.printPlayer = [] { return DataManager::Instance().player->saveToData().toJson(); };
-    host.writePendingSave = [] {};
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    int code = runScript(in, host, out, err);
-    EXPECT_EQ(code, 0) << err.str();
-    return out.str();
-  }
-  PlyPlayer& player() { return *DataManager::Instance().player; }
-
-  const long long now = static_cast<long long>(std::time(nullptr));
-  test::TempDir dir;
-  test::LoopbackServer server;
-  InProcessHost host;
-};
+class GameFlowTest : public test::GameFixture {};
 
 TEST_F(GameFlowTest, StartButtonLeadsToTheLobbyWithCharacterScreenAndOfflineReport) {
   boot();
