@@ -14,6 +14,7 @@
 #include "engine/Device.h"
 #include "persistence/DBPlayer.h"
 #include "persistence/DataManager.h"
+#include "persistence/PlayerSaveMapping.h"
 #include "persistence/SaveManager.h"
 #include "persistence/SaveText.h"
 
@@ -55,7 +56,7 @@ void counters(benchmark::State& state, const World& w) {
 void BM_SaveLateGame(benchmark::State& state) {
   World& w = world();
   for (auto _ : state) {
-    std::string text = SaveText::encode(w.player->saveToData());
+    std::string text = SaveText::encode(*w.player);
     bool ok = SaveManager::Instance().SaveData("e9mt709q", text);
     benchmark::DoNotOptimize(ok);
   }
@@ -66,22 +67,34 @@ BENCHMARK(BM_SaveLateGame)->Unit(benchmark::kMicrosecond);
 // The save without the store: record, JSON, cipher, Base64.
 void BM_SaveTextLateGame(benchmark::State& state) {
   World& w = world();
-  for (auto _ : state) benchmark::DoNotOptimize(SaveText::encode(w.player->saveToData()));
+  for (auto _ : state) benchmark::DoNotOptimize(SaveText::encode(*w.player));
   counters(state, w);
 }
 BENCHMARK(BM_SaveTextLateGame)->Unit(benchmark::kMicrosecond);
 
-// Building the record and printing it, and each step alone.
+// Building the record and printing it, and each step alone, in buffers kept between saves as
+// the save does.
 void BM_RecordAndJson(benchmark::State& state) {
   World& w = world();
-  for (auto _ : state) benchmark::DoNotOptimize(w.player->saveToData().toJson());
+  DBPlayer record;
+  std::string json;
+  for (auto _ : state) {
+    fillSaveRecord(*w.player, record);
+    json.clear();
+    record.appendJson(json);
+    benchmark::DoNotOptimize(json.data());
+  }
   counters(state, w);
 }
 BENCHMARK(BM_RecordAndJson)->Unit(benchmark::kMicrosecond);
 
 void BM_RecordOnly(benchmark::State& state) {
   World& w = world();
-  for (auto _ : state) benchmark::DoNotOptimize(w.player->saveToData());
+  DBPlayer record;
+  for (auto _ : state) {
+    fillSaveRecord(*w.player, record);
+    benchmark::DoNotOptimize(&record);
+  }
   counters(state, w);
 }
 BENCHMARK(BM_RecordOnly)->Unit(benchmark::kMicrosecond);
@@ -89,10 +102,24 @@ BENCHMARK(BM_RecordOnly)->Unit(benchmark::kMicrosecond);
 void BM_JsonOnly(benchmark::State& state) {
   World& w = world();
   DBPlayer record = w.player->saveToData();
-  for (auto _ : state) benchmark::DoNotOptimize(record.toJson());
+  std::string json;
+  for (auto _ : state) {
+    json.clear();
+    record.appendJson(json);
+    benchmark::DoNotOptimize(json.data());
+  }
   counters(state, w);
 }
 BENCHMARK(BM_JsonOnly)->Unit(benchmark::kMicrosecond);
+
+// A new record and text each time (PlyPlayer::saveToData and DBPlayer::toJson, as tests and
+// the script driver print a player).
+void BM_NewRecordAndJson(benchmark::State& state) {
+  World& w = world();
+  for (auto _ : state) benchmark::DoNotOptimize(w.player->saveToData().toJson());
+  counters(state, w);
+}
+BENCHMARK(BM_NewRecordAndJson)->Unit(benchmark::kMicrosecond);
 
 // The raw cost: AES-256-CBC and Base64 of the same bytes.
 void BM_RawEncryptEncode(benchmark::State& state) {
@@ -117,7 +144,7 @@ BENCHMARK(BM_StoreWrite)->Unit(benchmark::kMicrosecond);
 // Loading the same save back (decode and apply onto a fresh player).
 void BM_LoadLateGame(benchmark::State& state) {
   World& w = world();
-  std::string text = SaveText::encode(w.player->saveToData());
+  std::string text = SaveText::encode(*w.player);
   for (auto _ : state) {
     auto rec = SaveText::decode(text);
     auto p = PlyPlayer::Create();

@@ -119,7 +119,7 @@ bool DataManager::loadFromCloud(std::string_view json) {
   return true;
 }
 
-std::string DataManager::getSaveContent() const { return SaveText::encode(player->saveToData()); }
+std::string DataManager::getSaveContent() const { return SaveText::encode(*player); }
 
 bool DataManager::save() {
   if (savesHeld_) return false;

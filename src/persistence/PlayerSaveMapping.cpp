@@ -14,6 +14,7 @@
 #include "core/CommonUtil.h"
 #include "core/Logger.h"
 #include "persistence/DBPlayer.h"
+#include "persistence/PlayerSaveMapping.h"
 #include "player/PlyPlayer.h"
 
 namespace qy {
@@ -42,22 +43,21 @@ bool parseWhole(std::string_view part, T& out) {
   return ec == std::errc() && p == end;
 }
 
-// Numbers joined by "_", written into one stack buffer (equipment packs 18 of them on every
-// save, for every piece).
-class PartsText {
- public:
-  template <class T>
-  PartsText& add(T v) {
-    if (len_ != 0) buf_[len_++] = '_';
-    len_ = static_cast<size_t>(std::to_chars(buf_ + len_, buf_ + sizeof buf_, v).ptr - buf_);
-    return *this;
-  }
-  std::string str() const { return std::string(buf_, len_); }
-
- private:
-  char buf_[18 * 21];  // 18 parts of at most 20 characters and their separators
-  size_t len_ = 0;
-};
+// Numbers joined by "_", appended to `out`. The digits go through a stack buffer, so a string
+// kept from the last save takes them without allocating.
+template <class... T>
+void appendParts(std::string& out, T... values) {
+  char buf[sizeof...(T) * 21];  // at most 20 characters and a separator per number
+  char* at = buf;
+  bool first = out.empty();
+  auto add = [&](auto v) {
+    if (!first) *at++ = '_';
+    first = false;
+    at = std::to_chars(at, at + 20, v).ptr;
+  };
+  (add(values), ...);
+  out.append(buf, static_cast<size_t>(at - buf));
+}
 
 bool readItem(const DBItem& db, PlyItem& out) {
   auto parts = splitParts(db.s);
@@ -117,27 +117,23 @@ void loadBig(const char* key, const std::string& text, BigInteger& field) {
   else Logger::LogError("load save: {0} is not a number, kept: {1}", key, text);
 }
 
-template <class DB, class Ply>
-std::vector<DB> valuesToDB(const OrderedMap<int32_t, Ply>& map) {
-  std::vector<DB> out;
-  out.reserve(map.size());
-  for (const auto& [key, rec] : map) out.push_back(rec.saveToDB());
-  return out;
+// One save record per live record, in map order, into `out`; the list and the texts of its
+// elements keep their room from the last save, so a repeated save does not allocate them again.
+template <class DB, class Map, class Pack>
+void fillList(DBList<DB>& out, const Map& map, Pack pack) {
+  if (!out) out.emplace();
+  out->resize(map.size());
+  size_t i = 0;
+  for (const auto& [key, rec] : map) pack(rec, (*out)[i++]);
 }
 
-template <class K, class Ply>
-std::vector<DBEquip> equipsToDB(const OrderedMap<K, Ply>& map) {
-  std::vector<DBEquip> out;
-  out.reserve(map.size());
-  for (const auto& [key, rec] : map) out.push_back(rec.saveToDB());
-  return out;
+template <class DB, class Map>
+void fillList(DBList<DB>& out, const Map& map) {
+  fillList(out, map, [](const auto& rec, DB& db) { db = rec.saveToDB(); });
 }
 
-std::vector<DBIdValuePair> pairsToDB(const OrderedMap<int32_t, IdValuePair>& map) {
-  std::vector<DBIdValuePair> out;
-  out.reserve(map.size());
-  for (const auto& [key, p] : map) out.push_back(DBIdValuePair{p.id, p.value});
-  return out;
+void fillPairs(DBList<DBIdValuePair>& out, const OrderedMap<int32_t, IdValuePair>& map) {
+  fillList(out, map, [](const IdValuePair& p, DBIdValuePair& db) { db = DBIdValuePair{p.id, p.value}; });
 }
 
 // Replaces the map with one live record per element, keyed by the element's id.
@@ -203,29 +199,41 @@ int32_t slot(const OrderedMap<int32_t, int32_t>& map, int32_t key) {
 
 // --- member records ---
 
-DBItem PlyItem::saveToDB() const {
-  DBItem db{PartsText().add(id).str()};
+namespace {
+// An item as "id_count" into `db`, whose text keeps its room from the last save.
+void packItem(const PlyItem& item, DBItem& db) {
+  db.s.clear();
+  appendParts(db.s, item.id);
   db.s += '_';
-  db.s += count.toString();
+  db.s += item.count.toString();
+}
+}  // namespace
+
+DBItem PlyItem::saveToDB() const {
+  DBItem db;
+  packItem(*this, db);
   return db;
 }
 void PlyItem::LoadFromDB(const DBItem& db) {
   if (!readItem(db, *this)) Logger::LogError("load save: item \"{0}\" cannot be read", db.s);
 }
 
+namespace {
+// The 18 parts of `s` in the order readEquip takes them, and the advance pairs into `a`.
+void packEquip(const PlyEquip& e, DBEquip& db) {
+  db.s.clear();
+  appendParts(db.s, e.id, e.type, e.level, e.quality, e.model_id, e.img_id, e.first_name_id, e.is_lock,
+              e.upgrade_level, e.base_word_id, e.base_word_value, e.base_word_group, e.extra_word_id_1,
+              e.extra_word_value_1, e.extra_word_group_1, e.extra_word_id_2, e.extra_word_value_2,
+              e.extra_word_group_2);
+  db.a.clear();
+  for (const IdValuePairLong& p : e.advance_property_array) appendParts(db.a, p.id, p.value);
+}
+}  // namespace
+
 DBEquip PlyEquip::saveToDB() const {
   DBEquip db;
-  db.s = PartsText()
-             .add(id).add(type).add(level).add(quality).add(model_id).add(img_id)
-             .add(first_name_id).add(is_lock).add(upgrade_level).add(base_word_id)
-             .add(base_word_value).add(base_word_group).add(extra_word_id_1)
-             .add(extra_word_value_1).add(extra_word_group_1).add(extra_word_id_2)
-             .add(extra_word_value_2).add(extra_word_group_2)
-             .str();
-  for (const IdValuePairLong& p : advance_property_array) {
-    if (!db.a.empty()) db.a += '_';
-    db.a += PartsText().add(p.id).add(p.value).str();
-  }
+  packEquip(*this, db);
   return db;
 }
 void PlyEquip::LoadFromDB(const DBEquip& db) {
@@ -347,113 +355,119 @@ void PlyWar::LoadFromDB(const DBWar& db) {
 
 // --- the player ---
 
+// Fills `d` from the live player. Every field is assigned, so a record kept from the last save
+// can be filled again; its lists and texts then reuse their room.
+void fillSaveRecord(const PlyPlayer& p, DBPlayer& d) {
+  d.record_id = p.record_id;
+  d.coin = p.coin.toString();
+  d.diamond = p.diamond.toString();
+  d.exp = p.exp.toString();
+  d.level = p.level;
+  d.offline_calculate_time = p.offline_calculate_time;
+  d.last_save_time = CommonUtil::GetCurrentTime();
+  d.offline_time = p.offline_time;
+  d.cross_day_time = p.cross_day_time;
+  d.battle_point = p.battle_point.toString();
+  d.choose_map_id = p.choose_map_id;
+  d.choose_map_level = p.choose_map_level;
+  d.choose_map_time = p.choose_map_time;
+  d.pass_max_map_id = p.pass_max_map_id;
+  d.pass_max_map_level = p.pass_max_map_level;
+  d.pass_max_map_time = p.pass_max_map_time;
+  d.equip_level = p.equip_level;
+  d.sword_level = p.sword_level;
+  d.sword_advance_level = p.sword_advance_level;
+  d.role_star_level = p.role_star_level;
+  d.tower_reward_time = p.tower_reward_time;
+  d.skill_item_reward_time = p.skill_item_reward_time;
+  d.tower_level = p.tower_level;
+  d.first_reward_flag = p.first_reward_flag;
+  d.sign_reward_count = p.sign_reward_count;
+  d.sign_reward_flag = p.sign_reward_flag;
+  d.lottery_count_record_1 = p.lottery_count_record_1;
+  d.lottery_count_record_2 = p.lottery_count_record_2;
+  d.lottery_count_record_3 = p.lottery_count_record_3;
+  d.daily_online_time = p.daily_online_time;
+  d.tap_reward_flag = p.tap_reward_flag;
+  d.history_kill_monster = p.history_kill_monster;
+  d.history_online_time = p.history_online_time;
+  d.history_offline_time = p.history_offline_time;
+  d.create_time = p.create_time;
+  d.history_advertise_count = p.history_advertise_count;
+  d.history_lottery_count = p.history_lottery_count;
+  d.history_shop_buy_count = p.history_shop_buy_count;
+  d.history_equip_count = p.history_equip_count;
+  d.history_finger_count_1 = p.history_finger_count_1;
+  d.history_finger_count_2 = p.history_finger_count_2;
+  d.history_finger_count_3 = p.history_finger_count_3;
+  d.history_finger_count_4 = p.history_finger_count_4;
+  d.history_daily_reward_count = p.history_daily_reward_count;
+  d.history_challenge_count = p.history_challenge_count;
+  d.role_form_id = p.role_form_id;
+  d.music_open_state = p.music_open_state;
+  d.auto_refresh_boss = p.auto_refresh_boss;
+  d.hook_time = p.hook_time;
+  d.hook_reward_count = p.hook_reward_count;
+  d.hook_coin = p.hook_coin.toString();
+  d.ancient_weapon_wear_id = p.ancient_weapon_wear_id;
+  d.ancient_cloth_wear_id = p.ancient_cloth_wear_id;
+  d.auto_box_time = p.auto_box_time;
+  d.auto_box_coin = p.auto_box_coin.toString();
+  d.practice_group = p.practice_group;
+  d.practice_level = p.practice_level;
+  d.role_talent_lock_1 = slot(p.role_talent_lock_array, 1);
+  d.role_talent_lock_2 = slot(p.role_talent_lock_array, 2);
+  d.role_talent_lock_3 = slot(p.role_talent_lock_array, 3);
+  d.role_talent_lock_4 = slot(p.role_talent_lock_array, 4);
+  d.role_talent_lock_5 = slot(p.role_talent_lock_array, 5);
+  d.role_talent_lock_6 = slot(p.role_talent_lock_array, 6);
+  d.role_property_level_1 = slot(p.role_property_level_array, 1);
+  d.role_property_level_2 = slot(p.role_property_level_array, 2);
+  d.role_property_level_3 = slot(p.role_property_level_array, 3);
+  d.role_property_level_4 = slot(p.role_property_level_array, 4);
+  d.role_property_level_5 = slot(p.role_property_level_array, 5);
+  d.role_property_level_6 = slot(p.role_property_level_array, 6);
+  d.role_property_level_7 = slot(p.role_property_level_array, 7);
+  d.lottery_level_1 = slot(p.lottery_level_array, 1);
+  d.lottery_level_2 = slot(p.lottery_level_array, 2);
+  d.lottery_level_3 = slot(p.lottery_level_array, 3);
+  d.lottery_level_count_1 = slot(p.lottery_level_count_array, 1);
+  d.lottery_level_count_2 = slot(p.lottery_level_count_array, 2);
+  d.lottery_level_count_3 = slot(p.lottery_level_count_array, 3);
+  d.spirit_talent_level = p.spirit_talent_level;
+  d.map_item_record = p.map_item_record;
+  d.advertise_info = p.advertise_info.saveToDB();
+  d.medicine_box = p.medicine_box.saveToDB();
+  fillList(d.item_array, p.item_array, packItem);
+  fillList(d.equip_array, p.equip_array, packEquip);
+  fillList(d.wear_equip_array, p.wear_equip_array, packEquip);
+  fillList(d.skill_array, p.skill_array);
+  fillList(d.challenge_array, p.challenge_array);
+  fillList(d.talent_array, p.talent_array);
+  fillList(d.artifact_array, p.artifact_array);
+  fillList(d.role_talent_array, p.role_talent_array);
+  d.accumulative_advertise_array = p.accumulative_advertise_array;
+  fillList(d.shop_item_array, p.shop_item_array);
+  d.online_reward_array = p.online_reward_array;
+  fillList(d.task_array, p.task_array);
+  fillList(d.monster_record_array, p.monster_record_array);
+  fillPairs(d.bag_rule_array, p.bag_rule_array);
+  d.active_code_array = p.active_code_array;
+  fillList(d.role_form_array, p.role_form_array);
+  fillList(d.hook_item_array, p.hook_item_array, packItem);
+  fillList(d.ancient_weapon_array, p.ancient_weapon_array);
+  fillList(d.ancient_cloth_array, p.ancient_cloth_array);
+  fillPairs(d.skill_wear_array, p.skill_wear_array);
+  fillPairs(d.artifact_wear_array, p.artifact_wear_array);
+  fillList(d.spirit_talent_array, p.spirit_talent_array);
+  fillList(d.mountain_array, p.mountain_array);
+  fillList(d.travel_array, p.travel_array);
+  fillList(d.war_array, p.war_array);
+}
+
 DBPlayer PlyPlayer::saveToData() const {
   DBPlayer d;
-  d.record_id = record_id;
-  d.coin = coin.toString();
-  d.diamond = diamond.toString();
-  d.exp = exp.toString();
-  d.level = level;
-  d.offline_calculate_time = offline_calculate_time;
-  d.last_save_time = CommonUtil::GetCurrentTime();
-  d.offline_time = offline_time;
-  d.cross_day_time = cross_day_time;
-  d.battle_point = battle_point.toString();
-  d.choose_map_id = choose_map_id;
-  d.choose_map_level = choose_map_level;
-  d.choose_map_time = choose_map_time;
-  d.pass_max_map_id = pass_max_map_id;
-  d.pass_max_map_level = pass_max_map_level;
-  d.pass_max_map_time = pass_max_map_time;
-  d.equip_level = equip_level;
-  d.sword_level = sword_level;
-  d.sword_advance_level = sword_advance_level;
-  d.role_star_level = role_star_level;
-  d.tower_reward_time = tower_reward_time;
-  d.skill_item_reward_time = skill_item_reward_time;
-  d.tower_level = tower_level;
-  d.first_reward_flag = first_reward_flag;
-  d.sign_reward_count = sign_reward_count;
-  d.sign_reward_flag = sign_reward_flag;
-  d.lottery_count_record_1 = lottery_count_record_1;
-  d.lottery_count_record_2 = lottery_count_record_2;
-  d.lottery_count_record_3 = lottery_count_record_3;
-  d.daily_online_time = daily_online_time;
-  d.tap_reward_flag = tap_reward_flag;
-  d.history_kill_monster = history_kill_monster;
-  d.history_online_time = history_online_time;
-  d.history_offline_time = history_offline_time;
-  d.create_time = create_time;
-  d.history_advertise_count = history_advertise_count;
-  d.history_lottery_count = history_lottery_count;
-  d.history_shop_buy_count = history_shop_buy_count;
-  d.history_equip_count = history_equip_count;
-  d.history_finger_count_1 = history_finger_count_1;
-  d.history_finger_count_2 = history_finger_count_2;
-  d.history_finger_count_3 = history_finger_count_3;
-  d.history_finger_count_4 = history_finger_count_4;
-  d.history_daily_reward_count = history_daily_reward_count;
-  d.history_challenge_count = history_challenge_count;
-  d.role_form_id = role_form_id;
-  d.music_open_state = music_open_state;
-  d.auto_refresh_boss = auto_refresh_boss;
-  d.hook_time = hook_time;
-  d.hook_reward_count = hook_reward_count;
-  d.hook_coin = hook_coin.toString();
-  d.ancient_weapon_wear_id = ancient_weapon_wear_id;
-  d.ancient_cloth_wear_id = ancient_cloth_wear_id;
-  d.auto_box_time = auto_box_time;
-  d.auto_box_coin = auto_box_coin.toString();
-  d.practice_group = practice_group;
-  d.practice_level = practice_level;
-  d.role_talent_lock_1 = slot(role_talent_lock_array, 1);
-  d.role_talent_lock_2 = slot(role_talent_lock_array, 2);
-  d.role_talent_lock_3 = slot(role_talent_lock_array, 3);
-  d.role_talent_lock_4 = slot(role_talent_lock_array, 4);
-  d.role_talent_lock_5 = slot(role_talent_lock_array, 5);
-  d.role_talent_lock_6 = slot(role_talent_lock_array, 6);
-  d.role_property_level_1 = slot(role_property_level_array, 1);
-  d.role_property_level_2 = slot(role_property_level_array, 2);
-  d.role_property_level_3 = slot(role_property_level_array, 3);
-  d.role_property_level_4 = slot(role_property_level_array, 4);
-  d.role_property_level_5 = slot(role_property_level_array, 5);
-  d.role_property_level_6 = slot(role_property_level_array, 6);
-  d.role_property_level_7 = slot(role_property_level_array, 7);
-  d.lottery_level_1 = slot(lottery_level_array, 1);
-  d.lottery_level_2 = slot(lottery_level_array, 2);
-  d.lottery_level_3 = slot(lottery_level_array, 3);
-  d.lottery_level_count_1 = slot(lottery_level_count_array, 1);
-  d.lottery_level_count_2 = slot(lottery_level_count_array, 2);
-  d.lottery_level_count_3 = slot(lottery_level_count_array, 3);
-  d.spirit_talent_level = spirit_talent_level;
-  d.map_item_record = map_item_record;
-  d.advertise_info = advertise_info.saveToDB();
-  d.medicine_box = medicine_box.saveToDB();
-  d.item_array = valuesToDB<DBItem>(item_array);
-  d.equip_array = equipsToDB(equip_array);
-  d.wear_equip_array = equipsToDB(wear_equip_array);
-  d.skill_array = valuesToDB<DBSkill>(skill_array);
-  d.challenge_array = valuesToDB<DBChallenge>(challenge_array);
-  d.talent_array = valuesToDB<DBTalent>(talent_array);
-  d.artifact_array = valuesToDB<DBArtifact>(artifact_array);
-  d.role_talent_array = valuesToDB<DBRoleTalent>(role_talent_array);
-  d.accumulative_advertise_array = accumulative_advertise_array;
-  d.shop_item_array = valuesToDB<DBShopItem>(shop_item_array);
-  d.online_reward_array = online_reward_array;
-  d.task_array = valuesToDB<DBTask>(task_array);
-  d.monster_record_array = valuesToDB<DBMonsterRecord>(monster_record_array);
-  d.bag_rule_array = pairsToDB(bag_rule_array);
-  d.active_code_array = active_code_array;
-  d.role_form_array = valuesToDB<DBRoleForm>(role_form_array);
-  d.hook_item_array = valuesToDB<DBItem>(hook_item_array);
-  d.ancient_weapon_array = valuesToDB<DBAncientWeapon>(ancient_weapon_array);
-  d.ancient_cloth_array = valuesToDB<DBAncientCloth>(ancient_cloth_array);
-  d.skill_wear_array = pairsToDB(skill_wear_array);
-  d.artifact_wear_array = pairsToDB(artifact_wear_array);
-  d.spirit_talent_array = valuesToDB<DBSpiritTalent>(spirit_talent_array);
-  d.mountain_array = valuesToDB<DBMountain>(mountain_array);
-  d.travel_array = valuesToDB<DBTravel>(travel_array);
-  d.war_array = valuesToDB<DBWar>(war_array);
+  fillSaveRecord(*this, d);
   return d;
 }
 

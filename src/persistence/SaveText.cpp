@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "engine/Crypto.h"
 #include "engine/Settings.h"
+#include "persistence/PlayerSaveMapping.h"
 
 namespace qy {
 
@@ -20,15 +21,37 @@ std::string SaveText::aesKey() { return GameConst::GameUrlKey1(); }
 
 std::string SaveText::aesIv() { return Settings::instance().get(kIvSetting, Crypto::kDefaultAesIv); }
 
+namespace {
+
+bool usable(const std::string& key, const std::string& iv) {
+  if (key.size() == 32 && iv.size() == 16) return true;
+  Logger::LogError("save cipher settings unusable: key of {0} bytes, vector of {1} (need 32 and 16)",
+                   key.size(), iv.size());
+  return false;
+}
+
+}  // namespace
+
 std::string SaveText::encode(const DBPlayer& record) {
   std::string key = aesKey();
   std::string iv = aesIv();
-  if (key.size() != 32 || iv.size() != 16) {
-    Logger::LogError("save cipher settings unusable: key of {0} bytes, vector of {1} (need 32 and 16)",
-                     key.size(), iv.size());
-    return {};
-  }
+  if (!usable(key, iv)) return {};
   return Crypto::aesEncode(record.toJson(), key, iv);
+}
+
+std::string SaveText::encode(const PlyPlayer& player) {
+  std::string key = aesKey();
+  std::string iv = aesIv();
+  if (!usable(key, iv)) return {};
+  // Kept between saves: a late-game record is about 80 kilobytes of JSON made from over a
+  // thousand small texts, and allocating them anew on every save costs about as much as
+  // printing them.
+  static thread_local DBPlayer record;
+  static thread_local std::string json;
+  fillSaveRecord(player, record);
+  json.clear();
+  record.appendJson(json);
+  return Crypto::aesEncode(json, key, iv);
 }
 
 std::optional<DBPlayer> SaveText::decode(std::string_view text, std::string* why) {

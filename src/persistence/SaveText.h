@@ -10,6 +10,8 @@
 
 namespace qy {
 
+class PlyPlayer;
+
 class SaveText {
  public:
   // Registers the cipher's initialisation vector as a setting ("save_aes_iv"); the key is
@@ -20,6 +22,10 @@ class SaveText {
 
   // Empty when the cipher settings are unusable (logged); never a half-made text.
   static std::string encode(const DBPlayer& record);
+  // The save text of the live player, the same as encode(player.saveToData()). The record and
+  // its JSON are made in buffers this thread keeps from one save to the next, so a save
+  // allocates only the text it answers.
+  static std::string encode(const PlyPlayer& player);
   // The record, or none with `why` saying which step failed: not Base64 or not whole cipher
   // blocks, not UTF-8 JSON, not an object, a known key of the wrong kind.
   static std::optional<DBPlayer> decode(std::string_view text, std::string* why = nullptr);

@@ -8,6 +8,8 @@
 #include "core/GameClock.h"
 #include "engine/Log.h"
 #include "persistence/DBPlayer.h"
+#include "persistence/PlayerSaveMapping.h"
+#include "persistence/SaveText.h"
 #include "player/PlyPlayer.h"
 
 namespace qy {
@@ -170,6 +172,32 @@ TEST_F(SaveMapping, ABigFieldThatIsNotANumberKeepsTheCreationValue) {
   EXPECT_EQ(p->exp, BigInteger(0));
   EXPECT_EQ(p->hook_coin, BigInteger(900));
   EXPECT_NE(log::captured().find("coin is not a number"), std::string::npos);
+}
+
+// The save fills a record and a text it keeps from the last save. Whatever that record held
+// before (longer lists, longer texts, lists the new player does not have at all), the result is
+// the text of a record made new.
+TEST_F(SaveMapping, ARecordKeptFromTheLastSaveGivesTheTextOfANewOne) {
+  auto rich = test::makeRichPlayer();
+  auto smaller = test::makeRichPlayer();
+  for (int32_t id = 1000; id < 1390; ++id) smaller->item_array.erase(id);
+  smaller->equip_array.clear();
+  smaller->wear_equip_array.begin()->second.advance_property_array.clear();
+  smaller->task_array.clear();
+  smaller->active_code_array = {"a"};
+  smaller->coin = 7;
+  auto fresh = PlyPlayer::Create();
+
+  DBPlayer kept;
+  std::string json;
+  for (const PlyPlayer* p : {rich.get(), fresh.get(), smaller.get(), rich.get(), smaller.get()}) {
+    fillSaveRecord(*p, kept);
+    json.clear();
+    kept.appendJson(json);
+    const std::string want = saved(*p);
+    ASSERT_EQ(json, want);
+    EXPECT_EQ(SaveText::encode(*p), SaveText::encode(p->saveToData()));
+  }
 }
 
 }  // namespace
