@@ -1,0 +1,193 @@
+// The character screen in the lobby of the whole game: the practice ladder across a realm
+// group, the fortune refresh and locks, the practice income shown, the tap reward button.
+#include "GameFixture.h"
+#include "core/CommonUtil.h"
+#include "screens/UIPlayerView.h"
+
+namespace qy {
+namespace {
+
+class PlayerScreenTest : public test::GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    bootToLobby();
+    run("expect-open UIPlayer\n");
+  }
+  UIPlayerView& screen() { return *view<UIPlayerView>("UIPlayer"); }
+  std::string text(const std::string& path) { return textOf("UIPlayer", "ContentRoot/" + path); }
+  bool shown(const std::string& path) { return activeOf("UIPlayer", "ContentRoot/" + path); }
+  std::string row(const char* base, int k) { return base + std::to_string(k); }
+  // Puts the record at a realm level and practice step, with coin to spare, and redraws.
+  void practiceAt(int level, int group, int stage) {
+    player().level = level;
+    player().practice_group = group;
+    player().practice_level = stage;
+    player().coin = BigInteger::fromString("100000000000");
+    screen().onRefresh();
+  }
+};
+
+TEST_F(PlayerScreenTest, AFinishedGroupBelowTheRealmShowsTheNextGroupFromItsFirstStage) {
+  practiceAt(37, 2, 5);  // realm level 37 is in group 3 (金丹)
+  EXPECT_EQ(text("NowGroup"), MasterManager::Instance().getLevelGroupName(3));
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(shown(row("PracticeLevelUpgradeBtn", k)));
+    EXPECT_TRUE(shown(row("PracticeLevelUpgradeCost", k)));
+    EXPECT_FALSE(shown(row("PracticeSuccessTips", k)));
+    const MstPractice* rec = MasterManager::Instance().getPractice(3, k);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(text(row("PracticeLevelUpgradeCost", k)), "灵石 " + CommonUtil::FormatNumber(rec->auto_cost_coin));
+    EXPECT_EQ(text(row("PracticeLevelValue", k)), "+" + CommonUtil::FormatNumber(rec->exp) + " 修为 / 秒");
+  }
+  // The stored stage is 5, not 0: no manual practice.
+  EXPECT_FALSE(shown("PracticeLevelUpgradeAutoBtn"));
+
+  // Stage 2 first is out of order: a notice, nothing paid, nothing moved.
+  BigInteger coin = player().coin;
+  run("click UIPlayer ContentRoot/PracticeLevelUpgradeBtn2\n");
+  EXPECT_TRUE(noticeShown("请先修行上一阶段"));
+  EXPECT_EQ(player().coin, coin);
+  EXPECT_EQ(player().practice_group, 2);
+  EXPECT_EQ(player().practice_level, 5);
+
+  run("click UIPlayer ContentRoot/PracticeLevelUpgradeBtn1\n");
+  EXPECT_EQ(player().practice_group, 3);
+  EXPECT_EQ(player().practice_level, 1);
+  EXPECT_EQ(player().coin, coin - MasterManager::Instance().getPractice(3, 1)->auto_cost_coin);
+  EXPECT_TRUE(shown("PracticeSuccessTips1"));
+  EXPECT_FALSE(shown("PracticeLevelUpgradeBtn1"));
+  EXPECT_TRUE(shown("PracticeLevelUpgradeBtn2"));
+}
+
+TEST_F(PlayerScreenTest, AFinishedGroupOfTheRealmShowsEveryStageDone) {
+  practiceAt(20, 2, 5);  // realm level 20 is in group 2
+  EXPECT_EQ(text("NowGroup"), MasterManager::Instance().getLevelGroupName(2));
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(shown(row("PracticeSuccessTips", k)));
+    EXPECT_FALSE(shown(row("PracticeLevelUpgradeBtn", k)));
+    EXPECT_FALSE(shown(row("PracticeLevelUpgradeCost", k)));
+  }
+  // Every stage number is refused: the next one would be 6.
+  BigInteger coin = player().coin;
+  screen().onPracticeLevelUpgradeBtnClick(1);
+  EXPECT_EQ(player().practice_level, 5);
+  EXPECT_EQ(player().coin, coin);
+}
+
+TEST_F(PlayerScreenTest, ManualPracticeShowsOnlyBeforeTheFirstStage) {
+  practiceAt(1, 1, 0);
+  EXPECT_TRUE(shown("PracticeLevelUpgradeAutoBtn"));
+  EXPECT_EQ(text("PracticeTotalExp"), "");  // no practice step yet
+  practiceAt(1, 1, 1);
+  EXPECT_FALSE(shown("PracticeLevelUpgradeAutoBtn"));
+}
+
+// The income shown is the step's total_exp scaled by the practice income (property 12, in %).
+TEST_F(PlayerScreenTest, PracticeIncomeIsScaledByTheFirstHeadlineProperty) {
+  struct Case {
+    int percent;
+    const char* shown;
+  };
+  // Practice step (2, 5) has total_exp 192.
+  ASSERT_EQ(MasterManager::Instance().getPractice(2, 5)->total_exp, BigInteger(192));
+  for (Case c : {Case{0, "192 修为 / 秒"}, Case{50, "288 修为 / 秒"}, Case{100, "384 修为 / 秒"}}) {
+    SCOPED_TRACE(c.percent);
+    player().level = 20;
+    player().practice_group = 2;
+    player().practice_level = 5;
+    player().property_array.insert_or_assign(12, PlyProperty::Create(12, BigInteger(c.percent)));
+    screen().onRefresh();
+    EXPECT_EQ(text("PracticeTotalExp"), c.shown);
+    EXPECT_EQ(text("MainProperty1"), std::to_string(c.percent));
+  }
+}
+
+TEST_F(PlayerScreenTest, TheFirstFortuneRollIsFreeAndLaterOnesCostStones) {
+  player().role_talent_array.clear();
+  player().role_talent_lock_array.clear();
+  screen().onRefresh();
+  EXPECT_EQ(text("RefreshRoleTalentCost"), "");
+  ASSERT_EQ(player().getItemCount(1008), BigInteger(0));
+
+  run("click UIPlayer ContentRoot/RefreshRoleTalentBtn\n");
+  ASSERT_EQ(player().role_talent_array.size(), 6u);
+  EXPECT_EQ(text("RefreshRoleTalentCost"), "消耗气运石 0/1");
+  for (int pos = 1; pos <= 6; ++pos) {
+    SCOPED_TRACE(pos);
+    const MstRoleTalent* t = MasterManager::Instance().getRoleTalent(player().role_talent_array.get(pos)->talent_id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(text(row("RoleTalentName", pos)), t->name);
+    EXPECT_TRUE(shown(row("RoleTalentBg", pos)));
+  }
+
+  // Now a roll costs one stone, and there is none.
+  auto before = player().role_talent_array;
+  run("click UIPlayer ContentRoot/RefreshRoleTalentBtn\n");
+  EXPECT_TRUE(noticeShown("材料不足"));
+  for (int pos = 1; pos <= 6; ++pos) {
+    EXPECT_EQ(player().role_talent_array.get(pos)->talent_id, before.get(pos)->talent_id);
+  }
+}
+
+TEST_F(PlayerScreenTest, LockedSlotsColourTheirButtonsAndDoubleTheCost) {
+  player().role_talent_array.clear();
+  player().role_talent_lock_array.clear();
+  run("click UIPlayer ContentRoot/RefreshRoleTalentBtn\n"
+      "click UIPlayer ContentRoot/LockBtn2\nclick UIPlayer ContentRoot/LockBtn5\n");
+  auto colour = [this](int pos) {
+    return widget("UIPlayer", "ContentRoot/" + row("LockBtn", pos) + "/Text")->getComponent<Text>()->color();
+  };
+  for (int pos = 1; pos <= 6; ++pos) {
+    SCOPED_TRACE(pos);
+    EXPECT_EQ(colour(pos), CommonUtil::GetColor(pos == 2 || pos == 5 ? "#6CFF00" : "#FFFFFF"));
+  }
+  EXPECT_EQ(text("RefreshRoleTalentCost"), "消耗气运石 0/4");
+  // A second press unlocks.
+  run("click UIPlayer ContentRoot/LockBtn2\n");
+  EXPECT_EQ(colour(2), CommonUtil::GetColor("#FFFFFF"));
+  EXPECT_EQ(text("RefreshRoleTalentCost"), "消耗气运石 0/2");
+}
+
+TEST_F(PlayerScreenTest, TapRewardButtonShowsFromTheLevelUntilTheRewardIsTaken) {
+  GameInfo& g = DataManager::Instance().gameInfo;
+  g.tap_score_state = 1;
+  g.tap_score_map_id = 30;
+  player().level = 29;
+  player().tap_reward_flag = 0;
+  run("wait 1.05\nexpect-active UIPlayer ContentRoot/OpenTapRewardBtn false\n");
+  player().level = 30;
+  run("wait 1.05\nexpect-active UIPlayer ContentRoot/OpenTapRewardBtn true\n");
+  player().tap_reward_flag = 1;  // page visited, not yet claimed: still there
+  run("wait 1.05\nexpect-active UIPlayer ContentRoot/OpenTapRewardBtn true\n");
+  player().tap_reward_flag = 2;
+  run("wait 1.05\nexpect-active UIPlayer ContentRoot/OpenTapRewardBtn false\n");
+  player().level = 60;
+  run("wait 1.05\nexpect-active UIPlayer ContentRoot/OpenTapRewardBtn false\n");
+  // Switched off by the server, it never shows.
+  player().tap_reward_flag = 0;
+  g.tap_score_state = 0;
+  run("wait 1.05\nexpect-active UIPlayer ContentRoot/OpenTapRewardBtn false\n");
+}
+
+TEST_F(PlayerScreenTest, CurrenciesAndRealmReadFromTheRecord) {
+  player().coin = BigInteger(123456);
+  player().diamond = BigInteger(789);
+  player().level = 2;
+  player().exp = BigInteger(150);
+  screen().onRefresh();
+  EXPECT_EQ(text("PlayerCoin"), "拥有灵石：" + CommonUtil::FormatNumber(BigInteger(123456)));
+  EXPECT_EQ(text("PlayerDiamond"), "拥有钻石：789");
+  EXPECT_EQ(text("NowLevel"), "炼气二层");
+  EXPECT_EQ(text("NowExp"), "150 / 300");
+  // A level with no master record: empty name, need 0, and no failure.
+  player().level = 999999;
+  screen().onRefresh();
+  EXPECT_EQ(text("NowLevel"), "");
+  EXPECT_EQ(text("NowExp"), "150 / 0");
+}
+
+}  // namespace
+}  // namespace qy
