@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -40,27 +41,34 @@ class Printer {
   void open() { *at_++ = '{'; }
   void close() { closeWith('}'); }
 
-  void i32(std::string_view key, int32_t v) {
+  // Keys arrive as the literals of the field lists, so their lengths are known when compiled.
+  template <size_t N>
+  void i32(const char (&key)[N], int32_t v) {
     name(key);
     number(v);
   }
-  void i64(std::string_view key, int64_t v) {
+  template <size_t N>
+  void i64(const char (&key)[N], int64_t v) {
     name(key);
     number(v);
   }
-  void big(std::string_view key, const std::string& v) { text(key, v); }
-  void text(std::string_view key, const std::string& v) {
+  template <size_t N>
+  void big(const char (&key)[N], const std::string& v) {
+    text(key, v);
+  }
+  template <size_t N>
+  void text(const char (&key)[N], const std::string& v) {
     name(key);
     string(v);
   }
-  template <class T>
-  void record(std::string_view key, const std::optional<T>& v) {
+  template <size_t N, class T>
+  void record(const char (&key)[N], const std::optional<T>& v) {
     name(key);
     if (v) element(*v);
     else null();  // a reader takes null as absent
   }
-  template <class T>
-  void list(std::string_view key, const DBList<T>& v) {
+  template <size_t N, class T>
+  void list(const char (&key)[N], const DBList<T>& v) {
     name(key);
     if (!v) {
       null();
@@ -89,10 +97,12 @@ class Printer {
     at_ += n;
   }
   // Field names are plain ASCII literals with nothing to escape: written as they stand.
-  void name(std::string_view key) {
-    room(key.size() + 3);
+  template <size_t N>
+  void name(const char (&key)[N]) {
+    static_assert(N + 2 < kSlack);
+    room(0);
     *at_++ = '"';
-    put(key.data(), key.size());
+    put(key, N - 1);
     *at_++ = '"';
     *at_++ = ':';
   }
@@ -119,7 +129,7 @@ class Printer {
     const char* const e = p + v.size();
     while (p != e) {
       const char* run = p;
-      while (p != e && !kEscape[static_cast<unsigned char>(*p)]) ++p;
+      p = plainRun(p, e);
       put(run, static_cast<size_t>(p - run));
       if (p == e) break;
       const unsigned char c = static_cast<unsigned char>(*p++);
@@ -135,6 +145,25 @@ class Printer {
     }
     *at_++ = '"';
     *at_++ = ',';
+  }
+  // The end of the run of bytes from `p` that are written as they stand: eight bytes at a
+  // time while none of them is below 0x20, '"' or '\\', then byte by byte.
+  static const char* plainRun(const char* p, const char* e) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    while (e - p >= 8) {
+      uint64_t x;
+      std::memcpy(&x, p, 8);
+      // A high bit set in `hit` marks a byte below 0x20 or equal to '"' or '\\'; bytes of
+      // 0x80 and above are plain and masked off by ~x.
+      const uint64_t quote = x ^ (kOnes * '"');
+      const uint64_t slash = x ^ (kOnes * '\\');
+      const uint64_t hit = ((x - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes)) & ~x & kHigh;
+      if (hit) break;
+      p += 8;
+    }
+    while (p != e && !kEscape[static_cast<unsigned char>(*p)]) ++p;
+    return p;
   }
   void element(int32_t v) { number(v); }
   void element(const std::string& v) { string(v); }
