@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "engine/Json.h"
 #include "engine/Resources.h"
 #include "masterdata/MasterManager.h"
 
@@ -56,6 +57,20 @@ void BM_RegistryLoad(benchmark::State& state) {
   state.counters["KiB"] = static_cast<double>(totalBytes()) / 1024.0;
 }
 BENCHMARK(BM_RegistryLoad)->Unit(benchmark::kMillisecond);
+
+// The game's own parse of the same bytes (exact numbers, UTF-8 and nesting checked), without
+// building records: the part of the load that is parsing.
+void BM_JsonDocumentParse(benchmark::State& state) {
+  const auto& texts = shippedTexts();
+  for (auto _ : state) {
+    for (const auto& [path, text] : texts) {
+      qy::JsonDocument doc = qy::JsonDocument::parse(text);
+      benchmark::DoNotOptimize(doc.root().isArray());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * totalBytes());
+}
+BENCHMARK(BM_JsonDocumentParse)->Unit(benchmark::kMillisecond);
 
 // The same bytes through the parser alone (the flags the game's reader uses).
 void BM_RapidJsonParseOnly(benchmark::State& state) {

@@ -7,9 +7,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace qy {
@@ -62,10 +62,23 @@ struct ExactNumbers {
   }
 
   bool RawNumber(const char* str, rapidjson::SizeType length, bool) {
-    const std::string_view text(str, length);
     const char* end = str + length;
+    // Most numbers of the tables are short whole numbers: read them in one pass. The parser
+    // has checked the form, so up to 19 digits fit in 64 bits unsigned.
+    const bool minus = *str == '-';
+    const char* p = str + (minus ? 1 : 0);
+    if (end - p <= 19) {
+      uint64_t v = 0;
+      while (p != end && static_cast<unsigned>(*p - '0') < 10) v = v * 10 + static_cast<unsigned>(*p++ - '0');
+      if (p == end) {
+        if (!minus) return v <= UINT32_MAX ? d.Uint(static_cast<unsigned>(v)) : d.Uint64(v);
+        if (v <= uint64_t{1} << 31) return d.Int(static_cast<int>(-static_cast<int64_t>(v)));
+        if (v <= uint64_t{1} << 63) return d.Int64(static_cast<int64_t>(0 - v));
+      }
+    }
+    const std::string_view text(str, length);
     if (text.find_first_of(".eE") == std::string_view::npos) {
-      if (text.front() == '-') {
+      if (minus) {
         int64_t v = 0;
         auto r = std::from_chars(str, end, v);
         if (r.ec == std::errc() && r.ptr == end) {
@@ -96,6 +109,51 @@ struct ExactNumbers {
     return false;
   }
 };
+
+// True when the whole text is UTF-8 as RFC 3629 has it (no overlong forms, no surrogates,
+// nothing past U+10FFFF), the rule the parser's own check applies to strings. A text that
+// parses has nothing but ASCII outside its strings, so for such a text this check and the
+// parser's agree; it runs eight plain bytes at a time where the parser goes byte by byte.
+bool validUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p != end) {
+    if (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    const unsigned c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    // The lead byte gives the number of continuation bytes and the range of the first one.
+    std::ptrdiff_t tail = 0;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      tail = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      tail = 2;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      tail = 3;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - p <= tail || p[1] < lo || p[1] > hi) return false;
+    for (std::ptrdiff_t k = 2; k <= tail; ++k)
+      if ((p[k] & 0xC0) != 0x80) return false;
+    p += tail + 1;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -185,6 +243,7 @@ std::string jsonQuote(std::string_view text) {
 // ---- JsonDocument ----
 
 struct JsonDocument::Impl {
+  std::string text;  // the parsed text when it was parsed in place: strings point into it
   rapidjson::Document doc;
 };
 
@@ -193,27 +252,44 @@ JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
 JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 JsonDocument::~JsonDocument() = default;
 
-JsonDocument JsonDocument::parse(std::string_view text) {
+JsonDocument JsonDocument::parse(std::string_view text) { return parseOwned(std::string(text)); }
+
+JsonDocument JsonDocument::parseOwned(std::string text) {
   JsonDocument d;
   rapidjson::Reader reader;
-  rapidjson::MemoryStream stream(text.data(), text.size());
   std::string fault;
-  auto generate = [&](rapidjson::Document& doc) {
-    ExactNumbers handler{doc, {}};
-    // Iterative: the parser itself keeps no recursion on the machine stack. Strings must be
-    // valid UTF-8, since every text of the game is shown or compared as such.
-    constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag |
-                                rapidjson::kParseValidateEncodingFlag;
-    const bool ok = !reader.Parse<kFlags>(stream, handler).IsError();
-    fault = std::move(handler.fault);
-    return ok;
+  bool depthFault = false;
+  // The parser recurses one level per bracket; the handler stops it past kMaxDepth, so the
+  // machine stack stays bounded.
+  auto run = [&]<unsigned kFlags>(auto& stream) {
+    auto generate = [&](rapidjson::Document& doc) {
+      ExactNumbers handler{doc, {}};
+      const bool ok = !reader.Parse<kFlags | rapidjson::kParseNumbersAsStringsFlag>(stream, handler).IsError();
+      fault = std::move(handler.fault);
+      depthFault = handler.depth > kMaxDepth;
+      return ok;
+    };
+    d.impl_->doc.Populate(generate);
   };
-  d.impl_->doc.Populate(generate);
+  // Strings must be valid UTF-8, since every text of the game is shown or compared as such.
+  // A valid text parses in place (strings and keys are not copied); one that is not goes
+  // through the parser's own check, which names the fault and its offset.
+  if (validUtf8(text)) {
+    d.impl_->text = std::move(text);
+    rapidjson::InsituStringStream stream(d.impl_->text.data());
+    run.operator()<rapidjson::kParseInsituFlag>(stream);
+  } else {
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    run.operator()<rapidjson::kParseValidateEncodingFlag>(stream);
+  }
   if (reader.HasParseError()) {
     d.errorOffset_ = reader.GetErrorOffset();
+    // The parser stops just past the bracket that went too deep; name the bracket itself.
+    if (depthFault && d.errorOffset_ > 0) --d.errorOffset_;
     const std::string why = fault.empty() ? rapidjson::GetParseError_En(reader.GetParseErrorCode()) : fault;
     d.error_ = why + " (at offset " + std::to_string(d.errorOffset_) + ")";
     d.impl_->doc.SetNull();
+    d.impl_->text.clear();
   }
   return d;
 }
@@ -229,32 +305,59 @@ struct JsonFieldReader::State {
   std::string file;
   std::size_t element = 0;
   std::string error;
+  // One entry per reader of the record, the outermost first: its object, and which members
+  // were read as one bit per member position in `marks`, from its `firstMark` word on.
   struct Seen {
     JsonValue object;
     std::string prefix;
-    std::vector<std::string> keys;  // keys read, in the order asked
+    std::size_t firstMark = 0;
   };
   std::vector<Seen> seen;
+  std::vector<uint64_t> marks;
+
+  std::size_t add(JsonValue object, std::string prefix) {
+    seen.push_back(Seen{object, std::move(prefix), marks.size()});
+    const std::size_t members = object.isObject() ? object.size() : 0;
+    marks.resize(marks.size() + (members + 63) / 64);
+    return seen.size() - 1;
+  }
 };
 
-JsonFieldReader::JsonFieldReader(JsonValue object, std::string file, std::size_t element)
-    : object_(object), owned_(std::make_unique<State>()) {
+// The state of the last record read on this thread, kept for the next one: reading a table
+// then allocates nothing per record once the first has been read.
+std::unique_ptr<JsonFieldReader::State>& JsonFieldReader::spareState() {
+  thread_local std::unique_ptr<State> spare;
+  return spare;
+}
+
+JsonFieldReader::JsonFieldReader(JsonValue object, std::string_view file, std::size_t element) : object_(object) {
+  owned_ = std::move(spareState());
+  if (owned_) {
+    owned_->error.clear();
+    owned_->seen.clear();
+    owned_->marks.clear();
+  } else {
+    owned_ = std::make_unique<State>();
+  }
   state_ = owned_.get();
-  state_->file = std::move(file);
+  state_->file.assign(file);
   state_->element = element;
-  seenIndex_ = 0;
-  state_->seen.push_back(State::Seen{object, {}, {}});
+  seenIndex_ = state_->add(object, {});
   if (!object.isObject()) state_->error = state_->file + ": element " + std::to_string(element) + ": expected object";
 }
 
 JsonFieldReader::JsonFieldReader(JsonValue object, State* state, std::string prefix)
-    : object_(object), state_(state), prefix_(std::move(prefix)) {
-  seenIndex_ = state_->seen.size();
-  state_->seen.push_back(State::Seen{object, prefix_, {}});
+    : object_(object), state_(state), prefix_(prefix) {
+  seenIndex_ = state_->add(object, std::move(prefix));
 }
 
 JsonFieldReader::JsonFieldReader(JsonFieldReader&&) noexcept = default;
-JsonFieldReader::~JsonFieldReader() = default;
+
+JsonFieldReader::~JsonFieldReader() {
+  if (!owned_) return;
+  std::unique_ptr<State>& spare = spareState();
+  if (!spare) spare = std::move(owned_);
+}
 
 std::string JsonFieldReader::qualified(std::string_view key) const {
   if (prefix_.empty()) return std::string(key);
@@ -273,10 +376,24 @@ void JsonFieldReader::expect(std::string_view key, std::string_view kind, bool m
   fail(key, what);
 }
 
+// The first member with that key, marked as read by its position.
+JsonValue JsonFieldReader::mark(std::string_view key) {
+  if (!object_.isObject()) return {};
+  const RValue& o = *rv(object_.raw());
+  const auto members = o.MemberBegin();
+  const std::size_t n = o.MemberCount();
+  for (std::size_t i = 0; i < n; ++i) {
+    const RValue& name = members[static_cast<std::ptrdiff_t>(i)].name;
+    if (name.GetStringLength() != key.size() || (!key.empty() && std::memcmp(name.GetString(), key.data(), key.size())))
+      continue;
+    state_->marks[state_->seen[seenIndex_].firstMark + i / 64] |= uint64_t{1} << (i % 64);
+    return JsonValue(&members[static_cast<std::ptrdiff_t>(i)].value);
+  }
+  return {};
+}
+
 JsonValue JsonFieldReader::need(std::string_view key, std::string_view kind) {
-  auto& keys = state_->seen[seenIndex_].keys;
-  if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.emplace_back(key);
-  JsonValue v = object_[key];
+  JsonValue v = mark(key);
   if (!v.present() && object_.isObject()) expect(key, kind, true);
   return v;
 }
@@ -335,11 +452,7 @@ JsonValue JsonFieldReader::readObject(std::string_view key) {
 
 JsonValue JsonFieldReader::readAny(std::string_view key) { return need(key, "a value"); }
 
-JsonValue JsonFieldReader::optional(std::string_view key) {
-  auto& keys = state_->seen[seenIndex_].keys;
-  if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.emplace_back(key);
-  return object_[key];
-}
+JsonValue JsonFieldReader::optional(std::string_view key) { return mark(key); }
 
 JsonFieldReader JsonFieldReader::sub(JsonValue object, std::string_view where) {
   if (!object.isObject()) expect(where, "object", !object.present());
@@ -352,8 +465,11 @@ const std::string& JsonFieldReader::error() const { return state_->error; }
 std::vector<std::string> JsonFieldReader::unreadKeys() const {
   std::vector<std::string> out;
   for (const State::Seen& s : state_->seen) {
+    std::size_t i = 0;
     for (JsonMember m : s.object.members()) {
-      if (std::find(s.keys.begin(), s.keys.end(), m.key) != s.keys.end()) continue;
+      const bool read = (state_->marks[s.firstMark + i / 64] >> (i % 64)) & 1;
+      ++i;
+      if (read) continue;
       out.push_back(s.prefix.empty() ? std::string(m.key) : s.prefix + "." + std::string(m.key));
     }
   }

@@ -165,6 +165,8 @@ class JsonDocument {
   ~JsonDocument();
 
   static JsonDocument parse(std::string_view text);
+  // The same, keeping the text itself (saves a copy of a text the caller no longer needs).
+  static JsonDocument parseOwned(std::string text);
 
   bool ok() const { return error_.empty(); }
   // "" when the text parsed, else the reason and the byte offset: "Missing a name for
@@ -184,14 +186,15 @@ class JsonDocument {
 // Strict reading of one record object of a table. Every key asked for is required; the first
 // fault is recorded as "FILE: element N: KEY: expected KIND" (or "... expected KIND, key
 // missing") and later reads still return the empty value, so a constructor can read all its
-// keys and the caller checks ok() once. The reader also remembers which keys were read, so a
-// content check can report keys nobody reads (usually a misspelling).
+// keys and the caller checks ok() once. The reader also remembers which members were read (the
+// first one of a key, by its place in the object), so a content check can report keys nobody
+// reads (usually a misspelling, or a key written twice).
 //
 // Nested objects (a reward entry inside an array) are read with sub(): the sub-reader reports
 // into the same record, with the key written as "reward_array[2].count".
 class JsonFieldReader {
  public:
-  JsonFieldReader(JsonValue object, std::string file, std::size_t element);
+  JsonFieldReader(JsonValue object, std::string_view file, std::size_t element);
   JsonFieldReader(JsonFieldReader&&) noexcept;
   ~JsonFieldReader();
 
@@ -230,6 +233,8 @@ class JsonFieldReader {
  private:
   struct State;
   JsonFieldReader(JsonValue object, State* state, std::string prefix);
+  static std::unique_ptr<State>& spareState();
+  JsonValue mark(std::string_view key);
   JsonValue need(std::string_view key, std::string_view kind);
   void expect(std::string_view key, std::string_view kind, bool missing);
   std::string qualified(std::string_view key) const;

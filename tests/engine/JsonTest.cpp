@@ -22,6 +22,7 @@ TEST(JsonTest, ParseReportsTheReasonAndOffset) {
   JsonDocument tooDeep = JsonDocument::parse(deep);
   EXPECT_FALSE(tooDeep.ok());
   EXPECT_NE(tooDeep.error().find("Nesting"), std::string::npos) << tooDeep.error();
+  EXPECT_EQ(tooDeep.errorOffset(), 256u) << "the bracket that opens level 257";
   EXPECT_TRUE(JsonDocument::parse(std::string(200, '[') + std::string(200, ']')).ok());
 
   // The view is only what the text says, even if the text is not null-terminated.
@@ -29,6 +30,56 @@ TEST(JsonTest, ParseReportsTheReasonAndOffset) {
   JsonDocument good = JsonDocument::parse(std::string_view(text).substr(0, 7));
   ASSERT_TRUE(good.ok()) << good.error();
   EXPECT_EQ(good.root().size(), 3u);
+}
+
+// Strings and keys must be UTF-8 as RFC 3629 has it; the fault is named with its offset.
+TEST(JsonTest, TextsMustBeUtf8) {
+  struct Case {
+    std::string bytes;  // the content of a string
+    bool valid;
+    std::size_t badAt = 0;  // where the bad sequence starts in it
+  };
+  const std::string plain(40, 'a');  // long runs of plain bytes are checked in bulk
+  const Case cases[] = {
+      {"\xe2\x82\xac", true},              // euro sign
+      {"\xf0\x9f\x98\x80", true},          // outside the basic plane
+      {"\xed\x9f\xbf", true},              // last before the surrogates
+      {"\xee\x80\x80", true},              // first after them
+      {"\xf4\x8f\xbf\xbf", true},          // U+10FFFF
+      {plain + "\xe7\x81\xb5" + plain, true},
+      {"\xff\xfe", false},
+      {"\xc0\xaf", false},                  // overlong
+      {"\xe0\x9f\xbf", false},              // overlong
+      {"\xf0\x8f\xbf\xbf", false},          // overlong
+      {"\xed\xa0\x80", false},              // a surrogate
+      {"\xf4\x90\x80\x80", false},          // past U+10FFFF
+      {"\xe2\x82", false},                  // cut short by the quote
+      {"\xe2\x28\xa1", false},              // not a continuation byte
+      {"\x80", false},
+      {plain + "\xc3" + plain, false, plain.size()},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& text : {"[\"" + c.bytes + "\"]", "{\"" + c.bytes + "\": 1}"}) {
+      JsonDocument doc = JsonDocument::parse(text);
+      EXPECT_EQ(doc.ok(), c.valid) << text << ": " << doc.error();
+      if (doc.ok()) continue;
+      EXPECT_EQ(doc.error().rfind("Invalid encoding in string.", 0), 0u) << text << ": " << doc.error();
+      EXPECT_EQ(doc.errorOffset(), 2 + c.badAt) << text;
+    }
+  }
+  // Text after the end of the value is not read, whatever it holds.
+  EXPECT_TRUE(JsonDocument::parse(std::string("[1]\0\xff", 5)).ok());
+}
+
+TEST(JsonTest, OwnedTextKeepsItsViews) {
+  std::string text = R"({"name": "a\"b\u7075", "list": [1, 2]})";
+  JsonDocument doc = JsonDocument::parseOwned(std::move(text));
+  text = "overwritten";
+  ASSERT_TRUE(doc.ok()) << doc.error();
+  JsonDocument moved = std::move(doc);
+  EXPECT_EQ(moved.root()["name"].asString(), "a\"b灵");
+  EXPECT_EQ(moved.root()["list"][1].asInt(), 2);
+  EXPECT_FALSE(JsonDocument::parseOwned("[1,").ok());
 }
 
 TEST(JsonTest, ViewsTellKindsAndMissingValuesAreNull) {
@@ -154,7 +205,8 @@ TEST(JsonTest, NumbersConvertExactly) {
   // Whole numbers keep their kinds at the edges of each range.
   JsonDocument edges = JsonDocument::parse(
       "[2147483647, 2147483648, -2147483648, -2147483649, 9223372036854775807, 9223372036854775808, "
-      "18446744073709551616, -9223372036854775809, -0]");
+      "18446744073709551616, -9223372036854775809, -0, -9223372036854775808, 9999999999999999999, "
+      "-9999999999999999999, 10000000000000000000000]");
   ASSERT_TRUE(edges.ok()) << edges.error();
   JsonValue e = edges.root();
   EXPECT_TRUE(e[0].isInt());
@@ -166,6 +218,12 @@ TEST(JsonTest, NumbersConvertExactly) {
   EXPECT_TRUE(e[6].isDouble());
   EXPECT_TRUE(e[7].isDouble());
   EXPECT_TRUE(e[8].isInt());
+  EXPECT_TRUE(e[9].isInt64());
+  EXPECT_EQ(e[9].asInt64(), INT64_MIN);
+  EXPECT_TRUE(!e[10].isInt64() && e[10].isUint64());
+  EXPECT_EQ(e[10].readBig().toString(), "9999999999999999999");
+  EXPECT_TRUE(e[11].isDouble());
+  EXPECT_TRUE(e[12].isDouble());
   EXPECT_EQ(e[5].readBig().toString(), "9223372036854775808");
 }
 
@@ -235,6 +293,50 @@ TEST(JsonTest, FieldReaderNestsAndListsUnreadKeys) {
   JsonFieldReader o(doc.root(), "f", 4);
   EXPECT_FALSE(o.optional("absent").present());
   EXPECT_TRUE(o.ok());
+}
+
+// Reads are marked by member place: a key written twice leaves its second value unread, and
+// objects of more than 64 members are marked to the end.
+TEST(JsonTest, FieldReaderMarksMembersByPlace) {
+  JsonDocument twice = JsonDocument::parse(R"({"id": 1, "count": 5, "id": 2})");
+  ASSERT_TRUE(twice.ok());
+  JsonFieldReader r(twice.root(), "f", 0);
+  EXPECT_EQ(r.readInt("id"), 1);
+  EXPECT_EQ(r.readInt("id"), 1);
+  r.readBig("count");
+  EXPECT_EQ(r.unreadKeys(), std::vector<std::string>{"id"});
+
+  std::string text = "{";
+  for (int i = 0; i < 70; ++i) text += (i ? ", \"k" : "\"k") + std::to_string(i) + "\": " + std::to_string(i);
+  text += R"(, "inner": {"a": 1, "b": 2}})";
+  JsonDocument wide = JsonDocument::parse(text);
+  ASSERT_TRUE(wide.ok()) << wide.error();
+  JsonFieldReader w(wide.root(), "f", 0);
+  for (int i = 69; i >= 0; --i)
+    if (i != 5 && i != 66) EXPECT_EQ(w.readInt("k" + std::to_string(i)), i);
+  JsonFieldReader inner = w.sub(w.readObject("inner"), "inner");
+  inner.readInt("b");
+  EXPECT_TRUE(w.ok()) << w.error();
+  EXPECT_EQ(w.unreadKeys(), (std::vector<std::string>{"k5", "k66", "inner.a"}));
+}
+
+// One record's fault or reads never carry over to the next record read.
+TEST(JsonTest, FieldReaderStartsEachRecordAfresh) {
+  JsonDocument doc = JsonDocument::parse(R"([{"id": "x", "extra": 1}, {"id": 2}, 7, {"id": 4, "more": 0}])");
+  ASSERT_TRUE(doc.ok());
+  std::vector<std::string> lines;
+  std::size_t index = 0;
+  for (JsonValue e : doc.root().elements()) {
+    JsonFieldReader r(e, "Config/MstItemConfig", index++);
+    r.readInt("id");
+    std::string line = r.ok() ? "ok" : r.error();
+    for (const std::string& key : r.unreadKeys()) line += " unread " + key;
+    lines.push_back(line);
+  }
+  const std::vector<std::string> want{"Config/MstItemConfig: element 0: id: expected int unread extra", "ok",
+                                      "Config/MstItemConfig: element 2: expected object",
+                                      "ok unread more"};
+  EXPECT_EQ(lines, want);
 }
 
 TEST(JsonTest, QuoteEscapes) {
