@@ -63,37 +63,22 @@ struct ExactNumbers {
 
   bool RawNumber(const char* str, rapidjson::SizeType length, bool) {
     const char* end = str + length;
-    // Most numbers of the tables are short whole numbers: read them in one pass. The parser
-    // has checked the form, so up to 19 digits fit in 64 bits unsigned.
+    // The parser has checked the form, so a number is a whole one when it is all digits after
+    // the sign, and up to 19 digits fit in 64 bits unsigned.
     const bool minus = *str == '-';
-    const char* p = str + (minus ? 1 : 0);
-    if (end - p <= 19) {
-      uint64_t v = 0;
-      while (p != end && static_cast<unsigned>(*p - '0') < 10) v = v * 10 + static_cast<unsigned>(*p++ - '0');
-      if (p == end) {
-        if (!minus) return v <= UINT32_MAX ? d.Uint(static_cast<unsigned>(v)) : d.Uint64(v);
-        if (v <= uint64_t{1} << 31) return d.Int(static_cast<int>(-static_cast<int64_t>(v)));
-        if (v <= uint64_t{1} << 63) return d.Int64(static_cast<int64_t>(0 - v));
-      }
+    const char* digits = str + (minus ? 1 : 0);
+    const char* p = digits;
+    uint64_t whole = 0;
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) whole = whole * 10 + static_cast<unsigned>(*p - '0');
+    if (p == end && end - digits <= 19) {
+      if (!minus) return whole <= UINT32_MAX ? d.Uint(static_cast<unsigned>(whole)) : d.Uint64(whole);
+      if (whole <= uint64_t{1} << 31) return d.Int(static_cast<int>(-static_cast<int64_t>(whole)));
+      if (whole <= uint64_t{1} << 63) return d.Int64(static_cast<int64_t>(0 - whole));
+    } else if (p == end && !minus && std::from_chars(digits, end, whole).ec == std::errc()) {
+      return d.Uint64(whole);  // 20 digits up to 2^64 - 1
     }
+    // A fraction, an exponent, or a whole number beyond 64 bits: floating point.
     const std::string_view text(str, length);
-    if (text.find_first_of(".eE") == std::string_view::npos) {
-      if (minus) {
-        int64_t v = 0;
-        auto r = std::from_chars(str, end, v);
-        if (r.ec == std::errc() && r.ptr == end) {
-          if (v >= INT32_MIN) return d.Int(static_cast<int>(v));
-          return d.Int64(v);
-        }
-      } else {
-        uint64_t v = 0;
-        auto r = std::from_chars(str, end, v);
-        if (r.ec == std::errc() && r.ptr == end) {
-          if (v <= UINT32_MAX) return d.Uint(static_cast<unsigned>(v));
-          return d.Uint64(v);
-        }
-      }
-    }
     double v = 0.0;
     auto r = std::from_chars(str, end, v);
     if (r.ec == std::errc() && r.ptr == end) return d.Double(v);
@@ -376,7 +361,8 @@ void JsonFieldReader::expect(std::string_view key, std::string_view kind, bool m
   fail(key, what);
 }
 
-// The first member with that key, marked as read by its position.
+// The first member with that key, marked as read by its position. Keys are a few bytes long
+// and most differ in length, so they are compared here rather than by a call.
 JsonValue JsonFieldReader::mark(std::string_view key) {
   if (!object_.isObject()) return {};
   const RValue& o = *rv(object_.raw());
@@ -384,8 +370,11 @@ JsonValue JsonFieldReader::mark(std::string_view key) {
   const std::size_t n = o.MemberCount();
   for (std::size_t i = 0; i < n; ++i) {
     const RValue& name = members[static_cast<std::ptrdiff_t>(i)].name;
-    if (name.GetStringLength() != key.size() || (!key.empty() && std::memcmp(name.GetString(), key.data(), key.size())))
-      continue;
+    if (name.GetStringLength() != key.size()) continue;
+    const char* text = name.GetString();
+    std::size_t k = 0;
+    while (k != key.size() && text[k] == key[k]) ++k;
+    if (k != key.size()) continue;
     state_->marks[state_->seen[seenIndex_].firstMark + i / 64] |= uint64_t{1} << (i % 64);
     return JsonValue(&members[static_cast<std::ptrdiff_t>(i)].value);
   }

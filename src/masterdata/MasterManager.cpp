@@ -26,7 +26,7 @@ struct Loader {
   bool records(std::string_view path, Out& out, Add add) {
     std::optional<std::string> text = source(path);
     if (!text) return fail(std::string(path) + ": cannot be read");
-    JsonDocument doc = JsonDocument::parse(*text);
+    JsonDocument doc = JsonDocument::parseOwned(std::move(*text));
     if (!doc.ok()) return fail(std::string(path) + ": not JSON: " + doc.error());
     JsonValue root = doc.root();
     if (!root.isArray()) return fail(std::string(path) + ": expected an array of records");

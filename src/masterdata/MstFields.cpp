@@ -1,6 +1,6 @@
 #include "masterdata/MstFields.h"
 
-#include <initializer_list>
+#include <array>
 
 namespace qy::mstread {
 
@@ -14,19 +14,25 @@ std::string elementName(std::string_view key, std::size_t i) {
   return s;
 }
 
-// True when `e` is an object holding exactly these keys with whole-number values within 32
-// bits where `ints` says so. Such an element can be read straight from the view: a reader
-// over it would record no fault and leave no key unread. Anything else goes through a
-// sub-reader, which names the fault or the unread key.
-bool plain(JsonValue e, std::initializer_list<std::string_view> keys, std::initializer_list<bool> ints) {
-  if (!e.isObject() || e.size() != keys.size()) return false;
-  auto isInt = ints.begin();
-  for (std::string_view key : keys) {
-    JsonValue v = e[key];
-    if (!v.present() || (*isInt++ && !v.isInt())) return false;
+// The values of an element that holds exactly the `keys`, whole numbers within 32 bits where
+// `ints` says so, in `out`; false for anything else. Such an element is read straight from the
+// view: a reader over it would record no fault and leave no key unread. Anything else goes
+// through a sub-reader, which names the fault or the unread key.
+template <std::size_t N>
+bool plain(JsonValue e, const std::array<std::string_view, N>& keys, const std::array<bool, N>& ints,
+           std::array<JsonValue, N>& out) {
+  if (!e.isObject() || e.size() != N) return false;
+  for (std::size_t k = 0; k < N; ++k) {
+    out[k] = e[keys[k]];
+    if (!out[k].present() || (ints[k] && !out[k].isInt())) return false;
   }
   return true;
 }
+
+constexpr std::array<std::string_view, 2> kPairKeys{"param1", "param2"};
+constexpr std::array<std::string_view, 3> kRewardKeys{"type", "model_id", "count"};
+constexpr std::array<std::string_view, 4> kGroupKeys{"type", "model_id", "rate", "count"};
+constexpr std::array<std::string_view, 3> kPropertyKeys{"param1", "param2", "param3"};
 
 }  // namespace
 
@@ -44,9 +50,10 @@ void pairList(JsonFieldReader& in, std::string_view key, std::vector<IdValuePair
   JsonValue arr = in.readArray(key);
   out.reserve(out.size() + arr.size());
   std::size_t i = 0;
+  std::array<JsonValue, 2> v;
   for (JsonValue e : arr.elements()) {
-    if (plain(e, {"param1", "param2"}, {true, true})) {
-      out.push_back(IdValuePair{e["param1"].asInt(), e["param2"].asInt()});
+    if (plain(e, kPairKeys, {true, true}, v)) {
+      out.push_back(IdValuePair{v[0].asInt(), v[1].asInt()});
       ++i;
       continue;
     }
@@ -62,9 +69,10 @@ void rewardList(JsonFieldReader& in, std::string_view key, std::vector<DropConfi
   JsonValue arr = in.readArray(key);
   out.reserve(out.size() + arr.size());
   std::size_t i = 0;
+  std::array<JsonValue, 3> v;
   for (JsonValue e : arr.elements()) {
-    if (plain(e, {"type", "model_id", "count"}, {true, true, false})) {
-      out.emplace_back(e["type"].asInt(), e["model_id"].asInt(), e["count"].readBig());
+    if (plain(e, kRewardKeys, {true, true, false}, v)) {
+      out.emplace_back(v[0].asInt(), v[1].asInt(), v[2].readBig());
       ++i;
       continue;
     }
@@ -81,10 +89,11 @@ void randomGroup(JsonFieldReader& in, std::string_view key, std::vector<DropConf
   group.groupArray.reserve(arr.size());
   int32_t total = 0;
   std::size_t i = 0;
+  std::array<JsonValue, 4> v;
   for (JsonValue e : arr.elements()) {
-    if (plain(e, {"type", "model_id", "rate", "count"}, {true, true, true, false})) {
-      total += e["rate"].asInt();
-      group.groupArray.emplace_back(e["type"].asInt(), e["model_id"].asInt(), e["count"].readBig(), total);
+    if (plain(e, kGroupKeys, {true, true, true, false}, v)) {
+      total += v[2].asInt();
+      group.groupArray.emplace_back(v[0].asInt(), v[1].asInt(), v[3].readBig(), total);
       ++i;
       continue;
     }
@@ -98,11 +107,11 @@ void randomGroup(JsonFieldReader& in, std::string_view key, std::vector<DropConf
 }
 
 void property(JsonFieldReader& in, std::string_view key, MstProperty& out) {
-  JsonValue v = in.optional(key);
-  if (plain(v, {"param1", "param2", "param3"}, {true, true, false})) {
-    out.type = v["param1"].asInt();
-    out.id = v["param2"].asInt();
-    out.value = v["param3"].readBig();
+  std::array<JsonValue, 3> v;
+  if (plain(in.optional(key), kPropertyKeys, {true, true, false}, v)) {
+    out.type = v[0].asInt();
+    out.id = v[1].asInt();
+    out.value = v[2].readBig();
     return;
   }
   JsonFieldReader r = in.sub(in.readObject(key), key);
