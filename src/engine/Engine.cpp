@@ -120,7 +120,7 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(int index, bool allowActivatio
 void Engine::startRoutine(Routine routine, Node* owner) {
   // Like a coroutine started in a frame: it runs at once up to its first wait.
   routine.tick(0.f);
-  if (!routine.done()) newRoutines_.push_back(RunningRoutine{std::move(routine), owner});
+  if (!routine.done()) newRoutines_.push_back(RunningRoutine{std::move(routine), owner, false});
 }
 
 void Engine::stopRoutines(Node* owner) {
@@ -128,7 +128,7 @@ void Engine::stopRoutines(Node* owner) {
   auto owned = [owner](const RunningRoutine& r) { return r.owner == owner; };
   // Routines being resumed right now finish their step; they are dropped when it ends.
   for (auto& r : routines_)
-    if (r.owner == owner) r.owner = reinterpret_cast<Node*>(1);
+    if (r.owner == owner) r.stopped = true;
   std::erase_if(newRoutines_, owned);
 }
 
@@ -193,12 +193,10 @@ void Engine::frame(float delta) {
   for (auto& r : newRoutines_) routines_.push_back(std::move(r));
   newRoutines_.clear();
   for (size_t i = 0; i < routines_.size(); ++i) {
-    if (routines_[i].owner == reinterpret_cast<Node*>(1)) continue;
+    if (routines_[i].stopped) continue;
     routines_[i].routine.tick(delta);
   }
-  std::erase_if(routines_, [](const RunningRoutine& r) {
-    return r.routine.done() || r.owner == reinterpret_cast<Node*>(1);
-  });
+  std::erase_if(routines_, [](const RunningRoutine& r) { return r.routine.done() || r.stopped; });
 
   flushDestroyed();
 }

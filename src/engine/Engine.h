@@ -95,6 +95,7 @@ class Engine {
   struct RunningRoutine {
     Routine routine;
     Node* owner;
+    bool stopped = false;  // its owner went; it is dropped after the frame's walk
   };
   void activateScene(int index);
   void flushDestroyed();
