@@ -72,14 +72,32 @@ void BM_SaveTextLateGame(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveTextLateGame)->Unit(benchmark::kMicrosecond);
 
+// The save text when every item count and task progress differs from the last save's: two
+// players whose counts differ are saved in turn, so no kept text can be reused.
+void BM_SaveTextAllCountsChanged(benchmark::State& state) {
+  World& w = world();
+  auto other = test::makeRichPlayer();
+  for (auto& [id, item] : other->item_array) item.count += 1;
+  for (auto& [id, item] : other->hook_item_array) item.count += 1;
+  for (auto& [id, task] : other->task_array) task.progress += 1;
+  bool turn = false;
+  for (auto _ : state) {
+    turn = !turn;
+    benchmark::DoNotOptimize(SaveText::encode(turn ? *other : *w.player));
+  }
+  counters(state, w);
+}
+BENCHMARK(BM_SaveTextAllCountsChanged)->Unit(benchmark::kMicrosecond);
+
 // Building the record and printing it, and each step alone, in buffers kept between saves as
 // the save does.
 void BM_RecordAndJson(benchmark::State& state) {
   World& w = world();
   DBPlayer record;
+  SaveRecordMemo memo;
   std::string json;
   for (auto _ : state) {
-    fillSaveRecord(*w.player, record);
+    fillSaveRecord(*w.player, record, &memo);
     json.clear();
     record.appendJson(json);
     benchmark::DoNotOptimize(json.data());
@@ -91,8 +109,9 @@ BENCHMARK(BM_RecordAndJson)->Unit(benchmark::kMicrosecond);
 void BM_RecordOnly(benchmark::State& state) {
   World& w = world();
   DBPlayer record;
+  SaveRecordMemo memo;
   for (auto _ : state) {
-    fillSaveRecord(*w.player, record);
+    fillSaveRecord(*w.player, record, &memo);
     benchmark::DoNotOptimize(&record);
   }
   counters(state, w);

@@ -119,21 +119,41 @@ void loadBig(const char* key, const std::string& text, BigInteger& field) {
 
 // One save record per live record, in map order, into `out`; the list and the texts of its
 // elements keep their room from the last save, so a repeated save does not allocate them again.
+// `pack(rec, db, i)` fills element i.
 template <class DB, class Map, class Pack>
 void fillList(DBList<DB>& out, const Map& map, Pack pack) {
   if (!out) out.emplace();
   out->resize(map.size());
   size_t i = 0;
-  for (const auto& [key, rec] : map) pack(rec, (*out)[i++]);
+  for (const auto& [key, rec] : map) {
+    pack(rec, (*out)[i], i);
+    ++i;
+  }
 }
 
 template <class DB, class Map>
 void fillList(DBList<DB>& out, const Map& map) {
-  fillList(out, map, [](const auto& rec, DB& db) { db = rec.saveToDB(); });
+  fillList(out, map, [](const auto& rec, DB& db, size_t) { db = rec.saveToDB(); });
 }
 
 void fillPairs(DBList<DBIdValuePair>& out, const OrderedMap<int32_t, IdValuePair>& map) {
-  fillList(out, map, [](const IdValuePair& p, DBIdValuePair& db) { db = DBIdValuePair{p.id, p.value}; });
+  fillList(out, map, [](const IdValuePair& p, DBIdValuePair& db, size_t) { db = DBIdValuePair{p.id, p.value}; });
+}
+
+// A memo speaks only for elements the kept list still has: elements dropped by a shorter list
+// are made anew, empty, when the list grows again.
+template <class T, class DB>
+void trimMemo(std::vector<T>* memo, const DBList<DB>& kept) {
+  const size_t have = kept ? kept->size() : 0;
+  if (memo && memo->size() > have) memo->resize(have);
+}
+
+// The memo's entry for element i, made when the list has grown since the last save.
+template <class T>
+T* entry(std::vector<T>* memo, size_t i) {
+  if (!memo) return nullptr;
+  if (memo->size() <= i) memo->resize(i + 1);
+  return &(*memo)[i];
 }
 
 // Replaces the map with one live record per element, keyed by the element's id.
@@ -200,12 +220,42 @@ int32_t slot(const OrderedMap<int32_t, int32_t>& map, int32_t key) {
 // --- member records ---
 
 namespace {
-// An item as "id_count" into `db`, whose text keeps its room from the last save.
-void packItem(const PlyItem& item, DBItem& db) {
+// An item as "id_count" into `db`, whose text keeps its room from the last save. With `seen`,
+// the text is left as it is when it was last printed from this same id and count.
+void packItem(const PlyItem& item, DBItem& db, SaveRecordMemo::Item* seen = nullptr) {
+  if (seen && seen->printed && seen->id == item.id && seen->count == item.count) return;
   db.s.clear();
   appendParts(db.s, item.id);
   db.s += '_';
   db.s += item.count.toString();
+  if (seen) {
+    seen->id = item.id;
+    seen->count = item.count;
+    seen->printed = true;
+  }
+}
+
+void packItems(DBList<DBItem>& out, const OrderedMap<int32_t, PlyItem>& map,
+               std::vector<SaveRecordMemo::Item>* memo) {
+  trimMemo(memo, out);
+  fillList(out, map, [memo](const PlyItem& item, DBItem& db, size_t i) { packItem(item, db, entry(memo, i)); });
+}
+
+void packTasks(DBList<DBTask>& out, const OrderedMap<int32_t, PlyTask>& map,
+               std::vector<SaveRecordMemo::Task>* memo) {
+  trimMemo(memo, out);
+  fillList(out, map, [memo](const PlyTask& task, DBTask& db, size_t i) {
+    db.id = task.id;
+    db.type = task.type;
+    db.state = task.state;
+    SaveRecordMemo::Task* seen = entry(memo, i);
+    if (seen && seen->printed && seen->progress == task.progress) return;
+    db.progress = task.progress.toString();
+    if (seen) {
+      seen->progress = task.progress;
+      seen->printed = true;
+    }
+  });
 }
 }  // namespace
 
@@ -355,9 +405,9 @@ void PlyWar::LoadFromDB(const DBWar& db) {
 
 // --- the player ---
 
-// Fills `d` from the live player. Every field is assigned, so a record kept from the last save
-// can be filled again; its lists and texts then reuse their room.
-void fillSaveRecord(const PlyPlayer& p, DBPlayer& d) {
+// Every field of `d` is assigned, so a record kept from the last save can be filled again; its
+// lists and texts then reuse their room.
+void fillSaveRecord(const PlyPlayer& p, DBPlayer& d, SaveRecordMemo* memo) {
   d.record_id = p.record_id;
   d.coin = p.coin.toString();
   d.diamond = p.diamond.toString();
@@ -438,9 +488,10 @@ void fillSaveRecord(const PlyPlayer& p, DBPlayer& d) {
   d.map_item_record = p.map_item_record;
   d.advertise_info = p.advertise_info.saveToDB();
   d.medicine_box = p.medicine_box.saveToDB();
-  fillList(d.item_array, p.item_array, packItem);
-  fillList(d.equip_array, p.equip_array, packEquip);
-  fillList(d.wear_equip_array, p.wear_equip_array, packEquip);
+  packItems(d.item_array, p.item_array, memo ? &memo->items : nullptr);
+  auto equip = [](const PlyEquip& e, DBEquip& db, size_t) { packEquip(e, db); };
+  fillList(d.equip_array, p.equip_array, equip);
+  fillList(d.wear_equip_array, p.wear_equip_array, equip);
   fillList(d.skill_array, p.skill_array);
   fillList(d.challenge_array, p.challenge_array);
   fillList(d.talent_array, p.talent_array);
@@ -449,12 +500,12 @@ void fillSaveRecord(const PlyPlayer& p, DBPlayer& d) {
   d.accumulative_advertise_array = p.accumulative_advertise_array;
   fillList(d.shop_item_array, p.shop_item_array);
   d.online_reward_array = p.online_reward_array;
-  fillList(d.task_array, p.task_array);
+  packTasks(d.task_array, p.task_array, memo ? &memo->tasks : nullptr);
   fillList(d.monster_record_array, p.monster_record_array);
   fillPairs(d.bag_rule_array, p.bag_rule_array);
   d.active_code_array = p.active_code_array;
   fillList(d.role_form_array, p.role_form_array);
-  fillList(d.hook_item_array, p.hook_item_array, packItem);
+  packItems(d.hook_item_array, p.hook_item_array, memo ? &memo->hookItems : nullptr);
   fillList(d.ancient_weapon_array, p.ancient_weapon_array);
   fillList(d.ancient_cloth_array, p.ancient_cloth_array);
   fillPairs(d.skill_wear_array, p.skill_wear_array);

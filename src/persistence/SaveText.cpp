@@ -47,8 +47,9 @@ std::string SaveText::encode(const PlyPlayer& player) {
   // thousand small texts, and allocating them anew on every save costs about as much as
   // printing them.
   static thread_local DBPlayer record;
+  static thread_local SaveRecordMemo memo;
   static thread_local std::string json;
-  fillSaveRecord(player, record);
+  fillSaveRecord(player, record, &memo);
   json.clear();
   record.appendJson(json);
   return Crypto::aesEncode(json, key, iv);

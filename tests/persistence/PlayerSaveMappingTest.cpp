@@ -174,9 +174,10 @@ TEST_F(SaveMapping, ABigFieldThatIsNotANumberKeepsTheCreationValue) {
   EXPECT_NE(log::captured().find("coin is not a number"), std::string::npos);
 }
 
-// The save fills a record and a text it keeps from the last save. Whatever that record held
-// before (longer lists, longer texts, lists the new player does not have at all), the result is
-// the text of a record made new.
+// The save fills a record and a text it keeps from the last save, and keeps the texts of counts
+// that did not change. Whatever that record held before (longer lists, longer texts, other
+// counts under the same ids, lists the new player does not have at all), the result is the
+// text of a record made new.
 TEST_F(SaveMapping, ARecordKeptFromTheLastSaveGivesTheTextOfANewOne) {
   auto rich = test::makeRichPlayer();
   auto smaller = test::makeRichPlayer();
@@ -186,12 +187,18 @@ TEST_F(SaveMapping, ARecordKeptFromTheLastSaveGivesTheTextOfANewOne) {
   smaller->task_array.clear();
   smaller->active_code_array = {"a"};
   smaller->coin = 7;
+  auto changed = test::makeRichPlayer();
+  changed->item_array.get(1037)->count += 1;
+  changed->hook_item_array.begin()->second.count = 3;
+  changed->task_array.get(905)->progress = test::longNumber(99);
   auto fresh = PlyPlayer::Create();
 
   DBPlayer kept;
+  SaveRecordMemo memo;
   std::string json;
-  for (const PlyPlayer* p : {rich.get(), fresh.get(), smaller.get(), rich.get(), smaller.get()}) {
-    fillSaveRecord(*p, kept);
+  for (const PlyPlayer* p : {rich.get(), changed.get(), rich.get(), fresh.get(), smaller.get(), rich.get(),
+                             smaller.get()}) {
+    fillSaveRecord(*p, kept, &memo);
     json.clear();
     kept.appendJson(json);
     const std::string want = saved(*p);
