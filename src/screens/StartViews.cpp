@@ -58,7 +58,7 @@ void UIStartView::onCreate() {
 }
 
 void UIStartView::onStart() {
-  HttpModule::getGameInfo([this](const std::string& r) { onGetGameInfoSuccess(r); },
+  HttpModule::getGameInfo([](const std::string& r) { onGetGameInfoSuccess(r); },
                           [](const std::string& e) { Logger::Log("onGetGameInfoFail " + e); });
 }
 
@@ -92,7 +92,7 @@ void UIStartView::onGetGameInfoSuccess(const std::string& reply) {
   if (st != doc.MemberEnd() && st->value.IsInt64()) dm.setServerTime(st->value.GetInt64());
   if (dm.isOpenAd()) ChannelManager::Instance().InitAD(g.topon_app_id, g.topon_app_key, g.topon_app_placement);
   if (dm.isGm() && dm.player) dm.player->recalculate(1);
-  HttpModule::getAdInfo([this](const std::string& r) { onGetAdInfoSuccess(r); },
+  HttpModule::getAdInfo([](const std::string& r) { onGetAdInfoSuccess(r); },
                         [](const std::string& e) { Logger::Log("onGetAdInfoFail " + e); });
 }
 
@@ -126,7 +126,7 @@ void UIStartView::onGetAdInfoSuccess(const std::string& reply) {
   a.buy_hero_count_2 = readInt(doc, "buy_hero_count_2", a.buy_hero_count_2);
   a.buy_hero_count_3 = readInt(doc, "buy_hero_count_3", a.buy_hero_count_3);
   a.name = readString(doc, "name", a.name);
-  HttpModule::getServerTime([this](const std::string& r) { onGetServerTimeSuccess(r); },
+  HttpModule::getServerTime([](const std::string& r) { onGetServerTimeSuccess(r); },
                             [](const std::string& e) { Logger::Log("onGetServerTimeFail " + e); });
 }
 
@@ -203,11 +203,11 @@ void UILoginView::onLoginBtnClick() {
     Logger::Log("密码长度不能小于6位");
     return;
   }
-  HttpModule::login(account, password, [this](const std::string& r) { onGetLoginSuccess(r); },
+  HttpModule::login(account, password, [account](const std::string& r) { onGetLoginSuccess(account, r); },
                     [](const std::string& e) { Logger::Log("onGetLoginFail " + e); });
 }
 
-void UILoginView::onGetLoginSuccess(const std::string& reply) {
+void UILoginView::onGetLoginSuccess(const std::string& account, const std::string& reply) {
   Doc doc;
   if (!parseObject(doc, reply)) {
     Logger::LogError("onGetLoginSuccess error" + reply);
@@ -218,7 +218,6 @@ void UILoginView::onGetLoginSuccess(const std::string& reply) {
   Logger::Log("onGetLoginSuccess status:" + std::to_string(status));
   switch (status) {
     case 0: {
-      std::string account = account_ ? account_->text() : "";
       Settings::instance().set("GameSetting_Account", account);
       std::string token;
       auto data = doc.FindMember("data");

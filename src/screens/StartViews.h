@@ -14,10 +14,12 @@ class UIStartView : public UIBaseView {
   void onStart() override;
   void onStartGameBtnClick();
   void onMaskBtnClick();
-  // The start chain: game info, then advert info, then the server time.
-  void onGetGameInfoSuccess(const std::string& reply);
-  void onGetAdInfoSuccess(const std::string& reply);
-  void onGetServerTimeSuccess(const std::string& reply);
+  // The start chain: game info, then advert info, then the server time. The steps belong to
+  // no view: a player may press start (and the scene switch end this view) before the
+  // replies come, and the chain still stores what the server says.
+  static void onGetGameInfoSuccess(const std::string& reply);
+  static void onGetAdInfoSuccess(const std::string& reply);
+  static void onGetServerTimeSuccess(const std::string& reply);
 };
 
 // The version view and the login tips view: "ContentRoot/ExitBtn" quits.
@@ -34,7 +36,8 @@ class UILoginView : public UIBaseView {
   void refresh();
   void onShowPasswdBtnClick();
   void onLoginBtnClick();
-  void onGetLoginSuccess(const std::string& reply);
+  // The reply to a login sent for `account`; it needs no view, as the view may be gone by then.
+  static void onGetLoginSuccess(const std::string& account, const std::string& reply);
   void onExitBtnClick();
   bool showPasswdFlag = false;
 

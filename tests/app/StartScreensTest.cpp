@@ -68,6 +68,25 @@ TEST_F(StartScreensTest, StartChainStoresTheSwitchesAndStopsOnATransportFault) {
   EXPECT_EQ(requestsTo("api/statistic/gettime/"), 0u);
 }
 
+// A player who presses start before the server has answered still gets the server's switches:
+// the chain goes on after the start view is gone.
+TEST_F(StartScreensTest, StartChainCompletesWhenStartIsPressedBeforeTheReplies) {
+  const std::string gameInfo = R"({"open_ad":0,"is_gm":1,"qq_state":1,"server_time":)" + std::to_string(now) + "}";
+  server.handle(api("api/statistic/gameinfo/"), [gameInfo](const test::RecordedRequest&, test::Reply& r) {
+    // Frames take a few real milliseconds each: the reply comes well after the press.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    r.body = gameInfo;
+  });
+  boot();
+  run("wait 0.1\nexpect-open UIStart\nclick UIStart ContentRoot/StartGameBtn\nwait 0.1\nexpect-closed UIStart\n"
+      "wait 6\nexpect-open UILobby\n");
+  EXPECT_TRUE(DataManager::Instance().isGm());
+  EXPECT_EQ(DataManager::Instance().adInfo.uid, 7);
+  EXPECT_GE(requestsTo("api/statistic/gettime/"), 1u);
+  run("wait 1.05\nexpect-active UILobby ContentRoot/TopPanel/OpenGmBtn true\n"
+      "expect-active UILobby ContentRoot/TopPanel/OpenQQBtn true\n");
+}
+
 // --------------------------------------------------------------- account login view
 
 class LoginViewTest : public test::GameFixture {
@@ -97,7 +116,9 @@ TEST_F(LoginViewTest, PasswordsShorterThanSixCharactersAreRefusedBeforeSending) 
   ASSERT_TRUE(server.waitForRequests(1));
   ASSERT_EQ(loginsOf("alice"), 1u);
   for (auto& r : server.requests()) {
-    if (r.field("account") == "alice") EXPECT_EQ(r.field("passwd"), HttpModule::encryptPassword("alice", "123456"));
+    if (r.field("account") == "alice") {
+      EXPECT_EQ(r.field("passwd"), HttpModule::encryptPassword("alice", "123456"));
+    }
   }
   // Six Chinese characters are six characters, not eighteen bytes; five are too few.
   login("bob", "五个汉字呀");
