@@ -2,6 +2,7 @@
 // group, the fortune refresh and locks, the practice income shown, the tap reward button.
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
+#include "screens/RecordViews.h"
 #include "screens/UIPlayerView.h"
 
 namespace qy {
@@ -187,6 +188,30 @@ TEST_F(PlayerScreenTest, CurrenciesAndRealmReadFromTheRecord) {
   screen().onRefresh();
   EXPECT_EQ(text("NowLevel"), "");
   EXPECT_EQ(text("NowExp"), "150 / 0");
+}
+
+TEST_F(PlayerScreenTest, HistoryAndDetailViewsOpenFromTheScreenAndShowTheRecord) {
+  player().history_kill_monster = 1234;
+  player().history_advertise_count = 5;
+  player().history_lottery_count = 67;
+  player().sign_reward_count = 31;
+  player().create_time = 1700000000;
+  run("click UIPlayer ContentRoot/OpenHistoryRecordBtn\nwait 0.1\nexpect-open UIHistoryRecord\n"
+      "expect-text UIHistoryRecord ContentRoot/KillMonster/KillMonster 1234\n"
+      "expect-text UIHistoryRecord ContentRoot/AdvertiseCount/AdvertiseCount 5\n"
+      "expect-text UIHistoryRecord ContentRoot/LotteryCount/LotteryCount 67\n"
+      "expect-text UIHistoryRecord ContentRoot/SignCount/SignCount 31\n");
+  EXPECT_EQ(textOf("UIHistoryRecord", "ContentRoot/CreateTime/CreateTime"), UIHistoryRecordView::longDate(1700000000));
+  // Live: a kill shows within a second.
+  player().history_kill_monster = 1235;
+  run("wait 1.05\nexpect-text UIHistoryRecord ContentRoot/KillMonster/KillMonster 1235\n"
+      "click UIHistoryRecord ContentRoot/MaskBtn\nwait 0.1\nexpect-closed UIHistoryRecord\n");
+
+  run("click UIPlayer ContentRoot/OpenDetialPropertyBtn\nwait 0.1\nexpect-open UIDetialProperty\n"
+      "expect-text UIDetialProperty ContentRoot/AttackInterval/AttackInterval 1.0秒\n"
+      "expect-text UIDetialProperty ContentRoot/AttackCount/AttackCount 0\n"
+      "expect-text UIDetialProperty ContentRoot/FengAttackRate/FengAttackRate " +
+      CommonUtil::FormatNumberPercent(BigInteger(0), 2) + "\n");
 }
 
 }  // namespace

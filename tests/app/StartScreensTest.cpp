@@ -3,6 +3,7 @@
 // music; the motion of floating and special notices.
 #include "GameFixture.h"
 #include "engine/widgets/AudioSource.h"
+#include "engine/widgets/InputField.h"
 #include "screens/UILobbyView.h"
 #include "screens/UINoticeView.h"
 #include "ui/AudioManager.h"
@@ -159,6 +160,8 @@ TEST_F(LoginViewTest, StatusOfTheReplyDecides) {
       EXPECT_EQ(DataManager::Instance().token, "tok-secret-1");
       run("expect-closed UILogin\nexpect-open UIStart\n");
       EXPECT_EQ(Settings::instance().get("GameSetting_Account", ""), "alice");
+      // The password is not kept among the plain settings.
+      EXPECT_EQ(Settings::instance().get("GameSetting_Passward", ""), "");
       // The token is a credential: it never reaches the log.
       EXPECT_FALSE(logged("tok-secret-1")) << log::captured();
     } else {
@@ -167,6 +170,19 @@ TEST_F(LoginViewTest, StatusOfTheReplyDecides) {
       run("expect-open UILogin\n");
     }
   }
+}
+
+TEST_F(LoginViewTest, FieldsArePrefilledFromTheStoredAccountAndAnOldPlainPassword) {
+  run("close UILogin\nwait 0.1\n");
+  Settings::instance().set("GameSetting_Account", "carol");
+  Settings::instance().set("GameSetting_Passward", "left-by-an-old-build");
+  run("open UILogin\nwait 0.1\n");
+  Node* account = widget("UILogin", "ContentRoot/AccountInput");
+  Node* password = widget("UILogin", "ContentRoot/PasswordInput");
+  ASSERT_TRUE(account && password);
+  EXPECT_EQ(account->getComponent<InputField>()->text(), "carol");
+  EXPECT_EQ(password->getComponent<InputField>()->text(), "left-by-an-old-build");
+  EXPECT_EQ(password->getComponent<InputField>()->contentType(), InputContentType::Password);
 }
 
 TEST_F(LoginViewTest, ShowPasswordButtonFlipsTheLabel) {
