@@ -2,6 +2,7 @@
 // group, the fortune refresh and locks, the practice income shown, the tap reward button.
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
+#include "engine/widgets/Button.h"
 #include "screens/RecordViews.h"
 #include "screens/UIPlayerView.h"
 
@@ -212,6 +213,48 @@ TEST_F(PlayerScreenTest, HistoryAndDetailViewsOpenFromTheScreenAndShowTheRecord)
       "expect-text UIDetialProperty ContentRoot/AttackCount/AttackCount 0\n"
       "expect-text UIDetialProperty ContentRoot/FengAttackRate/FengAttackRate " +
       CommonUtil::FormatNumberPercent(BigInteger(0), 2) + "\n");
+}
+
+// The role-property list over the screen: one row per property type, in type order.
+TEST_F(PlayerScreenTest, RolePropertyListPricesLevelsAndLocksByTheUnlockingSkill) {
+  player().role_property_level_array.clear();
+  player().skill_array.erase(301003);
+  player().coin = BigInteger::fromString("100000000");
+  run("click UIPlayer ContentRoot/OpenRolePropertyBtn\nwait 0.1\n"
+      "expect-active UIPlayer ContentRoot/RolePropertyPanel true\n");
+  Node* content = widget("UIPlayer", "ContentRoot/RolePropertyPanel/Frame/RolePropertyList/RolePropertyListContent");
+  ASSERT_NE(content, nullptr);
+  std::vector<Node*> rows;
+  for (auto& c : content->children())
+    if (c->activeSelf()) rows.push_back(c.get());
+  ASSERT_EQ(rows.size(), 6u);
+  auto rowText = [](Node* r, const char* path) { return r->find(path)->getComponent<Text>()->text(); };
+  const char* names[] = {"攻击(Lv0)", "气血(Lv0)", "暴击率(Lv0)", "暴击伤害(Lv0)", "最终伤害(Lv0)", "金币收益(Lv0)"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(rowText(rows[i], "Name"), names[i]);
+
+  // Attack: one level at the first record's price, ten at the sum of the first ten.
+  MasterManager& mm = MasterManager::Instance();
+  BigInteger ten;
+  for (int lv = 1; lv <= 10; ++lv) ten += mm.getRoleProperty(lv)->coinArray.at(1);
+  EXPECT_EQ(rowText(rows[0], "UnlockPanel/Cost1"), "灵石 " + CommonUtil::FormatNumber(mm.getRoleProperty(1)->coinArray.at(1)));
+  EXPECT_EQ(rowText(rows[0], "UnlockPanel/Cost2"), "灵石 " + CommonUtil::FormatNumber(ten));
+  BigInteger coin = player().coin;
+  ASSERT_TRUE(rows[0]->find("UnlockPanel/UpgradeBtn1")->getComponent<Button>()->click());
+  EXPECT_EQ(*player().role_property_level_array.get(1), 1);
+  EXPECT_EQ(player().coin, coin - mm.getRoleProperty(1)->coinArray.at(1));
+  EXPECT_EQ(rowText(rows[0], "Name"), "攻击(Lv1)");
+
+  // Crit rate waits for its skill.
+  EXPECT_FALSE(rows[2]->find("UnlockPanel")->activeSelf());
+  EXPECT_TRUE(rows[2]->find("LockPanel")->activeSelf());
+  EXPECT_EQ(rowText(rows[2], "LockPanel/LockTips"), mm.getSkill(301003)->name + "达到1级后解锁");
+  player().skill_array.insert_or_assign(301003, PlySkill{301003, 1});
+  run("wait 1.05\n");
+  EXPECT_TRUE(rows[2]->find("UnlockPanel")->activeSelf());
+  EXPECT_FALSE(rows[2]->find("LockPanel")->activeSelf());
+
+  run("click UIPlayer ContentRoot/RolePropertyPanel/Frame/CloseBtn\n"
+      "expect-active UIPlayer ContentRoot/RolePropertyPanel false\n");
 }
 
 }  // namespace
