@@ -72,14 +72,17 @@ void BM_SaveTextLateGame(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveTextLateGame)->Unit(benchmark::kMicrosecond);
 
-// The save text when every item count and task progress differs from the last save's: two
-// players whose counts differ are saved in turn, so no kept text can be reused.
-void BM_SaveTextAllCountsChanged(benchmark::State& state) {
+// The save text when every item count, task progress and piece of equipment differs from the
+// last save's: two players that differ in all of them are saved in turn, so no text kept from
+// the last save can be reused.
+void BM_SaveTextAllChanged(benchmark::State& state) {
   World& w = world();
   auto other = test::makeRichPlayer();
   for (auto& [id, item] : other->item_array) item.count += 1;
   for (auto& [id, item] : other->hook_item_array) item.count += 1;
   for (auto& [id, task] : other->task_array) task.progress += 1;
+  for (auto& [id, e] : other->equip_array) e.upgrade_level += 1;
+  for (auto& [type, e] : other->wear_equip_array) e.upgrade_level += 1;
   bool turn = false;
   for (auto _ : state) {
     turn = !turn;
@@ -87,7 +90,7 @@ void BM_SaveTextAllCountsChanged(benchmark::State& state) {
   }
   counters(state, w);
 }
-BENCHMARK(BM_SaveTextAllCountsChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveTextAllChanged)->Unit(benchmark::kMicrosecond);
 
 // Building the record and printing it, and each step alone, in buffers kept between saves as
 // the save does.

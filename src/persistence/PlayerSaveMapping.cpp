@@ -9,6 +9,7 @@
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "core/CommonUtil.h"
@@ -269,15 +270,35 @@ void PlyItem::LoadFromDB(const DBItem& db) {
 }
 
 namespace {
-// The 18 parts of `s` in the order readEquip takes them, and the advance pairs into `a`.
-void packEquip(const PlyEquip& e, DBEquip& db) {
+// The 18 parts of `s`, in the order readEquip takes them.
+auto equipParts(const PlyEquip& e) {
+  return std::tie(e.id, e.type, e.level, e.quality, e.model_id, e.img_id, e.first_name_id, e.is_lock,
+                  e.upgrade_level, e.base_word_id, e.base_word_value, e.base_word_group, e.extra_word_id_1,
+                  e.extra_word_value_1, e.extra_word_group_1, e.extra_word_id_2, e.extra_word_value_2,
+                  e.extra_word_group_2);
+}
+
+// The parts into `s` and the advance pairs into `a`. With `seen`, the texts are left as they
+// are when they were last printed from an equal piece.
+void packEquip(const PlyEquip& e, DBEquip& db, SaveRecordMemo::Equip* seen = nullptr) {
+  if (seen && seen->printed && equipParts(seen->equip) == equipParts(e) &&
+      seen->equip.advance_property_array == e.advance_property_array)
+    return;
   db.s.clear();
-  appendParts(db.s, e.id, e.type, e.level, e.quality, e.model_id, e.img_id, e.first_name_id, e.is_lock,
-              e.upgrade_level, e.base_word_id, e.base_word_value, e.base_word_group, e.extra_word_id_1,
-              e.extra_word_value_1, e.extra_word_group_1, e.extra_word_id_2, e.extra_word_value_2,
-              e.extra_word_group_2);
+  std::apply([&](auto... part) { appendParts(db.s, part...); }, equipParts(e));
   db.a.clear();
   for (const IdValuePairLong& p : e.advance_property_array) appendParts(db.a, p.id, p.value);
+  if (seen) {
+    seen->equip = e;
+    seen->printed = true;
+  }
+}
+
+template <class K>
+void packEquips(DBList<DBEquip>& out, const OrderedMap<K, PlyEquip>& map,
+                std::vector<SaveRecordMemo::Equip>* memo) {
+  trimMemo(memo, out);
+  fillList(out, map, [memo](const PlyEquip& e, DBEquip& db, size_t i) { packEquip(e, db, entry(memo, i)); });
 }
 }  // namespace
 
@@ -489,9 +510,8 @@ void fillSaveRecord(const PlyPlayer& p, DBPlayer& d, SaveRecordMemo* memo) {
   d.advertise_info = p.advertise_info.saveToDB();
   d.medicine_box = p.medicine_box.saveToDB();
   packItems(d.item_array, p.item_array, memo ? &memo->items : nullptr);
-  auto equip = [](const PlyEquip& e, DBEquip& db, size_t) { packEquip(e, db); };
-  fillList(d.equip_array, p.equip_array, equip);
-  fillList(d.wear_equip_array, p.wear_equip_array, equip);
+  packEquips(d.equip_array, p.equip_array, memo ? &memo->equips : nullptr);
+  packEquips(d.wear_equip_array, p.wear_equip_array, memo ? &memo->wornEquips : nullptr);
   fillList(d.skill_array, p.skill_array);
   fillList(d.challenge_array, p.challenge_array);
   fillList(d.talent_array, p.talent_array);

@@ -5,14 +5,15 @@
 
 #include "engine/BigInteger.h"
 #include "persistence/DBPlayer.h"
+#include "player/PlyRecords.h"
 
 namespace qy {
 
 class PlyPlayer;
 
-// The numbers that the big-number texts of a kept record were printed from, element by
-// element. Printing a 30-digit count costs far more than comparing it, and between two saves
-// most counts have not changed.
+// What the packed texts of a kept record were printed from, element by element: item counts,
+// task progress and equipment pieces. Printing a 30-digit count or the 18 numbers of a piece
+// costs far more than comparing them, and between two saves most have not changed.
 struct SaveRecordMemo {
   struct Item {
     int32_t id = 0;
@@ -23,9 +24,15 @@ struct SaveRecordMemo {
     BigInteger progress;
     bool printed = false;
   };
+  struct Equip {
+    PlyEquip equip;
+    bool printed = false;
+  };
   std::vector<Item> items;
   std::vector<Item> hookItems;
   std::vector<Task> tasks;
+  std::vector<Equip> equips;
+  std::vector<Equip> wornEquips;
 };
 
 // Sets every field of `d` from `p`, as PlyPlayer::saveToData does for a new record. A record

@@ -129,7 +129,7 @@ class Printer {
     const char* const e = p + v.size();
     while (p != e) {
       const char* run = p;
-      p = plainRun(p, e);
+      p = plainRun(p, e, v.data());
       put(run, static_cast<size_t>(p - run));
       if (p == e) break;
       const unsigned char c = static_cast<unsigned char>(*p++);
@@ -146,22 +146,24 @@ class Printer {
     *at_++ = '"';
     *at_++ = ',';
   }
-  // The end of the run of bytes from `p` that are written as they stand: eight bytes at a
-  // time while none of them is below 0x20, '"' or '\\', then byte by byte.
-  static const char* plainRun(const char* p, const char* e) {
+  // True when one of the eight bytes at `p` is below 0x20 or is '"' or '\\'. The high bit of
+  // each byte of `hit` marks such a byte; bytes of 0x80 and above are plain and masked off by
+  // ~x (no borrow starts at them, so the test is exact).
+  static bool anyEscaped(const char* p) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHigh = 0x8080808080808080ull;
-    while (e - p >= 8) {
-      uint64_t x;
-      std::memcpy(&x, p, 8);
-      // A high bit set in `hit` marks a byte below 0x20 or equal to '"' or '\\'; bytes of
-      // 0x80 and above are plain and masked off by ~x.
-      const uint64_t quote = x ^ (kOnes * '"');
-      const uint64_t slash = x ^ (kOnes * '\\');
-      const uint64_t hit = ((x - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes)) & ~x & kHigh;
-      if (hit) break;
-      p += 8;
-    }
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    const uint64_t quote = x ^ (kOnes * '"');
+    const uint64_t slash = x ^ (kOnes * '\\');
+    const uint64_t hit = ((x - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes)) & ~x & kHigh;
+    return hit != 0;
+  }
+  // The end of the run of bytes from `p` that are written as they stand: eight bytes at a
+  // time, the last few as the final eight of the text, byte by byte only near a byte to escape.
+  static const char* plainRun(const char* p, const char* e, const char* begin) {
+    while (e - p >= 8 && !anyEscaped(p)) p += 8;
+    if (p != e && e - begin >= 8 && e - p < 8 && !anyEscaped(e - 8)) return e;
     while (p != e && !kEscape[static_cast<unsigned char>(*p)]) ++p;
     return p;
   }

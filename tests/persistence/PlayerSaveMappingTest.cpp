@@ -175,9 +175,9 @@ TEST_F(SaveMapping, ABigFieldThatIsNotANumberKeepsTheCreationValue) {
 }
 
 // The save fills a record and a text it keeps from the last save, and keeps the texts of counts
-// that did not change. Whatever that record held before (longer lists, longer texts, other
-// counts under the same ids, lists the new player does not have at all), the result is the
-// text of a record made new.
+// and pieces that did not change. Whatever that record held before (longer lists, longer
+// texts, other counts or pieces under the same ids, lists the new player does not have at all),
+// the result is the text of a record made new.
 TEST_F(SaveMapping, ARecordKeptFromTheLastSaveGivesTheTextOfANewOne) {
   auto rich = test::makeRichPlayer();
   auto smaller = test::makeRichPlayer();
@@ -191,6 +191,9 @@ TEST_F(SaveMapping, ARecordKeptFromTheLastSaveGivesTheTextOfANewOne) {
   changed->item_array.get(1037)->count += 1;
   changed->hook_item_array.begin()->second.count = 3;
   changed->task_array.get(905)->progress = test::longNumber(99);
+  changed->equip_array.begin()->second.extra_word_value_2 = 12;
+  changed->equip_array.get(1000003)->advance_property_array.push_back({9, 9});
+  changed->wear_equip_array.get(2)->is_lock = 1 - changed->wear_equip_array.get(2)->is_lock;
   auto fresh = PlyPlayer::Create();
 
   DBPlayer kept;

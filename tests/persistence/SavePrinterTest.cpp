@@ -71,7 +71,7 @@ std::vector<std::string> awkwardTexts() {
   std::string every;
   for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
   return {every, "", std::string("a\0b", 3), "\"\\/\b\f\n\r\t", "灵石礼包\xF0\x9F\x8E\x81", "\xC3\x28\xFF",
-          std::string(5000, '"')};
+          std::string(5000, '"'), "abcdefghij\"", "abcdefgh\n", "0123456789abcdef\\x"};
 }
 
 TEST(SavePrinter, PrintsWhatRapidJsonsCompactWriterPrints) {
