@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/GameClock.h"
+#include "engine/Crypto.h"
 #include "persistence/DBPlayer.h"
+#include "persistence/SaveText.h"
 #include "RichPlayer.h"
 
 namespace qy {
@@ -115,6 +117,24 @@ TEST(SavePrinter, PrintsWhatRapidJsonsCompactWriterPrints) {
     c.record.appendJson(roomy);
     EXPECT_EQ(roomy, want);
   }
+}
+
+// The save cipher works through its input in pieces of some kilobytes; lengths around the
+// pieces' edges and the cipher blocks' edges come back whole, with the zero padding.
+TEST(SaveCipher, TextsOfEveryLengthAroundThePiecesComeBackWithTheirPadding) {
+  const std::string key = SaveText::aesKey(), iv = SaveText::aesIv();
+  for (size_t n : {1u, 15u, 16u, 17u, 47u, 48u, 3071u, 3072u, 3073u, 3088u, 6144u, 6150u, 80000u}) {
+    SCOPED_TRACE(n);
+    std::string plain(n, '\0');
+    for (size_t i = 0; i < n; ++i) plain[i] = static_cast<char>('!' + (i * 31 + n) % 90);
+    const std::string text = Crypto::aesEncode(plain, key, iv);
+    const size_t padded = (n + 15) / 16 * 16;
+    EXPECT_EQ(text.size(), 4 * ((padded + 2) / 3));
+    auto back = Crypto::aesDecode(text, key, iv);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, plain + std::string(padded - n, '\0'));
+  }
+  EXPECT_EQ(Crypto::aesEncode("", key, iv), "");
 }
 
 }  // namespace
