@@ -135,5 +135,17 @@ TEST_F(GmPanelTest, TheMaskClosesThePanelAndTheFlagGoingOffHidesTheButton) {
   run("wait 0.1\nexpect-closed UIGm\n");
 }
 
+TEST_F(GmPanelTest, ANewSaveTheScreensGoOnWith) {
+  // TestBtn4 replaces the record under every open view; they redraw from the new one.
+  player().coin = BigInteger(987654321);
+  press(4);
+  EXPECT_EQ(player().level, 0);
+  EXPECT_NE(player().coin, BigInteger(987654321));
+  run("wait 1.1\nexpect-open UIPlayer\nexpect-open UILobby\n");
+  EXPECT_EQ(textOf("UIPlayer", "ContentRoot/PlayerCoin"), "拥有灵石：" + CommonUtil::FormatNumber(player().coin));
+  press(1);  // and the panel acts on the new record
+  EXPECT_GE(player().diamond, BigInteger(10000));
+}
+
 }  // namespace
 }  // namespace qy
