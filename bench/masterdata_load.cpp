@@ -72,7 +72,8 @@ void BM_JsonDocumentParse(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonDocumentParse)->Unit(benchmark::kMillisecond);
 
-// The same bytes through the parser alone (the flags the game's reader uses).
+// The same bytes through the parser alone, into its own document, in its exact-number mode:
+// the floor the load is measured against (goal: the load within twice this).
 void BM_RapidJsonParseOnly(benchmark::State& state) {
   const auto& texts = shippedTexts();
   for (auto _ : state) {
