@@ -147,5 +147,22 @@ TEST_F(GmPanelTest, ANewSaveTheScreensGoOnWith) {
   EXPECT_GE(player().diamond, BigInteger(10000));
 }
 
+TEST_F(GmPanelTest, NextMapButtonMovesOnAndStopsAtTheLastMap) {
+  player().choose_map_id = 1;
+  player().choose_map_level = 7;
+  press(11);
+  EXPECT_EQ(player().choose_map_id, 2);
+  EXPECT_EQ(player().choose_map_level, 1);
+  // The shipped maps end at 20: the last one stays chosen as it was.
+  ASSERT_EQ(MasterManager::Instance().getMap(21), nullptr);
+  player().choose_map_id = 20;
+  player().choose_map_level = 7;
+  press(11);
+  EXPECT_EQ(player().choose_map_id, 20);
+  EXPECT_EQ(player().choose_map_level, 7);
+  // The battle is not running in the lobby; ending it does nothing, and nothing breaks.
+  run("wait 0.2\nexpect-open UILobby\n");
+}
+
 }  // namespace
 }  // namespace qy
