@@ -14,6 +14,8 @@ TEST(JsonTest, ParseReportsTheReasonAndOffset) {
   EXPECT_NE(bad.error().find("offset 8"), std::string::npos) << bad.error();
   EXPECT_TRUE(bad.root().isNull());
   EXPECT_FALSE(JsonDocument::parse("").ok());
+  EXPECT_EQ(JsonDocument::parse(" \n").error(), "The document is empty. (at offset 2)");
+  EXPECT_EQ(JsonDocument::parse(" x").error(), "Invalid value. (at offset 1)");
   EXPECT_FALSE(JsonDocument::parse("[1] trailing").ok());
   EXPECT_FALSE(JsonDocument::parse("[\"\xff\xfe\"]").ok());  // not UTF-8
 
