@@ -1,6 +1,9 @@
 // One save of a late-game player (build the record, print it, encrypt, encode, store) against
 // the raw cost of encrypting and encoding the same bytes and the store's write and flush
 // alone. Goal: a save costs at most 1.5 times the raw cipher work plus the store's flush.
+// The save keeps its record and texts from one save to the next (SaveText::encode of a
+// player), so the repeated save of an unchanged player is the common case; the save where
+// every count and piece changed shows the other end.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
