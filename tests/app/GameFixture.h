@@ -26,6 +26,7 @@
 #include "game/PlayerModule.h"
 #include "masterdata/MasterManager.h"
 #include "net/HttpModule.h"
+#include "net/SimpleHttp.h"
 #include "persistence/DBPlayer.h"
 #include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
@@ -45,7 +46,11 @@ class InProcessHost : public ScriptHost {
   float frameTime() const override { return 1.f / 30.f; }
   void advance(float dt) override {
     Engine::instance().frame(dt);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // A request in flight gets up to 20 ms of real time a frame, so loopback replies arrive
+    // within a script's waits however busy the machine is.
+    for (int i = 0; i < 20 && SimpleHttp::HasInstance() && SimpleHttp::Instance().busy(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   bool screenshot(const std::string&) override { return false; }
 };
