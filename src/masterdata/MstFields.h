@@ -24,18 +24,16 @@
 #include <vector>
 
 #include "core/IdValuePair.h"
+#include "core/Property.h"
 #include "engine/BigInteger.h"
 #include "engine/Json.h"
 #include "masterdata/DropConfigElement.h"
 
 namespace qy {
 
-// A typed attribute value: `param1` type, `param2` id, `param3` value.
-struct MstProperty {
-  int32_t type = 0;
-  int32_t id = 0;
-  BigInteger value;
-};
+// A typed attribute value as the tables write it (`param1` type, `param2` id, `param3`
+// value): the game's one attribute record.
+using MstProperty = Property;
 
 enum class FieldKind { Int, Text, Int64, Big, BigFloat, IntList, PairList, RewardList, RandomGroup, Property, Custom };
 

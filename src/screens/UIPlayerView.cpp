@@ -136,7 +136,7 @@ void UIPlayerView::onRefresh() {
     const MstRoleTalent* t = slot && slot->talent_id > 0 ? mm.getRoleTalent(slot->talent_id) : nullptr;
     if (t) {
       setText(talentName_[pos - 1], t->name);
-      Property prop{t->property.type, t->property.id, t->property.value};
+      const Property& prop = t->property;
       setText(talentDesc_[pos - 1],
               "[" + StringManager::GetPropertyString(prop.id) + "] " + StringManager::GetPropertyValueStr(prop));
     } else {
