@@ -1,6 +1,8 @@
 #include "GameRunner.h"
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -94,14 +96,23 @@ void writePendingSave() {
   if (GameManager::HasInstance()) GameManager::Instance().OnApplicationQuit();
 }
 
-// Frames until start-up has opened its first view (or failed), at most ten seconds of game time.
+// Frames until start-up has opened the start view (or the version view), or failed; at most
+// ten seconds of real time, so a slow game server still answers in a headless run.
 void runStartUp(Host& host) {
-  for (int i = 0; i < 10 * 60 * 4 && !Engine::instance().quitRequested(); ++i) {
+  auto started = [] {
+    if (!UIManager::HasInstance()) return false;
+    for (auto& v : UIManager::Instance().openViews())
+      if (v.name == "UIStart" || v.name == "UIVersion") return true;
+    return false;
+  };
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!Engine::instance().quitRequested() && std::chrono::steady_clock::now() < until) {
     host.advance(host.frameTime());
-    if (UIManager::HasInstance() && !UIManager::Instance().openViews().empty()) {
+    if (started()) {
       host.advance(host.frameTime());
       return;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

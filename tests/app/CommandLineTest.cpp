@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Resources.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
 
@@ -21,8 +22,10 @@ struct GameRun {
   std::string out;
 };
 
-// Runs the game with `args`, feeding `input` to its standard input; collects standard output.
-GameRun runGame(const std::vector<std::string>& args, const std::string& input) {
+// Runs the game with `args`, feeding `input` to its standard input, with `env` ("NAME=value")
+// added to the environment; collects standard output.
+GameRun runGame(const std::vector<std::string>& args, const std::string& input,
+                const std::vector<std::string>& env = {}) {
   std::string binary = std::string(QY_TEST_BINARY_DIR) + "/qingyun";
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return {};
@@ -36,8 +39,13 @@ GameRun runGame(const std::vector<std::string>& args, const std::string& input) 
   std::vector<std::string> copy = args;
   for (auto& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> envCopy = env;
+  std::vector<char*> envp;
+  for (auto& e : envCopy) envp.push_back(e.data());
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
   close(in[0]);
   close(out[1]);
@@ -88,6 +96,20 @@ TEST(CommandLineTest, AFailingLineStopsTheScriptWithItsNumber) {
   GameRun r = runGame({"--headless", "--data-dir", dir.path(), "--server", server.baseUrl(), "--script", "-"},
                   "wait 1\nexpect-open UINoSuchView\nquit\n");
   EXPECT_EQ(r.code, 1);
+}
+
+TEST(CommandLineTest, ABrokenMasterTableStopsStartUpWithOneLineAndNoSave) {
+  test::TempDir dir, assets;
+  std::filesystem::copy(std::string(QY_SOURCE_ASSETS) + "/Config", assets.file("Config"),
+                        std::filesystem::copy_options::recursive);
+  assets.write("Config/MstItemConfig.json", R"([{"id": 6000}])");
+  GameRun r = runGame({"--headless", "--data-dir", dir.path(), "--script", "-"}, "wait 2\nquit\n",
+                      {"QY_ASSETS=" + assets.path()});
+  EXPECT_EQ(r.code, 3);
+  auto log = readFile(dir.file("logs/qingyun.log"));
+  ASSERT_TRUE(log.has_value());
+  EXPECT_NE(log->find("Config/MstItemConfig: element 0: "), std::string::npos) << *log;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("e9mt709q")));
 }
 
 TEST(CommandLineTest, BadOptionsAreRefused) {
