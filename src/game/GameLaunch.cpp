@@ -1,13 +1,12 @@
 #include "game/GameLaunch.h"
 
-#include <rapidjson/document.h>
-
 #include <cstdlib>
 
 #include "channel/ChannelManager.h"
 #include "core/GameConst.h"
 #include "core/Logger.h"
 #include "engine/Device.h"
+#include "engine/Json.h"
 #include "engine/Messenger.h"
 #include "masterdata/MasterManager.h"
 #include "net/HttpModule.h"
@@ -57,22 +56,18 @@ void GameLaunch::onStart() {
 
 void GameLaunch::onCheckGameVersionSuccess(const std::string& responseJson) {
   Logger::Log("onCheckGameVersionSuccess " + responseJson);
-  rapidjson::Document doc;
-  doc.Parse(responseJson.data(), responseJson.size());
-  if (doc.HasParseError() || !doc.IsObject()) {
+  JsonDocument doc = JsonDocument::parse(responseJson);
+  JsonValue reply = doc.root();
+  if (!reply.isObject()) {
     Logger::LogError("onCheckGameVersionSuccess error" + responseJson);
     return;
   }
-  auto code = doc.FindMember("code");
-  int codeValue = code != doc.MemberEnd() && code->value.IsInt() ? code->value.GetInt() : -1;
+  int codeValue = reply["code"].isInt() ? reply["code"].asInt() : -1;
   if (codeValue != 0) {
     Logger::LogError("onCheckGameVersionSuccess error code:" + std::to_string(codeValue));
     return;
   }
-  auto text = [&](const char* key) -> std::string {
-    auto it = doc.FindMember(key);
-    return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
-  };
+  auto text = [&](const char* key) { return std::string(reply[key].asString()); };
   long long serverVersion = versionNumber(text("app_version"));
   long long ownVersion = versionNumber(Device::appVersion());
   GameInfo& info = DataManager::Instance().gameInfo;

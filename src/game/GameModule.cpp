@@ -1,8 +1,7 @@
 #include "game/GameModule.h"
 
-#include <rapidjson/document.h>
-
 #include "core/Logger.h"
+#include "engine/Json.h"
 #include "game/PlayerModule.h"
 #include "net/HttpModule.h"
 #include "persistence/DataManager.h"
@@ -28,19 +27,14 @@ void GameModule::onUpdateSecond() { PlayerModule::Instance().onUpdateSecond(); }
 
 void GameModule::onGetServerTimeSuccess(const std::string& responseJson) {
   Logger::Log("onGetServerTimeSuccess " + responseJson);
-  rapidjson::Document doc;
-  doc.Parse(responseJson.data(), responseJson.size());
-  if (doc.HasParseError() || !doc.IsObject()) {
+  JsonDocument doc = JsonDocument::parse(responseJson);
+  JsonValue time = doc.root()["time"];
+  // A reply that is not an object, or has no usable time, keeps the clock as it is.
+  if (!doc.root().isObject() || !time.isInt()) {
     Logger::LogError("onGetServerTimeSuccess error" + responseJson);
     return;
   }
-  auto it = doc.FindMember("time");
-  if (it == doc.MemberEnd() || !it->value.IsInt()) {
-    // A reply without a usable time keeps the clock as it is.
-    Logger::LogError("onGetServerTimeSuccess error" + responseJson);
-    return;
-  }
-  DataManager::Instance().setServerTime(it->value.GetInt());
+  DataManager::Instance().setServerTime(time.asInt());
 }
 
 void GameModule::onGetServerTimeFail(const std::string& errorMsg) { Logger::Log("onGetServerTimeFail " + errorMsg); }

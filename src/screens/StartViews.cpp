@@ -1,12 +1,11 @@
 #include "screens/StartViews.h"
 
-#include <rapidjson/document.h>
-
 #include <cstdlib>
 
 #include "channel/ChannelManager.h"
 #include "core/Logger.h"
 #include "engine/Device.h"
+#include "engine/Json.h"
 #include "engine/Settings.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/InputField.h"
@@ -22,28 +21,28 @@
 namespace qy {
 namespace {
 
-using Doc = rapidjson::Document;
-
-bool parseObject(Doc& doc, const std::string& text) {
-  doc.Parse(text.data(), text.size());
-  return !doc.HasParseError() && doc.IsObject();
+// A server reply read as a JSON object; false when it is not one.
+bool parseObject(JsonDocument& doc, const std::string& text) {
+  doc = JsonDocument::parse(text);
+  return doc.ok() && doc.root().isObject();
 }
 
-int readInt(const Doc& doc, const char* key, int fallback) {
-  auto it = doc.FindMember(key);
-  if (it == doc.MemberEnd()) return fallback;
-  if (it->value.IsInt()) return it->value.GetInt();
-  if (it->value.IsString()) {
+// A whole number given as a number or as its text (the server sends some ids as text).
+int readInt(const JsonDocument& doc, const char* key, int fallback) {
+  JsonValue v = doc.root()[key];
+  if (v.isInt()) return v.asInt();
+  if (v.isString()) {
+    std::string text(v.asString());
     char* end = nullptr;
-    long v = std::strtol(it->value.GetString(), &end, 10);
-    return end != it->value.GetString() ? static_cast<int>(v) : fallback;
+    long n = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() ? static_cast<int>(n) : fallback;
   }
   return fallback;
 }
 
-std::string readString(const Doc& doc, const char* key, const std::string& fallback) {
-  auto it = doc.FindMember(key);
-  return it != doc.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString()) : fallback;
+std::string readString(const JsonDocument& doc, const char* key, const std::string& fallback) {
+  JsonValue v = doc.root()[key];
+  return v.isString() ? std::string(v.asString()) : fallback;
 }
 
 void quitApplication() { Device::quit(); }
@@ -68,7 +67,7 @@ void UIStartView::onMaskBtnClick() { UIManager::Instance().CloseUI("UIStart"); }
 
 void UIStartView::onGetGameInfoSuccess(const std::string& reply) {
   Logger::Log("onGetGameInfoSuccess " + reply);
-  Doc doc;
+  JsonDocument doc;
   if (!parseObject(doc, reply)) {
     Logger::LogError("onGetGameInfoSuccess error" + reply);
     return;
@@ -88,8 +87,7 @@ void UIStartView::onGetGameInfoSuccess(const std::string& reply) {
   g.topon_app_key = readString(doc, "topon_app_key", g.topon_app_key);
   g.topon_app_placement = readString(doc, "topon_app_placement", g.topon_app_placement);
   g.qq_url = readString(doc, "qq_url", g.qq_url);
-  auto st = doc.FindMember("server_time");
-  if (st != doc.MemberEnd() && st->value.IsInt64()) dm.setServerTime(st->value.GetInt64());
+  if (JsonValue st = doc.root()["server_time"]; st.isInt64()) dm.setServerTime(st.asInt64());
   if (dm.isOpenAd()) ChannelManager::Instance().InitAD(g.topon_app_id, g.topon_app_key, g.topon_app_placement);
   if (dm.isGm() && dm.player) dm.player->recalculate(1);
   HttpModule::getAdInfo([](const std::string& r) { onGetAdInfoSuccess(r); },
@@ -98,7 +96,7 @@ void UIStartView::onGetGameInfoSuccess(const std::string& reply) {
 
 void UIStartView::onGetAdInfoSuccess(const std::string& reply) {
   Logger::Log("onGetAdInfoSuccess " + reply);
-  Doc doc;
+  JsonDocument doc;
   if (!parseObject(doc, reply)) {
     Logger::LogError("onGetAdInfoSuccess error" + reply);
     return;
@@ -132,14 +130,13 @@ void UIStartView::onGetAdInfoSuccess(const std::string& reply) {
 
 void UIStartView::onGetServerTimeSuccess(const std::string& reply) {
   Logger::Log("onGetServerTimeSuccess " + reply);
-  Doc doc;
+  JsonDocument doc;
   if (!parseObject(doc, reply)) {
     Logger::LogError("onGetServerTimeSuccess error" + reply);
     return;
   }
   DataManager& dm = DataManager::Instance();
-  auto t = doc.FindMember("time");
-  if (t != doc.MemberEnd() && t->value.IsInt64()) dm.setServerTime(t->value.GetInt64());
+  if (JsonValue t = doc.root()["time"]; t.isInt64()) dm.setServerTime(t.asInt64());
   if (dm.player) dm.player->reculateOfflineTime();
 }
 
@@ -208,7 +205,7 @@ void UILoginView::onLoginBtnClick() {
 }
 
 void UILoginView::onGetLoginSuccess(const std::string& account, const std::string& reply) {
-  Doc doc;
+  JsonDocument doc;
   if (!parseObject(doc, reply)) {
     Logger::LogError("onGetLoginSuccess error" + reply);
     return;
@@ -219,12 +216,8 @@ void UILoginView::onGetLoginSuccess(const std::string& account, const std::strin
   switch (status) {
     case 0: {
       Settings::instance().set("GameSetting_Account", account);
-      std::string token;
-      auto data = doc.FindMember("data");
-      if (data != doc.MemberEnd() && data->value.IsObject()) {
-        auto t = data->value.FindMember("token");
-        if (t != data->value.MemberEnd() && t->value.IsString()) token = t->value.GetString();
-      }
+      JsonValue t = doc.root()["data"]["token"];
+      std::string token = t.isString() ? std::string(t.asString()) : std::string();
       if (token.empty()) {
         Logger::Log("登录失败， 未获得凭证");
         return;
