@@ -9,6 +9,7 @@
 #include "screens/ViewKit.h"
 #include "ui/AudioManager.h"
 #include "ui/UIManager.h"
+#include "ui/UIUtil.h"
 
 namespace qy {
 
@@ -30,8 +31,9 @@ void UILobbyView::onCreate() {
     bindClick(root, buttons[i], [this, view] { onChooseMainView(view); });
     tabs_[i].label = requireText(root, std::string(buttons[i]) + "/Text");
   }
-  mapName_ = root->find("ContentRoot/TopPanel/MapName") ? requireText(root, "ContentRoot/TopPanel/MapName") : nullptr;
-  battleInfo_ = root->find("ContentRoot/DamagePanel/BattleInfo") ? requireText(root, "ContentRoot/DamagePanel/BattleInfo") : nullptr;
+  // Optional: the battle area names the map until the battle is on screen.
+  mapName_ = UIUtil::FindText(root, "ContentRoot/TopPanel/MapName");
+  battleInfo_ = UIUtil::FindText(root, "ContentRoot/DamagePanel/BattleInfo");
 }
 
 void UILobbyView::onStart() {

@@ -6,13 +6,14 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "ui/UIManager.h"
+#include "ui/UIUtil.h"
 
 namespace qy {
 namespace {
+// The view manager's quiet lookup, with the miss reported.
 template <class T>
 T* requireComponent(Node* root, const NodePath& path, const char* kind) {
-  Node* n = root ? root->find(path) : nullptr;
-  T* c = n ? n->getComponent<T>() : nullptr;
+  T* c = UIUtil::Find<T>(root, path);
   if (!c) log::error(std::string("view ") + (root ? root->name() : "?") + ": no " + kind + " at " + path.text());
   return c;
 }
@@ -47,9 +48,8 @@ void setTextColor(Text* label, const std::string& hex) {
 }
 
 void bindMaskClose(Node* root, const std::string& viewName) {
-  Node* mask = root ? root->find("ContentRoot/MaskBtn") : nullptr;
-  Button* b = mask ? mask->getComponent<Button>() : nullptr;
-  if (b) b->onClick.addListener([viewName] { UIManager::Instance().CloseUI(viewName); });
+  if (Button* b = UIUtil::FindButton(root, "ContentRoot/MaskBtn"))
+    b->onClick.addListener([viewName] { UIManager::Instance().CloseUI(viewName); });
 }
 
 }  // namespace qy
