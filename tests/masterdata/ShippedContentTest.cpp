@@ -1,9 +1,10 @@
 // The shipped tables in assets/Config: they load, they hold every id the rules name, and what
-// they name exists. Keys no record reads and ids one table names that another lacks are
-// printed for the content authors; they fail nothing by themselves.
+// they name exists. A key no record reads (most often a misspelled one) and an id one table
+// names that another lacks fail the run, each listed.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/Resources.h"
 #include "masterdata/MasterManager.h"
@@ -111,13 +112,15 @@ TEST_F(ShippedContent, EquipmentLookupsTheGeneratorNeeds) {
   EXPECT_NE(m.getEquipUpgrade(1), nullptr);
 }
 
-TEST_F(ShippedContent, ReportsUnreadKeysAndDanglingIds) {
-  std::printf("[ content ] %zu key(s) no record reads\n", report->unreadKeys.size());
-  for (const std::string& line : report->unreadKeys) std::printf("[ unread  ] %s\n", line.c_str());
+TEST_F(ShippedContent, EveryKeyIsReadAndEveryNamedIdExists) {
+  auto listed = [](const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += "\n  " + line;
+    return out;
+  };
+  EXPECT_TRUE(report->unreadKeys.empty()) << "keys no record reads:" << listed(report->unreadKeys);
   std::vector<std::string> dangling = registry->findDanglingReferences();
-  std::printf("[ content ] %zu id(s) named but missing\n", dangling.size());
-  for (const std::string& line : dangling) std::printf("[ missing ] %s\n", line.c_str());
-  SUCCEED();
+  EXPECT_TRUE(dangling.empty()) << "ids named but missing:" << listed(dangling);
 }
 
 }  // namespace
