@@ -1,5 +1,7 @@
 #include "screens/UIGmView.h"
 
+#include <algorithm>
+
 #include "core/GameHooks.h"
 #include "core/Logger.h"
 #include "engine/Messenger.h"
@@ -14,6 +16,14 @@ namespace {
 constexpr int32_t kDiamond = 6000, kCoin = 6001, kExp = 6003;
 
 void grant(PlyPlayer& p, int32_t id, const char* count) { DropModule::dropOne(p, 1, id, BigInteger::fromString(count)); }
+
+// A level the level table lacks has no realm name and no experience need, and the level
+// would never rise again: the level jumps stop at the table's last level.
+int32_t clampLevel(int32_t level) {
+  int32_t last = 0;
+  for (const MstLevel& l : MasterManager::Instance().MstLevelDict) last = std::max(last, l.id);
+  return std::min(level, last);
+}
 }  // namespace
 
 void UIGmView::onCreate() {
@@ -42,7 +52,7 @@ void UIGmView::runTest(int n, PlyPlayer& p) {
       for (int32_t id = 400001; id < 400001 + 24; ++id) grant(p, id, "1000");
       break;
     case 3: {
-      p.level = 3000;
+      p.level = clampLevel(3000);
       p.sword_level = 800;
       p.sword_advance_level = 80;
       p.role_star_level = 80;
@@ -67,7 +77,7 @@ void UIGmView::runTest(int n, PlyPlayer& p) {
       grant(p, kExp, "10000000000");
       break;
     case 7:
-      p.level += 1000;
+      p.level = clampLevel(p.level + 1000);
       p.onLevelUpgrade();
       break;
     case 8:

@@ -68,13 +68,14 @@ TEST_F(GameFlowTest, GmPanelButtonsGrantWhatTheyName) {
   EXPECT_EQ(player().getItemCount(1008), BigInteger(100000));
   EXPECT_EQ(player().getItemCount(400024), BigInteger(1000));
   run("click UIGm ContentRoot/TestBtn3\nclick UIGm ContentRoot/TestBtn3\n");
-  EXPECT_EQ(player().level, 3000);
+  const int32_t last = MasterManager::Instance().MstLevelDict.records().back().id;
+  EXPECT_EQ(player().level, last);  // the jump to 3000 stops at the table's last level
   EXPECT_EQ(player().tower_level, 120);
   int owned = 0;
   for (auto& [id, s] : player().skill_array) owned += (id >= 11001 && id <= 11004);
   EXPECT_EQ(owned, 4);  // pressed twice, still one record each
   std::string json = run("print-player\n");
-  EXPECT_NE(json.find("\"level\":3000"), std::string::npos);
+  EXPECT_NE(json.find("\"level\":" + std::to_string(last)), std::string::npos);
   run("click UIGm ContentRoot/TestBtn4\n");
   EXPECT_EQ(player().level, 0);  // a fresh save
 }

@@ -1,5 +1,7 @@
 // The offline report and the GM panel in the whole game: what the report shows for the time
 // away and who may close it; what the panel's buttons do to the live record.
+#include <algorithm>
+
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
 #include "screens/RecordViews.h"
@@ -67,6 +69,11 @@ class GmPanelTest : public test::GameFixture {
     run("click UILobby ContentRoot/TopPanel/OpenGmBtn\nwait 0.1\nexpect-open UIGm\n");
   }
   void press(int n) { run("click UIGm ContentRoot/TestBtn" + std::to_string(n) + "\n"); }
+  static int32_t lastLevel() {
+    int32_t last = 0;
+    for (const MstLevel& l : MasterManager::Instance().MstLevelDict) last = std::max(last, l.id);
+    return last;
+  }
 };
 
 TEST_F(GmPanelTest, CurrencyButtonsGrantTheirAmounts) {
@@ -97,10 +104,15 @@ TEST_F(GmPanelTest, ExperienceLevelAndDayChangeButtons) {
   EXPECT_EQ(player().level, 2);
   EXPECT_EQ(player().exp, BigInteger::fromString("10000000000") - need);
 
-  // TestBtn7: a thousand levels at once; the attributes follow the new level.
+  // TestBtn7: a thousand levels at once, stopping at the table's last level so that the realm
+  // keeps its name and experience need.
   press(7);
-  EXPECT_EQ(player().level, 1002);
-  EXPECT_NE(run("print-player\n").find("\"level\":1002"), std::string::npos);
+  const int32_t last = lastLevel();
+  ASSERT_LT(last, 1002) << "the shipped table should be shorter than the jump";
+  EXPECT_EQ(player().level, last);
+  EXPECT_NE(run("print-player\n").find("\"level\":" + std::to_string(last)), std::string::npos);
+  run("wait 1.1\n");
+  EXPECT_EQ(textOf("UIPlayer", "ContentRoot/NowLevel"), MasterManager::Instance().getLevel(last)->name);
 
   // TestBtn8: today's counters start over.
   player().daily_online_time = 500;
@@ -122,7 +134,7 @@ TEST_F(GmPanelTest, TheJumpOverwritesAndKeepsOneRecordPerSkill) {
   EXPECT_EQ(owned, 4);
   EXPECT_EQ(player().skill_array.get(11002)->level, 5);
   EXPECT_EQ(player().skill_array.get(11004)->level, 800);
-  EXPECT_EQ(player().level, 3000);
+  EXPECT_EQ(player().level, lastLevel()) << "the jump to 3000 stops at the last level of the table";
   EXPECT_EQ(player().pass_max_map_id, 20);
   EXPECT_EQ(player().pass_max_map_level, 100);
 }
