@@ -32,7 +32,8 @@ int64_t CommonUtil::GetServerTime() {
 
 int32_t CommonUtil::GetCurrentTime() {
   const auto server = static_cast<int32_t>(GetServerTime());
-  const double played = std::floor(static_cast<double>(GameClock::instance().systemDeltaTime));
+  // A second of frames counts as the whole-second tick counts it, within its tolerance.
+  const double played = std::floor(GameClock::instance().systemDeltaTime + GameClock::kSecondTolerance);
   // Wraps like the 32-bit field it is stored in, rather than overflowing.
   const bool usable = std::isfinite(played) && std::fabs(played) < 1e15;
   const int64_t sum = static_cast<int64_t>(server) + (usable ? static_cast<int64_t>(played) : 0);

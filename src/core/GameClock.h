@@ -8,16 +8,23 @@ namespace qy {
 
 struct GameClock {
   int64_t serverTime = 0;       // seconds since 1970; 0 = no server reply yet
-  float systemDeltaTime = 0.f;  // seconds of frame time since serverTime was last set
+  // Seconds of frame time since serverTime was last set. Double precision: a float stops
+  // counting 60 fps frames after about a week and drifts by minutes a day before that.
+  double systemDeltaTime = 0.0;
 
   static GameClock& instance();
 
   // A server reply: the new time, and the frame time counts from it again.
   void setServerTime(int64_t seconds) {
     serverTime = seconds;
-    systemDeltaTime = 0.f;
+    systemDeltaTime = 0.0;
   }
-  void addFrameTime(float delta) { systemDeltaTime += delta; }
+  void addFrameTime(double delta) { systemDeltaTime += delta; }
+
+  // How close to one second the gathered frame time must come for the whole-second tick:
+  // 60 frames of 1/60 s make one second whatever their rounding.
+  static constexpr double kSecondTolerance = 1e-6;
+  static bool reachesSecond(double gathered) { return gathered >= 1.0 - kSecondTolerance; }
 };
 
 }  // namespace qy

@@ -1,5 +1,6 @@
 #include "game/GameManager.h"
 
+#include "core/GameClock.h"
 #include "core/Logger.h"
 #include "engine/Engine.h"
 #include "engine/Messenger.h"
@@ -26,9 +27,9 @@ void GameManager::onUpdate(float delta) {
   DataManager::Instance().addSystemDeltaTime(delta);
   if (lobbyScene) lobbyScene->onUpdate(delta);
   secondTimer += delta;
-  if (secondTimer >= 1.f) {
+  if (GameClock::reachesSecond(secondTimer)) {
     // One tick however long the frame was; the excess is dropped.
-    secondTimer = 0.f;
+    secondTimer = 0.0;
     onUpdateSecond();
   }
 }

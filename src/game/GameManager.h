@@ -32,7 +32,7 @@ class GameManager : public MonoSingleton<GameManager> {
 
   bool isInit = false;
   std::unique_ptr<LobbyScene> lobbyScene;
-  float secondTimer = 0.f;
+  double secondTimer = 0.0;  // frame time gathered towards the next whole second
   bool saveFlag = false;
 
  private:

@@ -136,8 +136,8 @@ bool DataManager::save() {
 }
 
 int64_t DataManager::serverTime() const { return GameClock::instance().serverTime; }
-float DataManager::systemDeltaTime() const { return GameClock::instance().systemDeltaTime; }
-void DataManager::addSystemDeltaTime(float time) { GameClock::instance().addFrameTime(time); }
+double DataManager::systemDeltaTime() const { return GameClock::instance().systemDeltaTime; }
+void DataManager::addSystemDeltaTime(double time) { GameClock::instance().addFrameTime(time); }
 void DataManager::setServerTime(int64_t time) { GameClock::instance().setServerTime(time); }
 
 bool DataManager::isPlayToponAd() const { return CommonUtil::Random() > gameInfo.tapad_percent; }

@@ -46,8 +46,8 @@ class DataManager : public Singleton<DataManager> {
 
   // The game clock (core/GameClock.h).
   int64_t serverTime() const;
-  float systemDeltaTime() const;
-  void addSystemDeltaTime(float time);
+  double systemDeltaTime() const;
+  void addSystemDeltaTime(double time);
   void setServerTime(int64_t time);
 
   // Server switches: true exactly when the field is 1.
