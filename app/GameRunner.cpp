@@ -1,12 +1,11 @@
 #include "GameRunner.h"
 
-#include <chrono>
 #include <csignal>
-#include <thread>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 
+#include "GameHost.h"
 #include "ScriptDriver.h"
 #include "WindowHost.h"
 #include "core/CommonUtil.h"
@@ -15,7 +14,6 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
-#include "engine/render/Renderer.h"
 #include "GameSetup.h"
 #include "game/GameLaunch.h"
 #include "net/HttpModule.h"
@@ -34,53 +32,17 @@ const char* kUsage =
     "usage: qingyun [--headless] [--data-dir DIR] [--script FILE|-] [--fps N] [--seed N]\n"
     "               [--screenshot FILE] [--server URL]\n";
 
-// What the script driver and the plain loops need of either host.
-class Host : public ScriptHost {
- public:
-  explicit Host(const RunOptions& o) : options_(o) {}
-  bool open() {
-    if (options_.headless) return true;
-    WindowHost::Options wo;
-    // The window's focus and minimising are the game's focus and pause.
-    wo.onFocus = [](bool focus) {
-      if (GameManager::HasInstance()) GameManager::Instance().OnApplicationFocus(focus);
-    };
-    wo.onPause = [](bool pause) {
-      if (GameManager::HasInstance()) GameManager::Instance().OnApplicationPause(pause);
-    };
-    if (!window_.open(wo)) return false;
-    return true;
-  }
-  float frameTime() const override { return 1.f / static_cast<float>(options_.fps); }
-  void advance(float dt) override {
-    if (!options_.headless) window_.pumpEvents();
-    Engine::instance().frame(dt);
-    if (!options_.headless && window_.renderer()) window_.renderer()->drawFrame();
-  }
-  bool screenshot(const std::string& path) override {
-    if (!options_.headless) return window_.saveScreenshot(path);
-    if (!offscreen_) offscreen_ = Renderer::createOffscreen(540, 960);
-    if (!offscreen_) return false;
-    offscreen_->drawFrame();
-    return offscreen_->saveScreenshot(path);
-  }
-  // The real game loop: a window runs in real time; headless runs frames as fast as it can.
-  void runUntilQuit() {
-    while (!Engine::instance().quitRequested() && !g_stop) {
-      if (options_.headless) {
-        Engine::instance().frame(frameTime());
-      } else if (!window_.runFrame()) {
-        break;
-      }
-    }
-  }
-  bool windowClosed() { return !options_.headless && !window_.isOpen(); }
-
- private:
-  const RunOptions& options_;
-  WindowHost window_;
-  std::unique_ptr<Renderer> offscreen_;
-};
+// Opens the game window; its focus and minimising are the game's focus and pause.
+bool openWindow(WindowHost& window) {
+  WindowHost::Options wo;
+  wo.onFocus = [](bool focus) {
+    if (GameManager::HasInstance()) GameManager::Instance().OnApplicationFocus(focus);
+  };
+  wo.onPause = [](bool pause) {
+    if (GameManager::HasInstance()) GameManager::Instance().OnApplicationPause(pause);
+  };
+  return window.open(wo);
+}
 
 std::string playerJson() {
   DataManager& dm = DataManager::Instance();
@@ -97,23 +59,16 @@ void writePendingSave() {
 }
 
 // Frames until start-up has opened the start view (or the version view), or failed; at most
-// ten seconds of real time, so a slow game server still answers in a headless run.
-void runStartUp(Host& host) {
+// ten seconds of game time. A headless frame waits for the game server's reply, so a slow
+// server still answers in time.
+void runStartUp(GameHost& host) {
   auto started = [] {
     if (!UIManager::HasInstance()) return false;
     for (auto& v : UIManager::Instance().openViews())
       if (v.name == "UIStart" || v.name == "UIVersion") return true;
     return false;
   };
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!Engine::instance().quitRequested() && std::chrono::steady_clock::now() < until) {
-    host.advance(host.frameTime());
-    if (started()) {
-      host.advance(host.frameTime());
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  if (host.runUntil(started, static_cast<long long>(10.f / host.frameTime()))) host.advance(host.frameTime());
 }
 
 }  // namespace
@@ -173,11 +128,16 @@ int runGame(const RunOptions& options) {
   if (options.seed) CommonUtil::SetRandomSeed(*options.seed);
 
   registerGame();
-  Host host(options);
-  if (!host.open()) {
+  WindowHost window;
+  if (!options.headless && !openWindow(window)) {
     log::error("the game window cannot be opened; try --headless");
     return 1;
   }
+  GameHost::Options ho;
+  ho.fps = options.fps;
+  std::unique_ptr<GameHost> hostOf = options.headless ? std::make_unique<GameHost>(ho)
+                                                      : std::make_unique<GameHost>(ho, window);
+  GameHost& host = *hostOf;
   Engine::instance().loadScene(0);
 
   int code = 0;
@@ -199,7 +159,7 @@ int runGame(const RunOptions& options) {
       }
     }
   } else {
-    host.runUntilQuit();
+    host.runUntilQuit([] { return g_stop != 0; });
   }
   if (GameLaunch::startupFailed()) return 3;
   writePendingSave();

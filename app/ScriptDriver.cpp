@@ -8,7 +8,6 @@
 
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "engine/render/Renderer.h"
 #include "engine/input/Input.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/InputField.h"
@@ -220,21 +219,6 @@ class Driver {
 };
 
 }  // namespace
-
-HeadlessScriptHost::HeadlessScriptHost(int fps, int shotWidth, int shotHeight)
-    : frameTime_(1.f / static_cast<float>(fps > 0 ? fps : 30)), shotWidth_(shotWidth), shotHeight_(shotHeight) {}
-
-HeadlessScriptHost::~HeadlessScriptHost() = default;
-
-void HeadlessScriptHost::advance(float dt) { Engine::instance().frame(dt); }
-
-bool HeadlessScriptHost::screenshot(const std::string& path) {
-  if (!renderer_) renderer_ = Renderer::createOffscreen(shotWidth_, shotHeight_);
-  if (!renderer_) return false;
-  renderer_->invalidate();
-  renderer_->drawFrame();
-  return renderer_->saveScreenshot(path);
-}
 
 int runScript(std::istream& in, ScriptHost& host, std::ostream& out, std::ostream& err) {
   Driver driver(host, out);

@@ -25,7 +25,6 @@
 // A PATH is relative to the root node of the open view VIEW ("ContentRoot/MaskBtn").
 #include <functional>
 #include <iosfwd>
-#include <memory>
 #include <string>
 
 namespace qy {
@@ -45,24 +44,6 @@ class ScriptHost {
   std::function<std::string()> printPlayer;
   // Installed by the game: writes the pending save, if any (run at quit).
   std::function<void()> writePendingSave;
-};
-
-class Renderer;
-
-// The host of a headless run: each frame is 1/fps seconds of game time on the engine, run as
-// fast as the machine goes; screenshots are drawn offscreen (540 x 960 unless told).
-class HeadlessScriptHost : public ScriptHost {
- public:
-  explicit HeadlessScriptHost(int fps = 30, int shotWidth = 540, int shotHeight = 960);
-  ~HeadlessScriptHost() override;
-  float frameTime() const override { return frameTime_; }
-  void advance(float dt) override;
-  bool screenshot(const std::string& path) override;
-
- private:
-  float frameTime_;
-  int shotWidth_, shotHeight_;
-  std::unique_ptr<Renderer> renderer_;
 };
 
 // Runs the script read from `in`; output of the print commands goes to `out`, the failure line

@@ -96,6 +96,8 @@ void SimpleHttp::onUpdate(float) {
   if (m_webRequest && m_webRequest->poll()) Complete();
 }
 
+bool SimpleHttp::settled() { return !m_webRequest || m_webRequest->poll(); }
+
 void SimpleHttp::Complete() {
   if (!m_info) return;
   // m_info stays set while the callback runs, so a request issued from it queues behind.

@@ -41,6 +41,10 @@ class SimpleHttp : public MonoSingleton<SimpleHttp> {
   // Requests waiting behind the one in flight.
   size_t queued() const { return infoQueue.size(); }
   bool busy() const { return m_info != nullptr; }
+  // Advances the request in flight without completing it; true when none is in flight or it
+  // has finished (its callback runs at the next frame). A host that lets frames wait for the
+  // network polls this until it answers true; the request's time-out bounds the wait.
+  bool settled();
 
  private:
   std::deque<std::unique_ptr<HttpInfo>> infoQueue;

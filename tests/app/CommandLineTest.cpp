@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,96 @@ GameRun runGame(const std::vector<std::string>& args, const std::string& input,
   waitpid(pid, &status, 0);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return r;
+}
+
+// A game server on loopback that answers the start chain as the companion server does; its
+// clock reads the device's at every request. Every other path echoes.
+struct GameServer {
+  static constexpr const char* kApi = "gameapi/app/morvenda/";
+  test::LoopbackServer server;
+
+  GameServer() {
+    server.reply(api("api/app_version/checkgame/"), 200,
+                 R"({"code":0,"app_version":"5","tap_game_id":"1","tap_game_url":"https://example.test/game"})");
+    server.handle(api("api/statistic/gettime/"), [](const test::RecordedRequest&, test::Reply& reply) {
+      reply.body = R"({"time":)" + std::to_string(std::time(nullptr)) + "}";
+    });
+    server.reply(api("api/statistic/getAdInfo/"), 200, R"({"code":0,"uid":"7"})");
+    server.handle(api("api/statistic/gameinfo/"), [](const test::RecordedRequest&, test::Reply& reply) {
+      reply.body = R"({"open_ad":1,"is_gm":0,"qq_state":0,"tapad_percent":0,"server_time":)" +
+                   std::to_string(std::time(nullptr)) + "}";
+    });
+  }
+  static std::string api(const std::string& path) { return std::string(kApi) + path; }
+  // The requests that reached `path` under the game's API root, in order.
+  std::vector<test::RecordedRequest> to(const std::string& path) const {
+    std::vector<test::RecordedRequest> out;
+    for (auto& r : server.requests())
+      if (r.path == "/" + api(path)) out.push_back(r);
+    return out;
+  }
+};
+
+// Headless against a real server: the start chain reaches the lobby, the server-time poll and
+// the rank report go out on the lobby's 30th second and the game hears their replies.
+TEST(CommandLineTest, TheHeadlessProgramPlaysAgainstItsServerUpToTheRankReport) {
+  test::TempDir dir;
+  GameServer game;
+  GameRun r = runGame({"--headless", "--data-dir", dir.path(), "--server", game.server.baseUrl(), "--script", "-"},
+                      "wait 1\nclick UIStart ContentRoot/StartGameBtn\nwait 2\nexpect-open UILobby\n"
+                      "click UIOffline ContentRoot/ConfirmBtn\nwait 30.9\nquit\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+
+  auto version = game.to("api/app_version/checkgame/");
+  auto login = game.to("account/user/login/");
+  ASSERT_EQ(version.size(), 1u);
+  ASSERT_EQ(login.size(), 1u);
+  const std::string device = version[0].field("mac_id");
+  EXPECT_EQ(login[0].field("account"), device);
+  EXPECT_EQ(game.to("api/statistic/gameinfo/").size(), 1u);
+  EXPECT_EQ(game.to("api/statistic/getAdInfo/").size(), 1u);
+  // One server time for the start view, one from the lobby's poll after 30 s.
+  auto times = game.to("api/statistic/gettime/");
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_EQ(times[1].field("token"), device);
+  auto ranks = game.to("api/statistic/rankreport/");
+  ASSERT_EQ(ranks.size(), 1u);
+  EXPECT_EQ(ranks[0].field("account"), device);
+  EXPECT_EQ(ranks[0].field("online_time"), "30");
+
+  auto log = readFile(dir.file("logs/qingyun.log"));
+  ASSERT_TRUE(log.has_value());
+  const std::string heard = "onGetServerTimeSuccess {\"time\":";
+  size_t first = log->find(heard);
+  ASSERT_NE(first, std::string::npos) << *log;
+  EXPECT_NE(log->find(heard, first + 1), std::string::npos) << "the poll's reply was not heard";
+}
+
+// A script's run is a function of the script, the seed and the server's replies: two runs on
+// fresh data folders end with the same player record, clock readings aside.
+TEST(CommandLineTest, TheSameScriptTwiceGivesTheSameRecord) {
+  const std::string script =
+      "wait 1\nclick UIStart ContentRoot/StartGameBtn\nwait 2\nclick UIOffline ContentRoot/ConfirmBtn\n"
+      "wait 12.5\nprint-player\nquit\n";
+  GameServer game;
+  std::string records[2];
+  for (auto& record : records) {
+    test::TempDir dir;
+    GameRun r = runGame({"--headless", "--data-dir", dir.path(), "--server", game.server.baseUrl(), "--seed", "42",
+                         "--script", "-"},
+                        script);
+    ASSERT_EQ(r.code, 0) << r.out;
+    // Readings of the clocks (seconds since 1970) differ between runs, and so does the offline
+    // time of a fresh record: 0 or 1 s, whether a second began between its creation on the
+    // device's clock and the server's reply.
+    record = std::regex_replace(r.out, std::regex(R"(:1[0-9]{9}\b)"), ":T");
+    record = std::regex_replace(record, std::regex(R"(("offline_time"|"history_offline_time"):[01]\b)"), "$1:T");
+  }
+  EXPECT_NE(records[0].find("\"daily_online_time\":"), std::string::npos) << records[0];
+  auto [a, b] = std::mismatch(records[0].begin(), records[0].end(), records[1].begin(), records[1].end());
+  EXPECT_TRUE(a == records[0].end() && b == records[1].end())
+      << "first difference:\n" << std::string(a - std::min<ptrdiff_t>(a - records[0].begin(), 60), records[0].end()).substr(0, 160)
+      << "\n" << std::string(b - std::min<ptrdiff_t>(b - records[1].begin(), 60), records[1].end()).substr(0, 160);
 }
 
 TEST(CommandLineTest, HeadlessScriptQuitExitsCleanly) {

@@ -4,12 +4,11 @@
 // run() plays script lines and fails the test with the driver's message when a line fails.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ctime>
 #include <sstream>
 #include <string>
-#include <thread>
 
+#include "GameHost.h"
 #include "GameSetup.h"
 #include "ScriptDriver.h"
 #include "channel/AdvertService.h"
@@ -26,7 +25,6 @@
 #include "game/PlayerModule.h"
 #include "masterdata/MasterManager.h"
 #include "net/HttpModule.h"
-#include "net/SimpleHttp.h"
 #include "persistence/DBPlayer.h"
 #include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
@@ -38,22 +36,6 @@
 #include "ui/UIManager.h"
 
 namespace qy::test {
-
-// Frames of simulated time with a short real pause each, so that replies of the loopback
-// server arrive within the waits of a script as they would in real play.
-class InProcessHost : public ScriptHost {
- public:
-  float frameTime() const override { return 1.f / 30.f; }
-  void advance(float dt) override {
-    Engine::instance().frame(dt);
-    // A request in flight gets up to 20 ms of real time a frame, so loopback replies arrive
-    // within a script's waits however busy the machine is.
-    for (int i = 0; i < 20 && SimpleHttp::HasInstance() && SimpleHttp::Instance().busy(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  bool screenshot(const std::string&) override { return false; }
-};
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -155,7 +137,8 @@ class GameFixture : public ::testing::Test {
   const long long now = static_cast<long long>(std::time(nullptr));
   TempDir dir;
   LoopbackServer server;
-  InProcessHost host;
+  // The program's own headless host: frames wait for the loopback server's replies.
+  GameHost host;
 };
 
 }  // namespace qy::test

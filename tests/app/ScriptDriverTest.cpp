@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "GameHost.h"
 #include "ScriptDriver.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -120,7 +121,7 @@ class ScriptDriverTest : public ::testing::Test {
   static inline bool loaded = false;
   test::TempDir dir;
   // Frames of 1/32 s, so that hold times add up exactly.
-  HeadlessScriptHost host{32, 270, 480};
+  GameHost host{{.fps = 32, .shotWidth = 270, .shotHeight = 480}};
   std::ostringstream out, err;
   int saves = 0;
 };
