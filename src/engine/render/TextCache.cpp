@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/widgets/TextLayout.h"
 
 namespace qy {
 
@@ -46,89 +47,16 @@ std::string findCjkFontFile(int* faceIndex) {
 
 namespace {
 
-// The code point at s[i], advancing i.
-Uint32 nextCodePoint(const std::string& s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i++]);
-  if (c < 0x80) return c;
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-  Uint32 cp = c & (0x3F >> extra);
-  for (int k = 0; k < extra && i < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  return cp;
-}
+using Piece = TextRun;
+using Line = TextLine;
 
-struct Piece {
-  std::string text;
-  Color color;
-};
-struct Line {
-  std::vector<Piece> pieces;
-  int width = 0;
-};
-
-void append(Line& line, const std::string& bytes, Color c, int adv) {
-  if (line.pieces.empty() || !(line.pieces.back().color == c)) line.pieces.push_back({"", c});
-  line.pieces.back().text += bytes;
-  line.width += adv;
-}
-
-// Splits the runs into lines no wider than maxWidth (0: only at newlines).
+// Splits the runs into lines no wider than maxWidth (0: only at newlines), by the font's advances.
 std::vector<Line> layout(TTF_Font* font, const std::vector<TextRun>& runs, int maxWidth) {
-  std::vector<Line> lines(1);
-  // Where the current line could break at a space: piece index, byte offset, width before.
-  struct Break {
-    size_t piece;
-    size_t offset;
-    int width;
-  };
-  std::optional<Break> lastSpace;
-  for (const TextRun& run : runs) {
-    for (size_t i = 0; i < run.text.size();) {
-      size_t start = i;
-      Uint32 cp = nextCodePoint(run.text, i);
-      std::string bytes = run.text.substr(start, i - start);
-      if (cp == '\n') {
-        lines.emplace_back();
-        lastSpace.reset();
-        continue;
-      }
-      int minx, maxx, miny, maxy, adv = 0;
-      if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
-      Line& line = lines.back();
-      if (maxWidth > 0 && line.width > 0 && line.width + adv > maxWidth && cp != ' ') {
-        Line next;
-        if (lastSpace) {
-          // Latin words move to the next line whole.
-          Break b = *lastSpace;
-          std::vector<Piece> rest(line.pieces.begin() + b.piece, line.pieces.end());
-          line.pieces.resize(b.piece + 1);
-          std::string& cut = line.pieces.back().text;
-          rest.front().text = cut.substr(b.offset + 1);  // the space itself goes
-          cut.resize(b.offset);
-          if (rest.front().text.empty()) rest.erase(rest.begin());
-          int restWidth = 0;
-          for (auto& p : rest) {
-            int w = 0;
-            TTF_SizeUTF8(font, p.text.c_str(), &w, nullptr);
-            restWidth += w;
-          }
-          next.pieces = std::move(rest);
-          next.width = restWidth;
-          line.width = b.width;
-        }
-        lines.push_back(std::move(next));
-        lastSpace.reset();
-      }
-      Line& cur = lines.back();
-      if (cp == ' ') {
-        size_t pieceIndex = cur.pieces.empty() || !(cur.pieces.back().color == run.color) ? cur.pieces.size()
-                                                                                         : cur.pieces.size() - 1;
-        size_t offset = pieceIndex < cur.pieces.size() ? cur.pieces[pieceIndex].text.size() : 0;
-        lastSpace = Break{pieceIndex, offset, cur.width};
-      }
-      append(cur, bytes, run.color, adv);
-    }
-  }
-  return lines;
+  return layoutTextLines(runs, maxWidth, [font](uint32_t cp) {
+    int minx, maxx, miny, maxy, adv = 0;
+    if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
+    return adv;
+  });
 }
 
 }  // namespace
