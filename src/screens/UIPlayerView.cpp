@@ -97,6 +97,11 @@ void UIPlayerView::onUpdateSecond() {
   for (auto& c : rolePropertyCells_) c->onRefresh();
 }
 
+void UIPlayerView::onRecordChanged() {
+  onUpdateSecond();
+  onTalentRefresh();
+}
+
 void UIPlayerView::openRolePropertyPanel(bool open) {
   setActive(rolePropertyPanel_, open);
   if (open) refreshRoleProperties();

@@ -21,6 +21,8 @@ class UIPlayerView : public UIBaseView {
   void onCreate() override;
   void onStart() override;
   void onUpdateSecond() override;
+  // Also recolours the fortune slots: a new save or a GM change may have replaced them.
+  void onRecordChanged() override;
 
   void onRefresh();
   void onTalentRefresh();

@@ -8,9 +8,14 @@
 // frame), onUpdate every frame (the base counts whole seconds and calls onUpdateSecond),
 // onDestroy (unregister listeners; runs once when the view's node goes, at the end of the frame
 // in which the view was closed).
+//
+// Every open view redraws on the frame after any change of the player record (the record's
+// operations announce each change with "OnSavePlayerData"), however many changes came in and
+// whichever view made them, so a purchase in one panel shows in every figure at once.
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Messenger.h"
 
 namespace qy {
 
@@ -18,6 +23,7 @@ class Animator;
 
 class UIBaseView : public Component {
  public:
+  UIBaseView();
   ~UIBaseView() override;
 
   // A derived view that overrides the frame hook calls this one to keep its seconds.
@@ -25,9 +31,15 @@ class UIBaseView : public Component {
   // About once a second, from the frame hook. The remainder of each second is dropped.
   virtual void onUpdateSecond() {}
   virtual void onInit(const std::string& v) { viewName = v; }
+  // The redraw after a change of the player record; by default the once-a-second refresh.
+  virtual void onRecordChanged() { onUpdateSecond(); }
 
   std::string viewName;
   float secondTimer = 0.f;
+
+ private:
+  Connection recordChange_;
+  bool recordChanged_ = false;
 };
 
 // Keeps the animation controller of its node, found when the panel is created.

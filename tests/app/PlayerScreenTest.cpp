@@ -257,5 +257,29 @@ TEST_F(PlayerScreenTest, RolePropertyListPricesLevelsAndLocksByTheUnlockingSkill
       "expect-active UIPlayer ContentRoot/RolePropertyPanel false\n");
 }
 
+// A change of the record redraws the whole screen on the next frame, not at the next second
+// and not only the part that made it.
+TEST_F(PlayerScreenTest, AChangeOfTheRecordRedrawsTheScreenOnTheNextFrame) {
+  player().coin = BigInteger::fromString("100000000");
+  run("click UIPlayer ContentRoot/OpenRolePropertyBtn\nwait 1.05\n");
+  screen().secondTimer = 0.f;  // the once-a-second refresh is most of a second away
+  Node* content = widget("UIPlayer", "ContentRoot/RolePropertyPanel/Frame/RolePropertyList/RolePropertyListContent");
+  ASSERT_NE(content, nullptr);
+  Node* buy = content->children().front()->find("UnlockPanel/UpgradeBtn1");
+  ASSERT_TRUE(buy->getComponent<Button>()->click());
+  run("frames 2\n");
+  EXPECT_EQ(text("PlayerCoin"), "拥有灵石：" + CommonUtil::FormatNumber(player().coin));
+
+  // A new save from the GM panel empties the fortune slots: their coloured bars go too.
+  player().role_talent_array.insert_or_assign(1, PlyRoleTalent{1, MasterManager::Instance().MstRoleTalentDict.records().front().id});
+  screen().onTalentRefresh();
+  ASSERT_TRUE(shown("RoleTalentBg1"));
+  DataManager::Instance().gameInfo.is_gm = 1;
+  run("wait 1.05\nclick UILobby ContentRoot/TopPanel/OpenGmBtn\nframes 1\n");
+  screen().secondTimer = 0.f;
+  run("click UIGm ContentRoot/TestBtn4\nframes 2\n");
+  EXPECT_FALSE(shown("RoleTalentBg1"));
+}
+
 }  // namespace
 }  // namespace qy
