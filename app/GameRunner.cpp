@@ -32,9 +32,11 @@ const char* kUsage =
     "usage: qingyun [--headless] [--data-dir DIR] [--script FILE|-] [--fps N] [--seed N]\n"
     "               [--screenshot FILE] [--server URL]\n";
 
-// Opens the game window; its focus and minimising are the game's focus and pause.
-bool openWindow(WindowHost& window) {
+// Opens the game window at `fps` frames a second; its focus and minimising are the game's
+// focus and pause.
+bool openWindow(WindowHost& window, int fps) {
   WindowHost::Options wo;
+  wo.maxFps = fps;
   wo.onFocus = [](bool focus) {
     if (GameManager::HasInstance()) GameManager::Instance().OnApplicationFocus(focus);
   };
@@ -129,7 +131,7 @@ int runGame(const RunOptions& options) {
 
   registerGame();
   WindowHost window;
-  if (!options.headless && !openWindow(window)) {
+  if (!options.headless && !openWindow(window, options.fps)) {
     log::error("the game window cannot be opened; try --headless");
     return 1;
   }

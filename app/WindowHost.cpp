@@ -63,8 +63,15 @@ struct WindowHost::Impl {
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           if (options.onFocus) options.onFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
         } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          if (e.window.event == SDL_WINDOWEVENT_RESTORED) renderer->expose();
           if (options.onPause) options.onPause(e.window.event == SDL_WINDOWEVENT_MINIMIZED);
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+          // Nothing changed in the game, but the display lost what the window showed.
+          renderer->expose();
         }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+        renderer->invalidate();  // the kept picture is gone with the render targets
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) Input::pointerDown(toCanvas(e.button.x, e.button.y));

@@ -1,8 +1,9 @@
 #pragma once
 // The windowed host: a resizable SDL window (default 540 x 960) showing the 1080 x 1920
 // portrait canvas with bars on the long side, frames run with real time, SDL events pumped
-// into the input routing, and screenshots. With SDL_VIDEODRIVER=offscreen and the software
-// renderer it runs with no display (CI screenshots).
+// into the input routing, and screenshots. A frame where nothing changed presents nothing;
+// exposing or restoring the window shows the picture again. With SDL_VIDEODRIVER=offscreen and
+// the software renderer it runs with no display (CI screenshots).
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,7 +19,7 @@ class WindowHost {
     int height = 960;
     bool software = false;  // SDL's software renderer (always used by the offscreen driver)
     std::string title = "青云";
-    int maxFps = 60;        // frames are capped at this rate
+    int maxFps = 30;        // frames are capped at this rate
     // The window gained (true) or lost (false) the keyboard focus.
     std::function<void(bool)> onFocus;
     // The window was minimised (true) or restored (false): the desktop's pause.

@@ -70,5 +70,50 @@ TEST(WindowHostTest, TheOffscreenWindowRunsFramesAndWritesScreenshots) {
   Engine::reset();
 }
 
+TEST(WindowHostTest, UnchangedFramesPresentNothingUntilTheWindowIsExposedAndFramesKeepTheirRate) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowHost host;
+  WindowHost::Options options;
+  EXPECT_EQ(options.maxFps, 30);
+  options.maxFps = 10;
+  ASSERT_TRUE(host.open(options));
+  Node* ui = Engine::instance().createRoot("UIRoot");
+  ui->rect().sizeDelta = {1080.f, 1920.f};
+  auto* label = ui->createChild("Gain")->addComponent<Text>();
+  label->node()->rect().sizeDelta = {600.f, 100.f};
+  label->setText("灵石 1");
+  label->setFontSize(50);
+
+  ASSERT_TRUE(host.runFrame());
+  const RenderStats& stats = host.renderer()->stats();
+  long long presented = stats.framesPresented;
+  EXPECT_GE(presented, 1);
+  double before = Engine::instance().clock().time;
+  ASSERT_TRUE(host.runFrame());
+  ASSERT_TRUE(host.runFrame());
+  EXPECT_EQ(stats.framesPresented, presented);
+  // Each frame waits out its tenth of a second.
+  EXPECT_GE(Engine::instance().clock().time - before, 0.18);
+
+  host.renderer()->expose();
+  ASSERT_TRUE(host.runFrame());
+  EXPECT_EQ(stats.framesPresented, presented + 1);
+  ASSERT_TRUE(host.runFrame());
+  EXPECT_EQ(stats.framesPresented, presented + 1);
+
+  // A changed label is drawn in its own region, presented, and in the picture.
+  unsigned oldPixels = 0;
+  for (unsigned p : host.renderer()->pixels()) oldPixels += p != 0x000000FFu;
+  label->setText("灵石 12345");
+  ASSERT_TRUE(host.runFrame());
+  EXPECT_EQ(stats.framesPresented, presented + 2);
+  EXPECT_LT(stats.redrawnArea.w * stats.redrawnArea.h, 540 * 960 / 4);
+  unsigned newPixels = 0;
+  for (unsigned p : host.renderer()->pixels()) newPixels += p != 0x000000FFu;
+  EXPECT_GT(newPixels, oldPixels);
+  host.close();
+  Engine::reset();
+}
+
 }  // namespace
 }  // namespace qy

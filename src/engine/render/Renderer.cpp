@@ -54,16 +54,100 @@ struct DrawCmd {
   friend bool operator==(const DrawCmd&, const DrawCmd&) = default;
 };
 
-bool sameVertices(const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const SDL_Vertex &p = a[i], &q = b[i];
-    if (p.position.x != q.position.x || p.position.y != q.position.y || p.tex_coord.x != q.tex_coord.x ||
-        p.tex_coord.y != q.tex_coord.y || p.color.r != q.color.r || p.color.g != q.color.g ||
-        p.color.b != q.color.b || p.color.a != q.color.a)
-      return false;
+bool sameVertex(const SDL_Vertex& p, const SDL_Vertex& q) {
+  return p.position.x == q.position.x && p.position.y == q.position.y && p.tex_coord.x == q.tex_coord.x &&
+         p.tex_coord.y == q.tex_coord.y && p.color.r == q.color.r && p.color.g == q.color.g &&
+         p.color.b == q.color.b && p.color.a == q.color.a;
+}
+
+// A frame's commands with the vertices their geometry points into.
+struct CmdList {
+  std::vector<DrawCmd> cmds;
+  std::vector<SDL_Vertex> verts;
+  void clear() {
+    cmds.clear();
+    verts.clear();
   }
+};
+
+// Whether two commands draw the same pixels; geometry is compared by its vertices, wherever
+// they lie in their lists.
+bool sameCmd(const CmdList& a, size_t i, const CmdList& b, size_t j) {
+  const DrawCmd &p = a.cmds[i], &q = b.cmds[j];
+  if (p.kind != q.kind || p.texture != q.texture || !(p.src == q.src) || !(p.dst == q.dst) || p.angle != q.angle ||
+      p.flip != q.flip || !(p.color == q.color) || !(p.clip == q.clip) || p.vertexCount != q.vertexCount)
+    return false;
+  for (int k = 0; k < p.vertexCount; ++k)
+    if (!sameVertex(a.verts[p.firstVertex + k], b.verts[q.firstVertex + k])) return false;
   return true;
+}
+
+IRect intersect(IRect a, IRect b) {
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+bool empty(IRect r) { return r.w <= 0 || r.h <= 0; }
+IRect unite(IRect a, IRect b) {
+  if (empty(a)) return b;
+  if (empty(b)) return a;
+  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+bool contains(IRect outer, IRect inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// The output pixels a command can touch, within its clip and the output: its rectangle (turned
+// about its centre when rotated) or its vertices' bounds, widened by two pixels for SDL's
+// rounding of float rectangles.
+IRect cmdArea(const CmdList& list, size_t i, IRect output) {
+  const DrawCmd& d = list.cmds[i];
+  float x0, y0, x1, y1;
+  if (d.kind == DrawCmd::Geometry) {
+    x0 = y0 = 1e9f;
+    x1 = y1 = -1e9f;
+    for (int k = 0; k < d.vertexCount; ++k) {
+      const SDL_FPoint& p = list.verts[d.firstVertex + k].position;
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+  } else if (d.angle != 0.f) {
+    float rad = d.angle * 3.14159265f / 180.f;
+    float hw = (std::abs(std::cos(rad)) * d.dst.w + std::abs(std::sin(rad)) * d.dst.h) * 0.5f;
+    float hh = (std::abs(std::sin(rad)) * d.dst.w + std::abs(std::cos(rad)) * d.dst.h) * 0.5f;
+    float cx = d.dst.x + d.dst.w * 0.5f, cy = d.dst.y + d.dst.h * 0.5f;
+    x0 = cx - hw;
+    x1 = cx + hw;
+    y0 = cy - hh;
+    y1 = cy + hh;
+  } else {
+    x0 = d.dst.x;
+    y0 = d.dst.y;
+    x1 = d.dst.x + d.dst.w;
+    y1 = d.dst.y + d.dst.h;
+  }
+  if (x1 < x0 || y1 < y0) return {};
+  auto lo = [](float v) { return static_cast<int>(std::floor(std::max(v, -1e7f))) - 2; };
+  auto hi = [](float v) { return static_cast<int>(std::ceil(std::min(v, 1e7f))) + 2; };
+  IRect r{lo(x0), lo(y0), hi(x1) - lo(x0), hi(y1) - lo(y0)};
+  r = intersect(r, output);
+  if (d.clip.w >= 0) r = intersect(r, d.clip);
+  return r;
+}
+
+// Whether SDL draws a command's pixels the same when a clip rectangle cuts through it. Fills
+// and copies at their own size are drawn pixel by pixel; a scaled copy is stretched from a
+// source rectangle SDL shrinks to the clip in whole pixels, which moves where it samples, and
+// turned copies and geometry are left out as well.
+bool exactUnderClip(const DrawCmd& d) {
+  if (d.kind == DrawCmd::Fill) return true;
+  if (d.kind == DrawCmd::Geometry || d.angle != 0.f || d.flip != 0) return false;
+  return std::lround(d.src.w) == static_cast<int>(d.dst.w) && std::lround(d.src.h) == static_cast<int>(d.dst.h);
 }
 
 struct SpriteTexture {
@@ -82,13 +166,20 @@ struct Renderer::Impl {
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;  // offscreen picture
   SDL_Renderer* ren = nullptr;
-  SDL_Texture* frame = nullptr;    // window: the last picture, shown again when nothing changed
+  // Accelerated window: the last picture, kept in a texture, since a GPU's back buffer holds
+  // nothing certain after a present. Offscreen and software windows draw straight into their
+  // surface, which keeps the last picture by itself.
+  SDL_Texture* frame = nullptr;
+  bool softwareWindow = false;
+  bool needPresent = true;  // window: show the picture even when nothing changed
   int width = 0, height = 0;
   std::map<std::string, SpriteTexture, std::less<>> sprites;
   SDL_Texture* placeholder = nullptr;
   std::unique_ptr<TextCache> texts;
-  std::vector<DrawCmd> cmds, lastCmds;
-  std::vector<SDL_Vertex> verts, lastVerts;
+  size_t textBudget = TextCache::kDefaultByteBudget;
+  CmdList now, last;
+  std::vector<DrawCmd>& cmds = now.cmds;
+  std::vector<SDL_Vertex>& verts = now.verts;
   bool haveLast = false;
   long long frameNo = 0;
   RenderStats stats;
@@ -120,7 +211,8 @@ struct Renderer::Impl {
   bool makeFrameTexture() {
     if (frame) SDL_DestroyTexture(frame);
     frame = nullptr;
-    if (!window) return true;
+    haveLast = false;
+    if (!window || softwareWindow) return true;
     frame = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!frame) log::error(std::string("renderer: no frame texture: ") + SDL_GetError());
     haveLast = false;
@@ -473,22 +565,76 @@ struct Renderer::Impl {
 
   // ------------------------------------------------------------ executing
 
-  void execute() {
+  IRect output() const { return {0, 0, width, height}; }
+
+  // The region that differs from the last picture: the union of the areas of the commands that
+  // differ. The lists are matched up in order (equal heads and tails aside, command by command
+  // in between, the longer list's rest unmatched), so a pixel outside every differing command
+  // is drawn by the same commands in the same order in both frames. Empty when nothing changed.
+  IRect changedRegion() const {
+    IRect out = output();
+    size_t n = now.cmds.size(), m = last.cmds.size(), common = std::min(n, m);
+    size_t head = 0;
+    while (head < common && sameCmd(now, head, last, head)) ++head;
+    size_t tail = 0;
+    while (tail < common - head && sameCmd(now, n - 1 - tail, last, m - 1 - tail)) ++tail;
+    IRect region;
+    for (size_t i = head; i < std::max(n, m) - tail; ++i) {
+      bool inNow = i < n - tail, inLast = i < m - tail;
+      if (inNow && inLast && sameCmd(now, i, last, i)) continue;
+      if (inNow) region = unite(region, cmdArea(now, i, out));
+      if (inLast) region = unite(region, cmdArea(last, i, out));
+    }
+    // A command SDL draws differently when the clip cuts it is drawn whole or not at all.
+    for (bool grown = !empty(region); grown;) {
+      grown = false;
+      for (size_t i = 0; i < n; ++i) {
+        if (exactUnderClip(now.cmds[i])) continue;
+        IRect a = cmdArea(now, i, out);
+        if (!empty(intersect(a, region)) && !contains(region, a)) {
+          region = unite(region, a);
+          grown = true;
+        }
+      }
+    }
+    return region;
+  }
+
+  void setClip(IRect r) {
+    if (r.w < 0) {
+      SDL_RenderSetClipRect(ren, nullptr);
+    } else {
+      SDL_Rect c{r.x, r.y, r.w, r.h};
+      SDL_RenderSetClipRect(ren, &c);
+    }
+  }
+
+  // Draws the frame's commands over `region` (the whole output: everything, unclipped as the
+  // commands say).
+  void execute(IRect region) {
+    bool whole = region == output();
     SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(ren, nullptr);
-    SDL_RenderClear(ren);
+    if (whole) {
+      SDL_RenderSetClipRect(ren, nullptr);
+      SDL_RenderClear(ren);
+    } else {
+      setClip(region);
+      SDL_Rect r{region.x, region.y, region.w, region.h};
+      SDL_RenderFillRect(ren, &r);
+    }
     SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
-    IRect current;
-    for (const DrawCmd& d : cmds) {
-      if (!(d.clip == current)) {
-        current = d.clip;
-        if (current.w < 0) {
-          SDL_RenderSetClipRect(ren, nullptr);
-        } else {
-          SDL_Rect r{current.x, current.y, current.w, current.h};
-          SDL_RenderSetClipRect(ren, &r);
-        }
+    IRect current = whole ? IRect{} : region;
+    for (size_t i = 0; i < cmds.size(); ++i) {
+      const DrawCmd& d = cmds[i];
+      IRect clipTo = d.clip;
+      if (!whole) {
+        if (empty(cmdArea(now, i, region))) continue;
+        clipTo = d.clip.w < 0 ? region : intersect(d.clip, region);
+      }
+      if (!(clipTo == current)) {
+        current = clipTo;
+        setClip(current);
       }
       switch (d.kind) {
         case DrawCmd::Fill: {
@@ -519,39 +665,58 @@ struct Renderer::Impl {
     SDL_RenderSetClipRect(ren, nullptr);
   }
 
+  // Hands the picture to the display: a software window only the region drawn anew, an
+  // accelerated one its kept picture, whole.
+  void present(IRect region) {
+    ++stats.framesPresented;
+    needPresent = false;
+    if (frame) {
+      SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+      SDL_RenderClear(ren);
+      SDL_RenderCopy(ren, frame, nullptr, nullptr);
+      SDL_RenderPresent(ren);
+    } else if (region == output()) {
+      SDL_RenderPresent(ren);
+    } else {
+      SDL_RenderFlush(ren);
+      SDL_Rect r{region.x, region.y, region.w, region.h};
+      if (SDL_UpdateWindowSurfaceRects(window, &r, 1) != 0) SDL_RenderPresent(ren);
+    }
+  }
+
   void draw(Node* ui, Node* world) {
     if (!ren) return;
     ++frameNo;
-    if (!texts) texts = std::make_unique<TextCache>(ren);
+    if (!texts) {
+      texts = std::make_unique<TextCache>(ren);
+      texts->setByteBudget(textBudget);
+    }
     computeViewport();
-    cmds.clear();
-    verts.clear();
+    now.clear();
     clip = {};
     gatherWorld(world);
     clip = {};
     if (ui) gatherUi(ui);
-    bool same = haveLast && cmds == lastCmds && sameVertices(verts, lastVerts);
+    IRect region = haveLast ? changedRegion() : output();
     stats.commands = static_cast<int>(cmds.size());
-    stats.redrawn = !same;
-    if (same) {
+    stats.redrawn = !empty(region);
+    stats.redrawnArea = {region.x, region.y, std::max(0, region.w), std::max(0, region.h)};
+    if (!stats.redrawn) {
       ++stats.framesReused;
+      if (window && needPresent) present(output());
     } else {
       ++stats.framesDrawn;
       if (frame) SDL_SetRenderTarget(ren, frame);
-      execute();
+      execute(region);
       if (frame) SDL_SetRenderTarget(ren, nullptr);
-      std::swap(cmds, lastCmds);
-      std::swap(verts, lastVerts);
-      haveLast = true;
+      if (window) present(needPresent ? output() : region);
     }
-    if (window) {
-      SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-      SDL_RenderClear(ren);
-      if (frame) SDL_RenderCopy(ren, frame, nullptr, nullptr);
-      SDL_RenderPresent(ren);
-    }
+    // The picture shows this frame's list (an unchanged region means the lists draw alike).
+    std::swap(now, last);
+    haveLast = true;
     texts->evictOlderThan(frameNo, kTextKeepFrames);
     stats.textCacheEntries = texts->size();
+    stats.textCacheBytes = texts->bytes();
     stats.textureCacheEntries = sprites.size();
   }
 
@@ -561,12 +726,12 @@ struct Renderer::Impl {
       SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
       return copy;
     }
-    if (!ren || !frame) return nullptr;
+    if (!ren) return nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
-    SDL_SetRenderTarget(ren, frame);
+    if (frame) SDL_SetRenderTarget(ren, frame);
     int rc = SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
-    SDL_SetRenderTarget(ren, nullptr);
+    if (frame) SDL_SetRenderTarget(ren, nullptr);
     if (rc != 0) {
       SDL_FreeSurface(s);
       return nullptr;
@@ -615,6 +780,8 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool sof
     log::error(std::string("renderer: cannot draw into the window: ") + SDL_GetError());
     return nullptr;
   }
+  SDL_RendererInfo info{};
+  impl->softwareWindow = SDL_GetRendererInfo(impl->ren, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_GetRendererOutputSize(impl->ren, &impl->width, &impl->height);
   if (!impl->makeFrameTexture()) return nullptr;
   impl->computeViewport();
@@ -634,6 +801,8 @@ void Renderer::drawFrame() {
 void Renderer::drawTree(Node* uiRoot, Node* worldRoot) { impl_->draw(uiRoot, worldRoot); }
 
 void Renderer::invalidate() { impl_->haveLast = false; }
+
+void Renderer::expose() { impl_->needPresent = true; }
 
 bool Renderer::saveScreenshot(const std::string& path) {
   SDL_Surface* s = impl_->readPicture();
@@ -696,8 +865,25 @@ unsigned Renderer::pixelAt(int x, int y) const {
   return rc == 0 ? p : 0;
 }
 
+std::vector<unsigned> Renderer::pixels() const {
+  Impl& m = *impl_;
+  std::vector<unsigned> out;
+  if (!m.ren) return out;
+  out.resize(static_cast<size_t>(m.width) * m.height);
+  if (m.frame) SDL_SetRenderTarget(m.ren, m.frame);
+  int rc = SDL_RenderReadPixels(m.ren, nullptr, SDL_PIXELFORMAT_RGBA8888, out.data(), m.width * 4);
+  if (m.frame) SDL_SetRenderTarget(m.ren, nullptr);
+  if (rc != 0) out.clear();
+  return out;
+}
+
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 
 void Renderer::clearCaches() { impl_->dropTextures(); }
+
+void Renderer::setTextCacheBudget(size_t bytes) {
+  impl_->textBudget = bytes;
+  if (impl_->texts) impl_->texts->setByteBudget(bytes);
+}
 
 }  // namespace qy

@@ -9,10 +9,14 @@
 // with a CJK font found through fontconfig; each (text, size, colour, width, alignment) is
 // rendered once and kept while it is drawn, so an unchanged label costs nothing per frame.
 //
-// The frame is first gathered as a list of draw commands; when the list equals the last
-// frame's the drawing is skipped and the last picture is shown again.
+// The frame is first gathered as a list of draw commands and compared with the last frame's.
+// When the lists are equal nothing is drawn and, for a window, nothing is presented (unless the
+// window was exposed or restored). Otherwise only the changed region is drawn anew: the union
+// of the areas of the commands that differ, old and new, clipped to the output; the rest of
+// the last picture stays as it was. Every pixel equals what a full redraw gives.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 
@@ -20,12 +24,21 @@ struct SDL_Window;
 
 namespace qy {
 
+// A rectangle of output pixels.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
 struct RenderStats {
   int commands = 0;        // draw commands of the last frame
   bool redrawn = false;    // whether the last frame was drawn anew
+  PixelRect redrawnArea;   // what the last frame drew anew (empty when nothing)
   long long framesDrawn = 0;
   long long framesReused = 0;
+  long long framesPresented = 0;  // window: pictures handed to the display
   size_t textCacheEntries = 0;
+  size_t textCacheBytes = 0;  // pixels of the text pictures kept
   size_t textureCacheEntries = 0;
 };
 
@@ -49,8 +62,11 @@ class Renderer {
   void drawFrame();
   // Draws the tree of one node as the UI (tests, tools).
   void drawTree(Node* uiRoot, Node* worldRoot = nullptr);
-  // Forgets the last frame, so the next one is drawn anew.
+  // Forgets the last frame, so the next one is drawn anew, whole.
   void invalidate();
+  // The window was uncovered or restored: the next frame presents the picture again, even
+  // when nothing changed.
+  void expose();
   // Writes the last drawn frame as PNG; false (logged) on failure.
   bool saveScreenshot(const std::string& path);
 
@@ -64,9 +80,14 @@ class Renderer {
   Vec2 canvasToOutput(Vec2 canvas) const;
   // The colour of an output pixel of the last frame (tests): 0xRRGGBBAA.
   unsigned pixelAt(int x, int y) const;
+  // Every pixel of the last frame, rows top down, as pixelAt gives them; empty on failure.
+  std::vector<unsigned> pixels() const;
   const RenderStats& stats() const;
   // Drops the cached textures and text pictures (assets changed).
   void clearCaches();
+  // The most the kept text pictures may take (16 MB unless set); beyond it the least recently
+  // drawn go, never one the last frame drew.
+  void setTextCacheBudget(size_t bytes);
 
   struct Impl;
 

@@ -63,32 +63,47 @@ std::vector<Line> layout(TTF_Font* font, const std::vector<TextRun>& runs, int m
 
 TextCache::~TextCache() {
   clear();
-  for (auto& [size, f] : fonts_)
-    if (f) TTF_CloseFont(f);
+  if (font_) TTF_CloseFont(font_);
 }
 
 void TextCache::clear() {
   for (auto& [key, p] : pictures_)
     if (p.texture) SDL_DestroyTexture(p.texture);
   pictures_.clear();
+  bytes_ = 0;
 }
 
+void TextCache::drop(std::unordered_map<std::string, TextPicture>::iterator it) {
+  if (it->second.texture) {
+    SDL_DestroyTexture(it->second.texture);
+    bytes_ -= static_cast<size_t>(it->second.w) * it->second.h * 4;
+  }
+  pictures_.erase(it);
+}
+
+// The face is opened once; FreeType keeps a face's tables, so a face per size would hold the
+// font's tables many times over. SDL_ttf empties the face's glyph cache when the size changes.
 TTF_Font* TextCache::font(int pixelSize) {
-  auto it = fonts_.find(pixelSize);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = nullptr;
-  if (!fontMissing_) {
+  if (!font_ && !fontMissing_) {
     if (!TTF_WasInit() && TTF_Init() != 0) log::error(std::string("font: ") + TTF_GetError());
     int index = 0;
     std::string file = findCjkFontFile(&index);
     if (!file.empty()) {
-      f = TTF_OpenFontIndex(file.c_str(), pixelSize, index);
-      if (!f) log::error("font: cannot open " + file + ": " + TTF_GetError());
+      font_ = TTF_OpenFontIndex(file.c_str(), pixelSize, index);
+      if (!font_) log::error("font: cannot open " + file + ": " + TTF_GetError());
     }
-    if (!f) fontMissing_ = true;
+    if (!font_) fontMissing_ = true;
+    fontSize_ = pixelSize;
   }
-  fonts_[pixelSize] = f;
-  return f;
+  if (!font_) return nullptr;
+  if (pixelSize != fontSize_) {
+    if (TTF_SetFontSize(font_, pixelSize) != 0) {
+      log::error(std::string("font: cannot set the size ") + std::to_string(pixelSize) + ": " + TTF_GetError());
+      return nullptr;
+    }
+    fontSize_ = pixelSize;
+  }
+  return font_;
 }
 
 const TextPicture* TextCache::get(const Text& label, int pixelSize, int wrapWidth, long long frame) {
@@ -104,6 +119,7 @@ const TextPicture* TextCache::get(const Text& label, int pixelSize, int wrapWidt
   if (it == pictures_.end()) {
     TextPicture p;
     p.texture = render(label, pixelSize, wrapWidth, p.w, p.h);
+    if (p.texture) bytes_ += static_cast<size_t>(p.w) * p.h * 4;
     it = pictures_.emplace(std::move(key), p).first;
   }
   it->second.lastUsed = frame;
@@ -157,12 +173,19 @@ SDL_Texture* TextCache::render(const Text& label, int pixelSize, int wrapWidth, 
 
 void TextCache::evictOlderThan(long long frame, long long frames) {
   for (auto it = pictures_.begin(); it != pictures_.end();) {
-    if (frame - it->second.lastUsed > frames) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = pictures_.erase(it);
-    } else {
-      ++it;
-    }
+    auto next = std::next(it);
+    if (frame - it->second.lastUsed > frames) drop(it);
+    it = next;
+  }
+  if (bytes_ <= budget_) return;
+  // Over the budget: the oldest first, never what this frame draws.
+  std::vector<std::pair<long long, std::string>> byAge;
+  for (auto& [key, p] : pictures_)
+    if (p.lastUsed < frame) byAge.emplace_back(p.lastUsed, key);
+  std::sort(byAge.begin(), byAge.end());
+  for (auto& [used, key] : byAge) {
+    if (bytes_ <= budget_) break;
+    drop(pictures_.find(key));
   }
 }
 

@@ -2,11 +2,12 @@
 // Text pictures for the renderer: lays out rich text in lines (wrapping at a width, by words
 // for Latin text and by characters for Chinese), renders each line's coloured runs with
 // SDL2_ttf and keeps the picture per (text, pixel size, colour, width, alignment, options)
-// while it keeps being drawn. Internal to the renderer; includes SDL.
+// while it keeps being drawn. One face of the font serves every size (the face is set to the
+// size before each use), and the pictures kept are bounded in bytes, the least recently drawn
+// going first. Internal to the renderer; includes SDL.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -30,18 +31,29 @@ class TextCache {
   // The picture of a label at `pixelSize`, wrapped at `wrapWidth` pixels (0: no wrapping),
   // lines aligned within that width. Null when no font could be opened.
   const TextPicture* get(const Text& label, int pixelSize, int wrapWidth, long long frame);
-  // Frees pictures not drawn in the last `frames` frames.
+  // Frees pictures not drawn in the last `frames` frames, then, while the pictures kept take
+  // more than the byte budget, the least recently drawn ones that were not drawn this frame.
   void evictOlderThan(long long frame, long long frames);
   void clear();
   size_t size() const { return pictures_.size(); }
+  // Pixel bytes of the pictures kept.
+  size_t bytes() const { return bytes_; }
+  void setByteBudget(size_t bytes) { budget_ = bytes; }
+
+  // 16 MB: a few hundred labels of a full screen, many times what one screen shows.
+  static constexpr size_t kDefaultByteBudget = size_t{16} << 20;
 
  private:
   TTF_Font* font(int pixelSize);
   SDL_Texture* render(const Text& label, int pixelSize, int wrapWidth, int& w, int& h);
+  void drop(std::unordered_map<std::string, TextPicture>::iterator it);
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, TextPicture> pictures_;
-  std::map<int, TTF_Font*> fonts_;
+  TTF_Font* font_ = nullptr;
+  int fontSize_ = 0;
   bool fontMissing_ = false;
+  size_t bytes_ = 0;
+  size_t budget_ = kDefaultByteBudget;
 };
 
 }  // namespace qy
