@@ -57,6 +57,9 @@ size_t wordsBeforeComment(const Line& line) {
   return line.words.size();
 }
 
+// The longest span one line may run: about a year of game time at 30 frames a second.
+constexpr long long kMaxFrames = 1'000'000'000;
+
 bool parseSeconds(const std::string& s, double& out) {
   std::istringstream in(s);
   in.imbue(std::locale::classic());
@@ -95,11 +98,12 @@ class Driver {
       need(2, "wait SECONDS");
       double seconds = 0;
       if (!parseSeconds(word(1), seconds)) throw Failure{"not a number of seconds: " + word(1)};
-      runFrames(framesFor(seconds));
+      runFrames(framesFor(seconds, word(1)));
     } else if (cmd == "frames") {
       need(2, "frames N");
       long long frames = 0;
       if (!parseCount(word(1), frames)) throw Failure{"not a number of frames: " + word(1)};
+      if (frames > kMaxFrames) throw Failure{"too long: " + word(1) + " is more than " + std::to_string(kMaxFrames) + " frames"};
       runFrames(frames);
     } else if (cmd == "click") {
       need(3, "click VIEW PATH");
@@ -111,9 +115,10 @@ class Driver {
       need(4, "hold VIEW PATH SECONDS");
       double seconds = 0;
       if (!parseSeconds(word(3), seconds)) throw Failure{"not a number of seconds: " + word(3)};
+      const long long frames = framesFor(seconds, word(3));
       Node* button = pressable(word(1), word(2));
       if (!Input::pressNode(button)) throw Failure{"cannot press " + word(2) + " in " + word(1)};
-      runFrames(framesFor(seconds));
+      runFrames(frames);
       Input::releaseNode(button);
     } else if (cmd == "type") {
       std::string text = needText("type VIEW PATH TEXT");
@@ -152,6 +157,10 @@ class Driver {
     } else if (cmd == "print-text") {
       need(3, "print-text VIEW PATH");
       out_ << labelText(word(1), word(2)) << '\n';
+    } else if (cmd == "print-buttons") {
+      need(2, "print-buttons VIEW");
+      Node* root = view(word(1))->node();
+      printButtons(*root, *root, "");
     } else if (cmd == "print-player") {
       need(1, "print-player");
       if (!host_.printPlayer) throw Failure{"no player record in this run"};
@@ -174,11 +183,16 @@ class Driver {
   }
 
  private:
-  long long framesFor(double seconds) const {
+  // The frames of `seconds` (written as `text`); a span beyond kMaxFrames fails the line.
+  long long framesFor(double seconds, const std::string& text) const {
     double dt = host_.frameTime();
     if (!(dt > 0)) return 0;
     // A small allowance so that 0.5 s at 30 fps is 15 frames, not 16.
-    return static_cast<long long>(std::ceil(seconds / dt - 1e-6));
+    const double frames = std::ceil(seconds / dt - 1e-6);
+    // Checked as a double: converting a count beyond the range of long long is undefined.
+    if (!(frames <= static_cast<double>(kMaxFrames)))
+      throw Failure{"too long: " + text + " s is more than " + std::to_string(kMaxFrames) + " frames"};
+    return frames > 0 ? static_cast<long long>(frames) : 0;
   }
 
   void runFrames(long long frames) {
@@ -206,6 +220,19 @@ class Driver {
     if (!n->activeInHierarchy()) throw Failure{"button " + path + " in " + viewName + " is not active"};
     if (!button->interactable()) throw Failure{"button " + path + " in " + viewName + " is not interactable"};
     return n;
+  }
+
+  // The path of every active, interactable button under `node`, depth first in child order.
+  // A node that its path does not reach (an earlier sibling has its name) is left out with
+  // everything under it: no click can press it.
+  void printButtons(const Node& root, const Node& node, const std::string& prefix) const {
+    for (const auto& child : node.children()) {
+      if (!child->activeInHierarchy()) continue;
+      const std::string path = prefix.empty() ? child->name() : prefix + "/" + child->name();
+      if (root.find(NodePath(path)) != child.get()) continue;
+      if (auto* button = child->getComponent<Button>(); button && button->interactable()) out_ << path << '\n';
+      printButtons(root, *child, path);
+    }
   }
 
   std::string labelText(const std::string& viewName, const std::string& path) const {

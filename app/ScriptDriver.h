@@ -17,12 +17,15 @@
 //   expect-text VIEW PATH TEXT    the label at PATH shows exactly TEXT, rich-text tags removed
 //   expect-active VIEW PATH true|false
 //   print-text VIEW PATH          the label's text, tags removed
+//   print-buttons VIEW            the PATH of every active, interactable button under VIEW,
+//                                 one a line, depth first (the paths click takes)
 //   print-player                  the player record as its compact save JSON, one line
 //   print-views                   each open view as "NAME LAYER", one a line
 //   screenshot FILE               the current frame as PNG
 //   quit                          end the run; a pending save is written first
 //
-// A PATH is relative to the root node of the open view VIEW ("ContentRoot/MaskBtn").
+// A PATH is relative to the root node of the open view VIEW ("ContentRoot/MaskBtn"). A wait,
+// hold or frames line runs at most a billion frames; a longer one fails.
 #include <functional>
 #include <iosfwd>
 #include <string>

@@ -73,7 +73,12 @@ constexpr const char* kPanel = R"({"name":"UITestPanel","children":[{"name":"Con
   {"name":"NameInput","rect":{"pos":[0,-300],"size":[400,80]},
    "components":[{"type":"Image"},{"type":"InputField"}]},
   {"name":"MaskBtn","rect":{"pos":[0,-600],"size":[200,80]},
-   "components":[{"type":"Image"},{"type":"UIScaleButton"}]}
+   "components":[{"type":"Image"},{"type":"UIScaleButton"}]},
+  {"name":"Tabs","children":[
+    {"name":"TabBtn","components":[{"type":"UIScaleButton"}]},
+    {"name":"TabBtn","components":[{"type":"UIScaleButton"}]},
+    {"name":"Closed","active":false,"children":[{"name":"InnerBtn","components":[{"type":"UIScaleButton"}]}]}
+  ]}
 ]}]})";
 
 class ScriptDriverTest : public ::testing::Test {
@@ -189,6 +194,12 @@ TEST_F(ScriptDriverTest, TheFirstFailingLineStopsTheRunWithItsNumber) {
       {"print-player\n", "script line 1: no player record in this run\n"},
       {"wait\n", "script line 1: usage: wait SECONDS\n"},
       {"frobnicate now\n", "script line 1: unknown command frobnicate\n"},
+      // Spans beyond a billion frames are refused before any frame runs.
+      {"wait 1e18\n", "script line 1: too long: 1e18 s is more than 1000000000 frames\n"},
+      {"open UITestPanel\nhold UITestPanel ContentRoot/HoldBtn 1e300\n",
+       "script line 2: too long: 1e300 s is more than 1000000000 frames\n"},
+      {"frames 999999999999\n", "script line 1: too long: 999999999999 is more than 1000000000 frames\n"},
+      {"print-buttons UITestPanel\n", "script line 1: view UITestPanel is not open\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -200,6 +211,18 @@ TEST_F(ScriptDriverTest, TheFirstFailingLineStopsTheRunWithItsNumber) {
     EXPECT_EQ(err.str(), c.message);
     EXPECT_EQ(saves, 0);  // nothing after the failing line ran
   }
+}
+
+// Every button a click can press, as click takes its path: inactive, disabled and non-button
+// nodes are left out, and so is a button behind an earlier sibling of the same name.
+TEST_F(ScriptDriverTest, PrintButtonsListsThePathsOfThePressableButtons) {
+  ASSERT_EQ(run("open UITestPanel\nprint-buttons UITestPanel\n"), 0) << err.str();
+  EXPECT_EQ(out.str(), "ContentRoot/AddBtn\nContentRoot/HoldBtn\nContentRoot/MaskBtn\nContentRoot/Tabs/TabBtn\n");
+  ASSERT_EQ(run("open UITestPanel\nclick UITestPanel ContentRoot/Tabs/Closed/InnerBtn\n"), 1);
+  // A button that becomes active shows up.
+  UIManager::Instance().getUIView("UITestPanel")->node()->find("ContentRoot/Tabs/Closed")->setActive(true);
+  ASSERT_EQ(run("print-buttons UITestPanel\n"), 0) << err.str();
+  EXPECT_NE(out.str().find("ContentRoot/Tabs/Closed/InnerBtn\n"), std::string::npos) << out.str();
 }
 
 TEST_F(ScriptDriverTest, PrintPlayerWritesWhatTheGameInstalledOnOneLine) {
