@@ -9,12 +9,20 @@ namespace qy {
 
 namespace {
 
+// Fields that identify the player or prove who it is: the password, and the device id that is
+// the account and token of every call.
+bool isSecretField(const std::string& key) {
+  for (const char* secret : {"passwd", "password", "token", "account", "mac_id", "device_id"})
+    if (key == secret) return true;
+  return false;
+}
+
 // The same address with secrets masked, for the log.
 std::string loggableGetUrl(const std::string& url, const std::optional<FormData>& formData) {
   if (!formData) return buildGetUrl(url, formData);
   FormData masked = *formData;
   for (auto& [key, value] : masked)
-    if (key == "passwd" || key == "password") value = "hidden";
+    if (isSecretField(key)) value = "hidden";
   return buildGetUrl(url, masked);
 }
 

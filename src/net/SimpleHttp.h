@@ -3,7 +3,8 @@
 // were issued. A request starts as soon as none is in flight; the runner's frame hook polls the
 // request in flight (never waiting on the network) and, once it has finished, runs its
 // completion callback, then starts the next one. A callback that throws is logged and the queue
-// goes on.
+// goes on. Every GET is logged with its address, the password, token, account and device id
+// masked as "hidden".
 //
 // The runner is a scene-attached single instance under "Boot" that stays for the whole run; it
 // is created by the first request.

@@ -86,6 +86,12 @@ TEST_F(HttpModuleTest, EveryCallSendsItsMethodPathAndFieldsInOrder) {
     EXPECT_EQ(replies[i].substr(0, replies[i].find('\n')), seen[i].method + " " + seen[i].target);
     if (calls[i].method == "GET") EXPECT_TRUE(seen[i].query.ends_with("&")) << seen[i].query;
   }
+  // The log shows each GET with the device id and the token masked, as the password is.
+  const std::string log = logged();
+  EXPECT_EQ(log.find("dev-1"), std::string::npos) << log;
+  EXPECT_EQ(log.find(Device::uniqueId()), std::string::npos) << log;
+  for (const std::string key : {"mac_id", "account", "passwd", "token"})
+    EXPECT_NE(log.find(key + "=hidden&"), std::string::npos) << key;
 }
 
 TEST_F(HttpModuleTest, TheLoginPasswordIsXxteaUnderTheKeyPrefixAsBase64) {
