@@ -10,29 +10,28 @@
 #include <filesystem>
 
 #include "engine/Log.h"
-#include "engine/Resources.h"
 
 namespace qy {
 namespace {
 
-std::string errnoText(const char* what, const std::string& file) {
-  return std::string(what) + " " + file + ": " + std::strerror(errno);
+// Fills `error` from errno for the step `what` on `file`; always false, for `return fail(...)`.
+bool fail(StoreError& error, const char* what, const std::string& file) {
+  error.code = errno ? errno : -1;
+  error.why = std::string(what) + " " + file + ": " + std::strerror(error.code > 0 ? error.code : EIO);
+  return false;
 }
 
 // Writes `text` to `file` (created or truncated, owner-only) and flushes it to disk.
-bool writeAndFlush(const std::string& file, std::string_view text, std::string& error) {
+bool writeAndFlush(const std::string& file, std::string_view text, StoreError& error) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = errnoText("cannot create", file);
-    return false;
-  }
+  if (fd < 0) return fail(error, "cannot create", file);
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = errnoText("cannot write", file);
+      fail(error, "cannot write", file);
       ::close(fd);
       return false;
     }
@@ -40,25 +39,19 @@ bool writeAndFlush(const std::string& file, std::string_view text, std::string& 
     left -= static_cast<size_t>(n);
   }
   if (::fsync(fd) != 0) {
-    error = errnoText("cannot flush", file);
+    fail(error, "cannot flush", file);
     ::close(fd);
     return false;
   }
-  if (::close(fd) != 0) {
-    error = errnoText("cannot close", file);
-    return false;
-  }
+  if (::close(fd) != 0) return fail(error, "cannot close", file);
   return true;
 }
 
-bool flushFolder(const std::string& folder, std::string& error) {
+bool flushFolder(const std::string& folder, StoreError& error) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errnoText("cannot open folder", folder);
-    return false;
-  }
+  if (fd < 0) return fail(error, "cannot open folder", folder);
   bool ok = ::fsync(fd) == 0;
-  if (!ok) error = errnoText("cannot flush folder", folder);
+  if (!ok) fail(error, "cannot flush folder", folder);
   ::close(fd);
   return ok;
 }
@@ -68,22 +61,63 @@ std::string folderOf(const std::string& file) {
   return f.empty() ? "." : f;
 }
 
+StoredText unreadable(int code, const std::string& what, const std::string& file) {
+  StoredText r;
+  r.state = StoredText::State::Unreadable;
+  r.error = code;
+  r.why = what + " " + file + ": " + std::strerror(code);
+  return r;
+}
+
 }  // namespace
 
+StoredText readStoredFile(const std::string& file) {
+  // Not blocking: a pipe put in the file's place must not hang the game.
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    int code = errno;
+    struct stat st {};
+    // Nothing there at all is a first start; a link whose target is gone (a card taken out)
+    // is a save that cannot be read now.
+    if (code == ENOENT && ::lstat(file.c_str(), &st) != 0) return {};
+    return unreadable(code, "cannot open", file);
+  }
+  StoredText r;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    r = unreadable(errno, "cannot inspect", file);
+  } else if (!S_ISREG(st.st_mode)) {
+    r = unreadable(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "not a file:", file);
+  } else {
+    r.state = StoredText::State::Present;
+    r.text.reserve(static_cast<size_t>(st.st_size));
+    char buf[64 * 1024];
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        r = unreadable(errno, "cannot read", file);
+        break;
+      }
+      if (n == 0) break;
+      r.text.append(buf, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return r;
+}
+
 bool writeFileDurably(const std::string& file, std::string_view text, std::string* error) {
-  std::string err;
+  StoreError err;
   std::error_code ec;
   std::filesystem::create_directories(folderOf(file), ec);
   std::string fresh = file + ".new";
   bool ok = writeAndFlush(fresh, text, err);
-  if (ok && ::rename(fresh.c_str(), file.c_str()) != 0) {
-    err = errnoText("cannot rename", fresh);
-    ok = false;
-  }
+  if (ok && ::rename(fresh.c_str(), file.c_str()) != 0) ok = fail(err, "cannot rename", fresh);
   if (ok) ok = flushFolder(folderOf(file), err);
   if (!ok) {
     ::unlink(fresh.c_str());
-    if (error) *error = err;
+    if (error) *error = err.why;
   }
   return ok;
 }
@@ -108,22 +142,37 @@ std::string KeyValueStore::path(std::string_view key, std::string_view suffix) c
   return (std::filesystem::path(folder_) / (std::string(key) + std::string(suffix))).string();
 }
 
-std::optional<std::string> KeyValueStore::read(std::string_view key) const {
+StoredText KeyValueStore::load(std::string_view key) const {
   if (!isValidKey(key)) {
     log::error("save key refused: " + std::string(key));
-    return std::nullopt;
+    return {};
   }
-  return readFile(path(key));
+  return readStoredFile(path(key));
+}
+
+StoredText KeyValueStore::loadPrevious(std::string_view key) const {
+  if (!isValidKey(key)) return {};
+  return readStoredFile(path(key, ".prev"));
+}
+
+std::optional<std::string> KeyValueStore::read(std::string_view key) const {
+  StoredText r = load(key);
+  if (!r.present()) return std::nullopt;
+  return std::move(r.text);
 }
 
 std::optional<std::string> KeyValueStore::readPrevious(std::string_view key) const {
-  if (!isValidKey(key)) return std::nullopt;
-  return readFile(path(key, ".prev"));
+  StoredText r = loadPrevious(key);
+  if (!r.present()) return std::nullopt;
+  return std::move(r.text);
 }
 
-bool KeyValueStore::write(std::string_view key, std::string_view text) {
+bool KeyValueStore::write(std::string_view key, std::string_view text, StoreError* error, bool keepPrevious) {
+  StoreError err;
   if (!isValidKey(key)) {
-    log::error("save key refused: " + std::string(key));
+    err.code = EINVAL;
+    err.why = "save key refused: " + std::string(key);
+    if (error) *error = err;
     return false;
   }
   std::error_code ec;
@@ -132,10 +181,9 @@ bool KeyValueStore::write(std::string_view key, std::string_view text) {
   const std::string fresh = path(key, ".new");
   const std::string prev = path(key, ".prev");
   const std::string prevFresh = path(key, ".prev.new");
-  std::string err;
 
   bool ok = writeAndFlush(fresh, text, err);
-  if (ok && ::access(target.c_str(), F_OK) == 0) {
+  if (ok && keepPrevious && ::access(target.c_str(), F_OK) == 0) {
     // Keep the current good copy: link it under a new name, then rename over the old copy,
     // so KEY itself is never missing.
     ::unlink(prevFresh.c_str());
@@ -143,14 +191,11 @@ bool KeyValueStore::write(std::string_view key, std::string_view text) {
       if (::rename(prevFresh.c_str(), prev.c_str()) != 0) ::unlink(prevFresh.c_str());
     }
   }
-  if (ok && ::rename(fresh.c_str(), target.c_str()) != 0) {
-    err = errnoText("cannot rename", fresh);
-    ok = false;
-  }
+  if (ok && ::rename(fresh.c_str(), target.c_str()) != 0) ok = fail(err, "cannot rename", fresh);
   if (ok) ok = flushFolder(folder_, err);
   if (!ok) {
     ::unlink(fresh.c_str());
-    log::error("save of " + std::string(key) + " failed: " + err);
+    if (error) *error = err;
   }
   return ok;
 }
@@ -175,13 +220,15 @@ std::optional<std::string> KeyValueStore::moveAside(std::string_view key) {
     // link() fails when the name exists, so an earlier copy is never overwritten.
     if (::link(target.c_str(), dest.c_str()) == 0) {
       ::unlink(target.c_str());
-      std::string err;
+      StoreError err;
       flushFolder(folder_, err);
       log::error("stored " + std::string(key) + " moved aside as " + name);
       return name;
     }
     if (errno != EEXIST) {
-      log::error(errnoText("cannot move aside", target));
+      StoreError err;
+      fail(err, "cannot move aside", target);
+      log::error(err.why);
       return std::nullopt;
     }
   }

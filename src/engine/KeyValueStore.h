@@ -5,13 +5,36 @@
 // KEY.prev (the previous good copy), then KEY.new is renamed over KEY and the folder is
 // flushed. A process killed at any point leaves KEY holding the old or the new text, never a
 // torn one; a leftover KEY.new is ignored and replaced by the next write. A failed flush is a
-// failed write: it is logged and reported, and the next write starts again from a new file
-// (a flush that failed once is never retried on the same file and trusted).
+// failed write: it is reported, and the next write starts again from a new file (a flush that
+// failed once is never retried on the same file and trusted).
+//
+// Reading tells a key with nothing stored from one whose file is there but cannot be read
+// (no permission, an I/O error, a folder or a broken link in its place): the caller must not
+// write over the second.
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace qy {
+
+// What a read found under a key.
+struct StoredText {
+  enum class State { Missing, Present, Unreadable };
+  State state = State::Missing;
+  std::string text;   // when present
+  int error = 0;      // errno of the failure when unreadable
+  std::string why;    // the failure as a log line when unreadable
+
+  bool present() const { return state == State::Present; }
+  bool missing() const { return state == State::Missing; }
+  bool unreadable() const { return state == State::Unreadable; }
+};
+
+// Why a write failed: errno (or -1) and a log line naming the file and step.
+struct StoreError {
+  int code = 0;
+  std::string why;
+};
 
 class KeyValueStore {
  public:
@@ -21,11 +44,16 @@ class KeyValueStore {
   // Keys are file names: letters, digits, '_', '-', '.', not starting with '.'.
   static bool isValidKey(std::string_view key);
 
-  // Exactly the text stored under the key, or nothing when none is stored.
-  std::optional<std::string> read(std::string_view key) const;
+  StoredText load(std::string_view key) const;
   // The previous good copy kept beside the current one.
+  StoredText loadPrevious(std::string_view key) const;
+  // Exactly the text stored under the key, or nothing when none is stored or it cannot be read.
+  std::optional<std::string> read(std::string_view key) const;
   std::optional<std::string> readPrevious(std::string_view key) const;
-  bool write(std::string_view key, std::string_view text);
+  // False with `error` filled when nothing was written; the old text is then still there.
+  // `keepPrevious` false skips the previous copy (for small side files).
+  bool write(std::string_view key, std::string_view text, StoreError* error = nullptr,
+             bool keepPrevious = true);
   bool has(std::string_view key) const { return read(key).has_value(); }
   bool remove(std::string_view key);
   // Moves the stored text aside to a new name (KEY.bad-TIME[-N]) that no write ever uses;
@@ -36,6 +64,9 @@ class KeyValueStore {
   std::string path(std::string_view key, std::string_view suffix = {}) const;
   std::string folder_;
 };
+
+// Reads a whole file, telling a missing file from one that is there but cannot be read.
+StoredText readStoredFile(const std::string& file);
 
 // Writes a whole file durably by the same new-file, flush, rename and folder-flush steps
 // (without a previous copy). Used for settings and the device id.

@@ -1,12 +1,12 @@
 #include "engine/Settings.h"
 
-#include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/Json.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -41,21 +41,23 @@ void Settings::load(const std::string& dataDir) {
   auto text = readFile(file_);
   bool rewrite = !text.has_value();
   if (text) {
-    rapidjson::Document doc;
-    doc.Parse(text->data(), text->size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    // The engine's reader bounds the nesting: a hostile file of deep brackets is refused like
+    // any other broken one instead of exhausting the stack.
+    JsonDocument doc = JsonDocument::parse(*text);
+    if (!doc.ok() || !doc.root().isObject()) {
       std::string aside = file_ + ".bad";
       std::error_code ec;
       std::filesystem::rename(file_, aside, ec);
-      log::error("settings file " + file_ + " cannot be read; kept as " + aside + ", defaults used");
+      log::error("settings file " + file_ + " cannot be read (" + (doc.ok() ? "not an object" : doc.error()) +
+                 "); kept as " + aside + ", defaults used");
       rewrite = true;
     } else {
-      for (auto& m : doc.GetObject()) {
-        if (!m.value.IsString()) {
-          log::error("setting " + std::string(m.name.GetString()) + " is not a text; ignored");
+      for (JsonMember m : doc.root().members()) {
+        if (!m.value().isString()) {
+          log::error("setting " + std::string(m.key) + " is not a text; ignored");
           continue;
         }
-        values_.emplace_back(m.name.GetString(), m.value.GetString());
+        values_.emplace_back(std::string(m.key), std::string(m.value().asString()));
       }
     }
   }

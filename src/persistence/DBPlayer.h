@@ -460,10 +460,14 @@ struct DBPlayer {
   // The same text appended to `out`; a caller that keeps `out` between saves prints without
   // allocating.
   void appendJson(std::string& out) const;
-  // Reads a record leniently: unknown keys are ignored, missing ones keep their defaults above.
-  // Empty when the text is not one JSON object or a known key holds a value of the wrong kind;
-  // `why` then says what was wrong. A list element of the wrong shape is skipped and logged.
-  static std::optional<DBPlayer> fromJson(std::string_view json, std::string* why = nullptr);
+  // Reads a record leniently, field by field: unknown keys are ignored, missing ones keep their
+  // defaults above, a field of the wrong kind ("level":"5", 5.0, a number past its width) takes
+  // its default and a list element of the wrong shape is skipped; each of those is logged and
+  // counted in `repaired`. Empty, with `why` saying what was wrong, when the text is not one
+  // JSON object or none of the record's keys holds a usable value (an empty object is not a
+  // save).
+  static std::optional<DBPlayer> fromJson(std::string_view json, std::string* why = nullptr,
+                                          int* repaired = nullptr);
 };
 
 }  // namespace qy

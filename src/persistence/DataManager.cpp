@@ -1,10 +1,12 @@
 #include "persistence/DataManager.h"
 
+#include <cerrno>
 #include <ctime>
 
 #include "core/CommonUtil.h"
 #include "core/GameClock.h"
 #include "core/GameConst.h"
+#include "core/GameHooks.h"
 #include "core/Logger.h"
 #include "persistence/DBPlayer.h"
 #include "persistence/SaveManager.h"
@@ -14,18 +16,45 @@ namespace qy {
 
 namespace {
 
-// Keeps a copy of an unreadable text under a name no save uses; the name, or empty.
+// The side file holding SaveText::cipherCheck() of the settings the save was written under.
+std::string checkKey() { return std::string(GameConst::SavePath) + ".cipher"; }
+
+// Keeps a copy of a text under a name no save uses; the name, or empty.
 std::string keepCopy(std::string_view text, const char* label) {
   auto& store = SaveManager::Instance();
   std::string base = std::string(GameConst::SavePath) + ".bad-" + label + "-" +
                      std::to_string(static_cast<long long>(std::time(nullptr)));
   for (int n = 0; n < 1000; ++n) {
     std::string name = n ? base + "-" + std::to_string(n) : base;
-    if (store.LoadData(name)) continue;
-    if (store.SaveData(name, text)) return name;
+    if (!store.LoadStored(name).missing()) continue;
+    if (store.SaveData(name, text, nullptr, false)) return name;
     return {};
   }
   return {};
+}
+
+// What a failed read or write means to the player.
+std::string problemText(int code) {
+  switch (code) {
+    case EACCES:
+    case EPERM:
+      return "没有读写权限";
+    case ENOSPC:
+    case EDQUOT:
+      return "磁盘空间不足";
+    case EROFS:
+      return "存档目录只读";
+    case EISDIR:
+      return "存档位置被文件夹占用";
+    case ENOENT:
+    case ELOOP:
+    case ENOTDIR:
+      return "存档路径无效";
+    case EIO:
+      return "磁盘读写错误";
+    default:
+      return "读写出错";
+  }
 }
 
 }  // namespace
@@ -43,54 +72,102 @@ void DataManager::Init() {
 
 bool DataManager::applySaveText(std::string_view text, const char* what) {
   std::string why;
-  auto record = SaveText::decode(text, &why);
+  int repaired = 0;
+  auto record = SaveText::decode(text, &why, &repaired);
   if (!record) {
     Logger::LogError("load save: the {0} save cannot be read: {1}", what, why);
     return false;
+  }
+  if (repaired > 0) {
+    Logger::LogError("load save: {0} value(s) of the {1} save could not be read and took their defaults",
+                     repaired, what);
+    // The next two saves replace this text and its previous copy: keep the original.
+    if (!savesHeld_) {
+      if (std::string copy = keepCopy(text, "original"); !copy.empty())
+        Logger::LogError("load save: the original text is kept as {0} in {1}", copy, SaveManager::Instance().folder());
+      else
+        holdSaves("存档部分损坏且无法备份", "the original text cannot be kept aside");
+    }
   }
   player->loadFromData(*record);
   afterLoad();
   return true;
 }
 
+bool DataManager::cipherDiffers() const {
+  return !cipherCheck_.empty() && cipherCheck_ != SaveText::cipherCheck();
+}
+
 void DataManager::load() {
   auto& store = SaveManager::Instance();
   const char* key = GameConst::SavePath;
-  auto current = store.LoadData(key);
-  if (current && applySaveText(*current, "stored")) return;
+  // Settings that cannot decrypt anything would make every good save look damaged.
+  if (std::string problem = SaveText::cipherProblem(); !problem.empty()) {
+    holdSaves("存档密钥设置无效", "the save cipher settings cannot be used: " + problem);
+    return;
+  }
+  if (StoredText check = store.LoadStored(checkKey()); check.present()) cipherCheck_ = check.text;
+  StoredText current = store.LoadStored(key);
+  StoredText previous = store.LoadPreviousStored(key);
 
-  if (current) {
+  // A save that is there but cannot be read is not a first start: a write now would replace
+  // it, or two writes later its previous copy. Nothing is written this run.
+  if (const StoredText* blocked = current.unreadable() ? &current : previous.unreadable() ? &previous : nullptr) {
+    holdSaves("存档无法读取（" + problemText(blocked->error) + "）", "the save cannot be read: " + blocked->why);
+    if (current.present()) applySaveText(current.text, "stored");
+    return;
+  }
+  // A good save under other cipher settings is not damaged: leave every file as it is.
+  auto heldForCipher = [&] {
+    if (!cipherDiffers()) return false;
+    holdSaves("存档密钥设置与存档不符", "the save was written under other cipher settings; its files are left as they are");
+    return true;
+  };
+
+  if (current.present()) {
+    if (applySaveText(current.text, "stored")) return;
+    if (heldForCipher()) return;
     Logger::LogError("load data error player is null");
     // The unreadable text goes where no save writes, so it can still be looked at or repaired.
     if (auto aside = store.MoveAside(key)) {
       Logger::LogError("load save: the unreadable save is kept as {0} in {1}", *aside, store.folder());
-    } else if (std::string copy = keepCopy(*current, "current"); !copy.empty()) {
+    } else if (std::string copy = keepCopy(current.text, "current"); !copy.empty()) {
       Logger::LogError("load save: the unreadable save is copied to {0} in {1}", copy, store.folder());
     } else {
-      holdSaves("the unreadable save cannot be kept aside");
+      holdSaves("存档损坏且无法备份", "the unreadable save cannot be kept aside");
     }
   }
-  auto previous = store.LoadPreviousData(key);
-  if (!previous) {
-    if (!current) Logger::LogError("load json error json is null");  // a first start
+  if (!previous.present()) {
+    if (current.missing()) Logger::LogError("load json error json is null");  // a first start
+    else tellAtFirstSave("存档已损坏，已另存备份，从头开始");
     return;  // the fresh player made by Init stays
   }
-  if (!current) Logger::LogError("load save: no current save; trying the previous copy");
-  if (applySaveText(*previous, "previous")) {
+  if (current.missing()) Logger::LogError("load save: no current save; trying the previous copy");
+  if (applySaveText(previous.text, "previous")) {
     Logger::LogError("load save: the previous good copy was loaded");
+    if (current.present()) tellAtFirstSave("存档已损坏，已读取上一份存档");
     return;
   }
+  if (current.missing() && heldForCipher()) return;
   // The store replaces its previous copy at the second write from now: keep this one too.
-  if (std::string copy = keepCopy(*previous, "previous"); !copy.empty())
-    Logger::LogError("load save: the unreadable previous copy is copied to {0} in {1}", copy, store.folder());
-  else
-    holdSaves("the unreadable previous copy cannot be kept aside");
+  if (!savesHeld_) {
+    if (std::string copy = keepCopy(previous.text, "previous"); !copy.empty())
+      Logger::LogError("load save: the unreadable previous copy is copied to {0} in {1}", copy, store.folder());
+    else
+      holdSaves("存档损坏且无法备份", "the unreadable previous copy cannot be kept aside");
+  }
+  tellAtFirstSave("存档已损坏，已另存备份，从头开始");
   Logger::LogError("load data error player is null");
 }
 
-void DataManager::holdSaves(const char* why) {
+void DataManager::holdSaves(std::string notice, const std::string& why) {
   savesHeld_ = true;
+  holdNotice_ = std::move(notice) + "，本次游戏不会保存";
   Logger::LogError("load save: {0}; nothing is saved this run", why);
+}
+
+void DataManager::tellAtFirstSave(std::string notice) {
+  if (!savesHeld_) loadNotice_ = std::move(notice);
 }
 
 void DataManager::createNewSave() {
@@ -122,17 +199,53 @@ bool DataManager::loadFromCloud(std::string_view json) {
 std::string DataManager::getSaveContent() const { return SaveText::encode(*player); }
 
 bool DataManager::save() {
-  if (savesHeld_) return false;
+  // Notices wait for the first save: the notice queue is not up yet while the save loads.
+  if (savesHeld_) {
+    if (!holdNotice_.empty()) GameHooks::showNotice(holdNotice_);
+    holdNotice_.clear();
+    return false;
+  }
+  if (!loadNotice_.empty()) GameHooks::showNotice(loadNotice_);
+  loadNotice_.clear();
+
   std::string text = getSaveContent();
+  StoreError error;
+  bool ok = false;
   if (text.empty()) {
-    Logger::LogError("save not written: the save text could not be made");
-    return false;
+    error.why = "the save text could not be made (cipher settings)";
+  } else {
+    ok = SaveManager::Instance().SaveData(GameConst::SavePath, text, &error);
   }
-  if (!SaveManager::Instance().SaveData(GameConst::SavePath, text)) {
-    Logger::LogError("save not written: the store refused it; the last save is kept");
-    return false;
+  noteWrite(ok, error, text.empty() ? "存档密钥设置无效" : problemText(error.code));
+  if (ok) keepCipherCheck();
+  return ok;
+}
+
+// A failing write is told once, not at every second: one log line and one notice when it
+// starts failing (again when the reason changes), one of each when saving works again.
+void DataManager::noteWrite(bool ok, const StoreError& error, const std::string& reason) {
+  if (ok) {
+    if (!writeFailing_) return;
+    writeFailing_ = false;
+    lastWriteError_.clear();
+    Logger::Log("save written again after failed writes");
+    GameHooks::showNotice("存档已恢复正常");
+    return;
   }
-  return true;
+  if (writeFailing_ && error.why == lastWriteError_) return;
+  Logger::LogError("save not written: {0}; the last save is kept (repeats are not logged)", error.why);
+  if (!writeFailing_) GameHooks::showNotice("存档失败（" + reason + "），进度暂未保存");
+  writeFailing_ = true;
+  lastWriteError_ = error.why;
+}
+
+// The check of the settings this save was written under, kept beside it when it changed.
+void DataManager::keepCipherCheck() {
+  std::string check = SaveText::cipherCheck();
+  if (check.empty() || check == cipherCheck_) return;
+  StoreError error;
+  if (SaveManager::Instance().SaveData(checkKey(), check, &error, false)) cipherCheck_ = check;
+  else Logger::LogError("save cipher check not written: {0}", error.why);
 }
 
 int64_t DataManager::serverTime() const { return GameClock::instance().serverTime; }

@@ -4,10 +4,17 @@
 // one live player record and the parameter record one view hands to the next. At start-up it
 // reads the local save into a fresh player; save() writes it back.
 //
-// A stored save that cannot be read is never lost: it is moved aside under a new name in the
-// data folder (and logged), the store's previous good copy is tried, and only then does the
-// game start from a fresh player. The next save writes a new record; the text kept aside is
-// never overwritten.
+// A stored save is never lost:
+//   - a save file that is there but cannot be read (no permission, an I/O error, a folder in
+//     its place), cipher settings that cannot be used, or a save written under other cipher
+//     settings: every file is left as it is and nothing is saved this run;
+//   - a text that does not decrypt to a record is moved aside under a new name (and logged),
+//     the store's previous good copy is tried, and only then does the game start from a fresh
+//     player; the text kept aside is never overwritten;
+//   - a record with values of the wrong kind loads with those fields at their defaults, and a
+//     copy of the original text is kept aside.
+// The player is told on screen at the first save after start-up, and when writes start to
+// fail and work again.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +22,7 @@
 
 #include "core/ParamInfo.h"
 #include "core/Singleton.h"
+#include "engine/KeyValueStore.h"
 #include "persistence/GameInfo.h"
 #include "player/PlyPlayer.h"
 
@@ -71,9 +79,20 @@ class DataManager : public Singleton<DataManager> {
   DataManager() = default;
   // Applies a decoded text onto the current player; false when it is not a record.
   bool applySaveText(std::string_view text, const char* what);
-  // Called when an unreadable save could not be kept aside: writing would destroy it.
-  void holdSaves(const char* why);
+  // True when the save beside us was written under other cipher settings than ours.
+  bool cipherDiffers() const;
+  // Nothing is written this run; `notice` (without its ending) tells the player why.
+  void holdSaves(std::string notice, const std::string& why);
+  void tellAtFirstSave(std::string notice);
+  void noteWrite(bool ok, const StoreError& error, const std::string& reason);
+  void keepCipherCheck();
+
   bool savesHeld_ = false;
+  std::string holdNotice_;  // shown once, at the first save asked for
+  std::string loadNotice_;  // the same for a damaged save that was set aside
+  std::string cipherCheck_;  // as stored beside the save
+  bool writeFailing_ = false;
+  std::string lastWriteError_;
 };
 
 }  // namespace qy

@@ -11,7 +11,13 @@ KeyValueStore store() { return KeyValueStore(Device::dataDir()); }
 
 std::optional<std::string> SaveManager::LoadData(std::string_view key) const { return store().read(key); }
 
-bool SaveManager::SaveData(std::string_view key, std::string_view value) { return store().write(key, value); }
+StoredText SaveManager::LoadStored(std::string_view key) const { return store().load(key); }
+
+StoredText SaveManager::LoadPreviousStored(std::string_view key) const { return store().loadPrevious(key); }
+
+bool SaveManager::SaveData(std::string_view key, std::string_view value, StoreError* error, bool keepPrevious) {
+  return store().write(key, value, error, keepPrevious);
+}
 
 std::optional<std::string> SaveManager::LoadPreviousData(std::string_view key) const {
   return store().readPrevious(key);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/Singleton.h"
+#include "engine/KeyValueStore.h"
 
 namespace qy {
 
@@ -14,9 +15,14 @@ class SaveManager : public Singleton<SaveManager> {
  public:
   // Exactly the text stored under the key, or nothing when none is stored.
   std::optional<std::string> LoadData(std::string_view key) const;
-  // Stores the text under the key, replacing the old one; false (and logged) when the write
-  // failed, in which case the old text is still there.
-  bool SaveData(std::string_view key, std::string_view value);
+  // What is stored under the key: the text, nothing, or a file that cannot be read.
+  StoredText LoadStored(std::string_view key) const;
+  StoredText LoadPreviousStored(std::string_view key) const;
+  // Stores the text under the key, replacing the old one; false with `error` filled when the
+  // write failed, in which case the old text is still there. `keepPrevious` false writes a
+  // small side file without a previous copy.
+  bool SaveData(std::string_view key, std::string_view value, StoreError* error = nullptr,
+                bool keepPrevious = true);
   // The copy the store held before the last write.
   std::optional<std::string> LoadPreviousData(std::string_view key) const;
   // Moves the stored text aside under a new name that no save ever writes to; that name, or

@@ -18,8 +18,10 @@ namespace {
 
 // Compact JSON straight into a text buffer, in the exact form of RapidJSON's compact writer
 // (which reads it back): no spaces; in strings, '"' and '\' are escaped, \b \t \n \f \r by
-// their letters, other bytes below 0x20 as \u00XX with capital hex digits, every other byte
-// (UTF-8 included) as it stands. A save prints thousands of short fields, so the printer
+// their letters, other bytes below 0x20 as \u00XX with capital hex digits, well-formed UTF-8
+// as it stands. A byte that does not belong to a well-formed UTF-8 sequence (a text typed or
+// pasted in another encoding) is written as U+FFFD: the reader refuses invalid UTF-8, and
+// whatever the game writes it must read back. A save prints thousands of short fields, so the printer
 // writes through a cursor into room it made beforehand instead of checking at every byte.
 //
 // Separators: every value is followed by ','; closing a record or list takes back a trailing
@@ -132,7 +134,18 @@ class Printer {
       p = plainRun(p, e, v.data());
       put(run, static_cast<size_t>(p - run));
       if (p == e) break;
-      const unsigned char c = static_cast<unsigned char>(*p++);
+      const unsigned char c = static_cast<unsigned char>(*p);
+      if (c >= 0x80) {
+        if (size_t n = utf8Length(p, e)) {
+          put(p, n);
+          p += n;
+        } else {
+          put("\xEF\xBF\xBD", 3);
+          ++p;
+        }
+        continue;
+      }
+      ++p;
       *at_++ = '\\';
       *at_++ = kEscape[c];
       if (kEscape[c] == 'u') {
@@ -146,9 +159,10 @@ class Printer {
     *at_++ = '"';
     *at_++ = ',';
   }
-  // True when one of the eight bytes at `p` is below 0x20 or is '"' or '\\'. The high bit of
-  // each byte of `hit` marks such a byte; bytes of 0x80 and above are plain and masked off by
-  // ~x (no borrow starts at them, so the test is exact).
+  // True when one of the eight bytes at `p` is below 0x20, is '"' or '\\', or is 0x80 or above
+  // (part of a UTF-8 sequence, checked on the slow path). The high bit of each byte of `low`
+  // marks a byte of the first three kinds among those below 0x80 (no borrow starts at a byte
+  // masked off by ~x, so the test is exact).
   static bool anyEscaped(const char* p) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHigh = 0x8080808080808080ull;
@@ -156,8 +170,28 @@ class Printer {
     std::memcpy(&x, p, 8);
     const uint64_t quote = x ^ (kOnes * '"');
     const uint64_t slash = x ^ (kOnes * '\\');
-    const uint64_t hit = ((x - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes)) & ~x & kHigh;
-    return hit != 0;
+    const uint64_t low = ((x - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes)) & ~x & kHigh;
+    return (low | (x & kHigh)) != 0;
+  }
+  // The length of the well-formed UTF-8 sequence starting at `p` (a byte of 0x80 or above),
+  // or 0 when it is not one: no overlong forms, no surrogates, nothing past U+10FFFF.
+  static size_t utf8Length(const char* p, const char* e) {
+    auto at = [&](size_t i) { return static_cast<unsigned char>(p[i]); };
+    const size_t left = static_cast<size_t>(e - p);
+    const unsigned char c = at(0);
+    auto cont = [&](size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+      return i < left && at(i) >= lo && at(i) <= hi;
+    };
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+      const unsigned char lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+      return cont(1, lo, hi) && cont(2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+      const unsigned char lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+      return cont(1, lo, hi) && cont(2) && cont(3) ? 4 : 0;
+    }
+    return 0;
   }
   // The end of the run of bytes from `p` that are written as they stand: eight bytes at a
   // time, the last few as the final eight of the text, byte by byte only near a byte to escape.
@@ -177,9 +211,11 @@ class Printer {
     close();
   }
 
-  // The byte after the backslash for bytes that are escaped; 0 for bytes written as they are.
+  // The byte after the backslash for bytes that are escaped; 1 for the bytes of 0x80 and above,
+  // checked as UTF-8; 0 for bytes written as they are.
   static constexpr std::array<char, 256> kEscape = [] {
     std::array<char, 256> t{};
+    for (int c = 0x80; c < 0x100; ++c) t[c] = 1;
     for (int c = 0; c < 0x20; ++c) t[c] = 'u';
     t['\b'] = 'b';
     t['\t'] = 't';
@@ -198,57 +234,71 @@ class Printer {
 };
 
 // Reads one JSON object into a record. A key that is missing or null leaves the field as the
-// record was made; a known key whose value has the wrong kind marks the object unreadable
-// (`failed`). Elements of lists that cannot be read are skipped one by one and logged.
+// record was made. A known key whose value has the wrong kind is, in a lenient reader (the
+// record itself and its nested records), logged and left at its default; in a strict one (a
+// list element, whose fields say what it is) it marks the object unreadable (`failed`).
+// Elements of lists that cannot be read are skipped one by one and logged. Each field left at
+// its default and each element skipped counts in `repaired`.
 class Reader {
  public:
-  explicit Reader(const rapidjson::Value& obj) : obj_(obj) {}
+  Reader(const rapidjson::Value& obj, bool strict, std::string prefix, int* repaired)
+      : obj_(obj), strict_(strict), prefix_(std::move(prefix)), repaired_(repaired) {}
 
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
+  // Known keys whose values were used.
+  int used() const { return used_; }
 
   void i32(std::string_view key, int32_t& out) {
     if (const auto* v = find(key)) {
-      if (v->IsInt()) out = v->GetInt();
-      else fail(key, "expected a 32-bit whole number");
+      if (v->IsInt()) take(out, v->GetInt());
+      else wrong(key, "expected a 32-bit whole number");
     }
   }
   void i64(std::string_view key, int64_t& out) {
     if (const auto* v = find(key)) {
-      if (v->IsInt64()) out = v->GetInt64();
-      else fail(key, "expected a 64-bit whole number");
+      if (v->IsInt64()) take(out, v->GetInt64());
+      else wrong(key, "expected a 64-bit whole number");
     }
   }
   // Big numbers are written as decimal strings; a whole JSON number is taken as well.
   void big(std::string_view key, std::string& out) {
     if (const auto* v = find(key)) {
-      if (v->IsString()) out.assign(v->GetString(), v->GetStringLength());
-      else if (v->IsInt64()) out = std::to_string(v->GetInt64());
-      else if (v->IsUint64()) out = std::to_string(v->GetUint64());
-      else fail(key, "expected a decimal string");
+      if (v->IsString()) take(out, std::string(v->GetString(), v->GetStringLength()));
+      else if (v->IsInt64()) take(out, std::to_string(v->GetInt64()));
+      else if (v->IsUint64()) take(out, std::to_string(v->GetUint64()));
+      else wrong(key, "expected a decimal string");
     }
   }
   void text(std::string_view key, std::string& out) {
     if (const auto* v = find(key)) {
-      if (v->IsString()) out.assign(v->GetString(), v->GetStringLength());
-      else fail(key, "expected a string");
+      if (v->IsString()) take(out, std::string(v->GetString(), v->GetStringLength()));
+      else wrong(key, "expected a string");
     }
   }
   template <class T>
   void record(std::string_view key, std::optional<T>& out) {
     const auto* v = find(key);
     if (!v) return;
+    if (!v->IsObject()) {
+      wrong(key, "expected an object");
+      return;
+    }
     T rec;
-    std::string why;
-    if (readElement(*v, rec, why)) out = std::move(rec);
-    else fail(key, why);
+    Reader inner(*v, strict_, prefix_ + std::string(key) + ".", repaired_);
+    T::fields(rec, inner);
+    if (inner.failed()) {
+      fail(key, inner.error());
+      return;
+    }
+    take(out, std::move(rec));
   }
   template <class T>
   void list(std::string_view key, DBList<T>& out) {
     const auto* v = find(key);
     if (!v) return;
     if (!v->IsArray()) {
-      fail(key, "expected a list");
+      wrong(key, "expected a list");
       return;
     }
     std::vector<T> items;
@@ -256,10 +306,14 @@ class Reader {
     for (rapidjson::SizeType i = 0; i < v->Size(); ++i) {
       T e{};
       std::string why;
-            if (readElement((*v)[i], e, why)) items.push_back(std::move(e));
-      else log::error("save record: " + std::string(key) + "[" + std::to_string(i) + "] skipped: " + why);
+      if (readElement((*v)[i], e, why)) {
+        items.push_back(std::move(e));
+      } else {
+        log::error("save record: " + prefix_ + std::string(key) + "[" + std::to_string(i) + "] skipped: " + why);
+        if (repaired_) ++*repaired_;
+      }
     }
-    out = std::move(items);
+    take(out, std::move(items));
   }
 
  private:
@@ -268,6 +322,19 @@ class Reader {
     auto it = obj_.FindMember(name);
     if (it == obj_.MemberEnd() || it->value.IsNull()) return nullptr;
     return &it->value;
+  }
+  template <class T, class V>
+  void take(T& out, V&& v) {
+    out = std::forward<V>(v);
+    ++used_;
+  }
+  void wrong(std::string_view key, const std::string& what) {
+    if (strict_) {
+      fail(key, what);
+      return;
+    }
+    log::error("save record: " + prefix_ + std::string(key) + ": " + what + "; the field takes its default");
+    if (repaired_) ++*repaired_;
   }
   void fail(std::string_view key, const std::string& what) {
     if (error_.empty()) error_ = std::string(key) + ": " + what;
@@ -295,7 +362,7 @@ class Reader {
       why = "expected an object";
       return false;
     }
-    Reader inner(v);
+    Reader inner(v, true, {}, nullptr);
     T::fields(out, inner);
     if (inner.failed()) {
       why = inner.error();
@@ -305,6 +372,10 @@ class Reader {
   }
 
   const rapidjson::Value& obj_;
+  bool strict_;
+  std::string prefix_;
+  int* repaired_;
+  int used_ = 0;
   std::string error_;
 };
 
@@ -329,7 +400,7 @@ std::string DBPlayer::toJson() const {
   return out;
 }
 
-std::optional<DBPlayer> DBPlayer::fromJson(std::string_view json, std::string* why) {
+std::optional<DBPlayer> DBPlayer::fromJson(std::string_view json, std::string* why, int* repaired) {
   auto setWhy = [&](std::string text) {
     if (why) *why = std::move(text);
   };
@@ -350,12 +421,19 @@ std::optional<DBPlayer> DBPlayer::fromJson(std::string_view json, std::string* w
     return std::nullopt;
   }
   DBPlayer rec;
-  Reader r(doc);
+  int fixes = 0;
+  Reader r(doc, false, {}, &fixes);
   DBPlayer::fields(rec, r);
   if (r.failed()) {
     setWhy(r.error());
     return std::nullopt;
   }
+  // Loading such a record would reset the player and let the next saves replace a good copy.
+  if (r.used() == 0) {
+    setWhy("none of the record's keys holds a usable value");
+    return std::nullopt;
+  }
+  if (repaired) *repaired = fixes;
   return rec;
 }
 

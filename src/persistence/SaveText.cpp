@@ -23,14 +23,28 @@ std::string SaveText::aesIv() { return Settings::instance().get(kIvSetting, Cryp
 
 namespace {
 
+std::string problemOf(const std::string& key, const std::string& iv) {
+  if (key.size() == 32 && iv.size() == 16) return {};
+  return "key of " + std::to_string(key.size()) + " bytes, vector of " + std::to_string(iv.size()) +
+         " (need 32 and 16)";
+}
+
 bool usable(const std::string& key, const std::string& iv) {
-  if (key.size() == 32 && iv.size() == 16) return true;
-  Logger::LogError("save cipher settings unusable: key of {0} bytes, vector of {1} (need 32 and 16)",
-                   key.size(), iv.size());
+  std::string problem = problemOf(key, iv);
+  if (problem.empty()) return true;
+  Logger::LogError("save cipher settings unusable: {0}", problem);
   return false;
 }
 
 }  // namespace
+
+std::string SaveText::cipherProblem() { return problemOf(aesKey(), aesIv()); }
+
+std::string SaveText::cipherCheck() {
+  std::string key = aesKey(), iv = aesIv();
+  if (!problemOf(key, iv).empty()) return {};
+  return Crypto::aesEncode("qingyun save key", key, iv);
+}
 
 std::string SaveText::encode(const DBPlayer& record) {
   std::string key = aesKey();
@@ -55,13 +69,18 @@ std::string SaveText::encode(const PlyPlayer& player) {
   return Crypto::aesEncode(json, key, iv);
 }
 
-std::optional<DBPlayer> SaveText::decode(std::string_view text, std::string* why) {
-  auto plain = Crypto::aesDecode(text, aesKey(), aesIv());
+std::optional<DBPlayer> SaveText::decode(std::string_view text, std::string* why, int* repaired) {
+  std::string key = aesKey(), iv = aesIv();
+  if (std::string problem = problemOf(key, iv); !problem.empty()) {
+    if (why) *why = "the cipher settings cannot be used: " + problem;
+    return std::nullopt;
+  }
+  auto plain = Crypto::aesDecode(text, key, iv);
   if (!plain) {
     if (why) *why = "not Base64 of whole cipher blocks";
     return std::nullopt;
   }
-  return DBPlayer::fromJson(*plain, why);
+  return DBPlayer::fromJson(*plain, why, repaired);
 }
 
 }  // namespace qy

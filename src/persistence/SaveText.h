@@ -19,6 +19,12 @@ class SaveText {
   static void DeclareSettings();
   static std::string aesKey();
   static std::string aesIv();
+  // Empty when the key and vector settings can be used (32 and 16 bytes); else what is wrong.
+  static std::string cipherProblem();
+  // A short text that differs between keys and vectors without telling either: the cipher
+  // of a fixed block under them. Kept beside the save, it tells a save written under other
+  // settings from a damaged one. Empty when the settings cannot be used.
+  static std::string cipherCheck();
 
   // Empty when the cipher settings are unusable (logged); never a half-made text.
   static std::string encode(const DBPlayer& record);
@@ -27,8 +33,10 @@ class SaveText {
   // allocates only the text it answers.
   static std::string encode(const PlyPlayer& player);
   // The record, or none with `why` saying which step failed: not Base64 or not whole cipher
-  // blocks, not UTF-8 JSON, not an object, a known key of the wrong kind.
-  static std::optional<DBPlayer> decode(std::string_view text, std::string* why = nullptr);
+  // blocks, not UTF-8 JSON, not an object, none of the record's keys. `repaired` counts the
+  // fields that took their defaults and the list elements skipped (DBPlayer::fromJson).
+  static std::optional<DBPlayer> decode(std::string_view text, std::string* why = nullptr,
+                                        int* repaired = nullptr);
 };
 
 }  // namespace qy

@@ -116,10 +116,17 @@ TEST(SettingsTest, DefaultsAreWrittenOnceAndFileValuesWin) {
   EXPECT_EQ(s.get("server_url"), "http://example.test/");
   EXPECT_EQ(s.get("other", "fallback"), "fallback");  // not a text: ignored
 
-  dir.write("settings.json", "{broken");
-  s.load(dir.path());
-  EXPECT_EQ(s.get("server_url"), "http://127.0.0.1:8765/");
-  EXPECT_TRUE(std::filesystem::exists(dir.file("settings.json.bad")));
+  // Broken files are kept aside and the defaults apply; a file nested deeper than any reader
+  // goes must not exhaust the stack before it can be set aside.
+  for (const std::string& broken : {std::string("{broken"), std::string(150000, '[') + std::string(150000, ']'),
+                                    "{\"server_url\":" + std::string(150000, '[')}) {
+    SCOPED_TRACE(broken.substr(0, 20));
+    std::filesystem::remove(dir.file("settings.json.bad"));
+    dir.write("settings.json", broken);
+    s.load(dir.path());
+    EXPECT_EQ(s.get("server_url"), "http://127.0.0.1:8765/");
+    EXPECT_EQ(readFile(dir.file("settings.json.bad")), broken);
+  }
   s.reset();
 }
 

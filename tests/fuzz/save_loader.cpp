@@ -1,6 +1,8 @@
 // libFuzzer target for the save loader: each input is tried as a stored save text and, after
 // encryption with the save key, as the record's JSON, so the fuzzer reaches the JSON reader and
-// the record mapping as well as the Base64 and cipher checks.
+// the record mapping as well as the Base64 and cipher checks. Whatever the game writes it must
+// read back: an accepted record saves and loads again, and so does a player holding the input
+// as a text (a gift code typed in any encoding).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -41,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string once = dm.getSaveContent();
     if (once.empty() || !dm.loadFromCloud(once)) __builtin_trap();
   }
+  dm.player->active_code_array.assign(1, std::string(input));
+  std::string withText = dm.getSaveContent();
+  if (withText.empty() || !dm.loadFromCloud(withText) || dm.player->active_code_array.size() != 1) __builtin_trap();
   qy::log::clearCaptured();
   return 0;
 }

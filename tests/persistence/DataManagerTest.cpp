@@ -4,11 +4,14 @@
 // on.
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -17,6 +20,7 @@
 
 #include "RichPlayer.h"
 #include "core/GameClock.h"
+#include "core/GameHooks.h"
 #include "engine/Crypto.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
@@ -24,7 +28,9 @@
 #include "persistence/DataManager.h"
 #include "persistence/SaveManager.h"
 #include "persistence/SaveText.h"
+#include "support/FolderSnapshot.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 extern char** environ;
 
@@ -78,10 +84,14 @@ class LocalSave : public ::testing::Test {
     GameClock::instance().setServerTime(1766400000);
     log::setCapture(true);
     log::clearCaptured();
+    savedNoticeHook = GameHooks::showNotice;
+    GameHooks::showNotice = [this](const std::string& text) { notices.push_back(text); };
   }
   void TearDown() override {
+    GameHooks::showNotice = savedNoticeHook;
     log::setCapture(false);
     DataManager::Release();
+    Settings::instance().reset();
   }
 
   DataManager& start() {
@@ -106,7 +116,13 @@ class LocalSave : public ::testing::Test {
   }
 
   test::TempDir dir;
+  std::vector<std::string> notices;
+  std::function<void(const std::string&)> savedNoticeHook;
 };
+
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+  return test::folderSnapshot(folder, kSaveKey);
+}
 
 TEST_F(LocalSave, TheStoredTextIsBase64OfAesCbcWithZeroPaddingOverTheCompactJson) {
   DataManager& dm = start();
@@ -197,6 +213,8 @@ TEST_F(LocalSave, ADamagedSaveIsKeptAsideAndTheGamePlaysOnFromAFreshPlayer) {
       {"JSON text", Crypto::aesEncode("\"e9mt709q\"", kKeyText, kIvText)},
       {"wrong kinds", Crypto::aesEncode(R"({"level":"nine","item_array":{}})", kKeyText, kIvText)},
       {"half a record", Crypto::aesEncode(first.player->saveToData().toJson().substr(0, 500), kKeyText, kIvText)},
+      {"an empty record", Crypto::aesEncode("{}", kKeyText, kIvText)},
+      {"a record of unknown keys", Crypto::aesEncode(R"({"lvl":9,"name":"x"})", kKeyText, kIvText)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,6 +357,191 @@ TEST_F(LocalSave, AnUnusableKeySettingWritesNothing) {
   EXPECT_FALSE(dm.save());
   Settings::instance().reset();
   EXPECT_EQ(start().player->level, 4);
+}
+
+// A save that is there but cannot be read, or cipher settings that cannot read it, is not a
+// first start: the game starts fresh (or from the readable copy) and writes nothing for the
+// whole run, so the files are as they were, and the player is told once why it is not saving.
+TEST_F(LocalSave, AStoreThatCannotBeReadIsLeftAsItIsForTheWholeRun) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    void (*breakIt)(const std::string& folder);
+    int level;           // the player this run plays with
+    const char* reason;  // in the notice
+    bool unprivileged;   // the case needs file permissions to hold
+  };
+  static auto current = [](const std::string& f) { return f + "/" + kSaveKey; };
+  const Case cases[] = {
+      {"no permission to read it", [](const std::string& f) { ::chmod(current(f).c_str(), 0); }, 0, "没有读写权限",
+       true},
+      {"a folder in its place",
+       [](const std::string& f) {
+         fs::remove(current(f));
+         fs::create_directory(current(f));
+         std::ofstream(current(f) + "/inside") << "x";
+       },
+       0, "存档位置被文件夹占用", false},
+      {"a link to itself",
+       [](const std::string& f) {
+         fs::remove(current(f));
+         fs::create_symlink(kSaveKey, current(f));
+       },
+       0, "存档路径无效", false},
+      {"a link to a card taken out",
+       [](const std::string& f) {
+         fs::remove(current(f));
+         fs::create_symlink(f + "/card/" + kSaveKey, current(f));
+       },
+       0, "存档路径无效", false},
+      {"the previous copy a folder",
+       [](const std::string& f) {
+         fs::remove(current(f) + ".prev");
+         fs::create_directory(current(f) + ".prev");
+       },
+       10, "存档位置被文件夹占用", false},
+      {"a key of 31 characters",
+       [](const std::string&) { Settings::instance().overrideForRun("game_url_key1", std::string(31, 'k')); }, 0,
+       "存档密钥设置无效", false},
+      {"a vector of 17 characters",
+       [](const std::string&) { Settings::instance().overrideForRun("save_aes_iv", std::string(17, 'v')); }, 0,
+       "存档密钥设置无效", false},
+      {"another key of 32 characters",
+       [](const std::string&) { Settings::instance().overrideForRun("game_url_key1", std::string(32, 'k')); }, 0,
+       "存档密钥设置与存档不符", false},
+      {"another vector of 16 characters",
+       [](const std::string&) { Settings::instance().overrideForRun("save_aes_iv", std::string(16, 'v')); }, 0,
+       "存档密钥设置与存档不符", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir caseDir;
+    Device::setDataDir(caseDir.path());
+    DataManager& first = start();
+    first.player->level = 9;
+    ASSERT_TRUE(first.save());
+    first.player->level = 10;
+    ASSERT_TRUE(first.save());
+    DataManager::Release();
+    c.breakIt(caseDir.path());
+    if (c.unprivileged) test::handToUnprivileged(caseDir.path());
+    const auto before = snapshot(caseDir.path());
+
+    auto run = [&] {
+      notices.clear();
+      log::clearCaptured();
+      DataManager& dm = start();
+      EXPECT_EQ(dm.player->level, c.level);
+      EXPECT_NE(log::captured().find("nothing is saved this run"), std::string::npos) << log::captured();
+      dm.player->level = 11;
+      EXPECT_FALSE(dm.save());
+      EXPECT_FALSE(dm.save());
+      ASSERT_EQ(notices.size(), 1u);
+      EXPECT_NE(notices[0].find(c.reason), std::string::npos) << notices[0];
+      EXPECT_NE(notices[0].find("本次游戏不会保存"), std::string::npos) << notices[0];
+      DataManager::Release();
+    };
+    if (c.unprivileged) EXPECT_TRUE(test::runUnprivileged(run)) << "the unprivileged run failed";
+    else run();
+    EXPECT_EQ(snapshot(caseDir.path()), before);
+    Settings::instance().reset();
+  }
+  Device::setDataDir(dir.path());
+}
+
+TEST_F(LocalSave, AnEncryptedEmptyRecordIsNotASave) {
+  DataManager& dm = start();
+  dm.player->level = 5;
+  ASSERT_TRUE(dm.save());
+  dm.player->level = 6;
+  ASSERT_TRUE(dm.save());
+  const std::string empty = Crypto::aesEncode("{}", kKeyText, kIvText);
+  { std::ofstream(dir.file(kSaveKey), std::ios::binary | std::ios::trunc) << empty; }
+
+  log::clearCaptured();
+  DataManager& again = start();
+  EXPECT_EQ(again.player->level, 5);  // the previous good copy, not a reset player
+  EXPECT_NE(log::captured().find("load data error player is null"), std::string::npos) << log::captured();
+  auto aside = keptAside();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(aside.begin()->second, empty);
+  ASSERT_TRUE(again.save());
+  ASSERT_TRUE(again.save());
+  EXPECT_EQ(keptAside().begin()->second, empty);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("上一份存档"), std::string::npos) << notices[0];
+}
+
+// One value of the wrong kind costs that field, not the player: the rest loads, the field is
+// named in the log, and the original text is kept aside before the saves replace it.
+TEST_F(LocalSave, AValueOfTheWrongKindLoadsTheRestAndKeepsTheOriginalAside) {
+  DataManager& dm = start();
+  dm.player = test::makeRichPlayer();
+  dm.afterLoad();
+  std::string json = dm.player->saveToData().toJson();
+  const std::string levelField = "\"level\":" + std::to_string(dm.player->level) + ",";
+  ASSERT_NE(json.find(levelField), std::string::npos);
+  json.replace(json.find(levelField), levelField.size(), "\"level\":\"5\",");
+  const std::string text = Crypto::aesEncode(json, kKeyText, kIvText);
+  ASSERT_TRUE(SaveManager::Instance().SaveData(kSaveKey, text));
+  const BigInteger coin = dm.player->coin;
+  const size_t items = dm.player->item_array.size();
+
+  log::clearCaptured();
+  DataManager& again = start();
+  EXPECT_EQ(again.player->level, 0);
+  EXPECT_EQ(again.player->coin, coin);
+  EXPECT_EQ(again.player->item_array.size(), items);
+  EXPECT_NE(log::captured().find("level: expected a 32-bit whole number"), std::string::npos) << log::captured();
+  auto aside = keptAside();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(aside.begin()->second, text);
+  ASSERT_TRUE(again.save());
+  ASSERT_TRUE(again.save());
+  EXPECT_EQ(keptAside(), aside);
+}
+
+// A write that fails (disk full, the new file blocked) keeps the last save and is told once,
+// in one log line and one notice, however many saves fail; working again is told once too.
+TEST_F(LocalSave, FailingWritesAreToldOnceAndAgainWhenSavingWorks) {
+  namespace fs = std::filesystem;
+  DataManager& dm = start();
+  dm.player->level = 3;
+  ASSERT_TRUE(dm.save());
+  const std::string good = stored().value();
+  const std::string fresh = dir.file(std::string(kSaveKey) + ".new");
+  auto countLogged = [](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = log::captured().find(what); at != std::string::npos; at = log::captured().find(what, at + 1)) ++n;
+    return n;
+  };
+
+  fs::create_directory(fresh);  // the store's new file cannot be made
+  log::clearCaptured();
+  notices.clear();
+  dm.player->level = 4;
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(dm.save());
+  EXPECT_EQ(stored().value(), good);
+  EXPECT_EQ(countLogged("save not written"), 1u) << log::captured();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("存档失败"), std::string::npos) << notices[0];
+
+  fs::remove(fresh);
+  EXPECT_TRUE(dm.save());
+  EXPECT_TRUE(dm.save());
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1], "存档已恢复正常");
+  EXPECT_EQ(countLogged("save written again"), 1u) << log::captured();
+
+  // A full disk, as the kernel's always-full device reports it.
+  if (fs::exists("/dev/full")) {
+    fs::create_symlink("/dev/full", fresh);
+    EXPECT_FALSE(dm.save());
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_NE(notices[2].find("磁盘空间不足"), std::string::npos) << notices[2];
+    EXPECT_TRUE(dm.save());  // the store removed the blocked new file
+    EXPECT_EQ(start().player->level, 4);
+  }
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(SaveMapping, EquipmentPacksIntoTwoNumberTexts) {
 
 TEST_F(SaveMapping, MissingPartsFollowTheLoadingRules) {
   // No skill list: the creation skill stays. An empty one: no skills.
-  EXPECT_EQ(loadedJson("{}")->skill_array.size(), 1u);
+  EXPECT_EQ(loadedJson(R"({"level":1})")->skill_array.size(), 1u);
   EXPECT_EQ(loadedJson(R"({"skill_array":[]})")->skill_array.size(), 0u);
   // A missing whole number is 0, not the creation value; a missing big number keeps it.
   auto p = loadedJson(R"({"coin":"","diamond":"55"})");

@@ -68,12 +68,13 @@ std::string reference(const DBPlayer& d) {
   return std::string(buf.GetString(), buf.GetSize());
 }
 
-// Every byte value once, and the characters JSON treats specially next to each other.
+// Every ASCII byte once, UTF-8 of every length, and the characters JSON treats specially next
+// to each other.
 std::vector<std::string> awkwardTexts() {
   std::string every;
-  for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
-  return {every, "", std::string("a\0b", 3), "\"\\/\b\f\n\r\t", "灵石礼包\xF0\x9F\x8E\x81", "\xC3\x28\xFF",
-          std::string(5000, '"'), "abcdefghij\"", "abcdefgh\n", "0123456789abcdef\\x"};
+  for (int c = 0; c < 128; ++c) every += static_cast<char>(c);
+  return {every, "", std::string("a\0b", 3), "\"\\/\b\f\n\r\t", "灵石礼包\xF0\x9F\x8E\x81", "\xC2\x80\xDF\xBF\xEF\xBF\xBF",
+          std::string(5000, '"'), "abcdefghij\"", "abcdefgh\n", "0123456789abcdef\\x", "12345678灵"};
 }
 
 TEST(SavePrinter, PrintsWhatRapidJsonsCompactWriterPrints) {
@@ -116,6 +117,43 @@ TEST(SavePrinter, PrintsWhatRapidJsonsCompactWriterPrints) {
     roomy.reserve(want.size() * 3);
     c.record.appendJson(roomy);
     EXPECT_EQ(roomy, want);
+  }
+}
+
+// A text the game holds need not be UTF-8 (typed or pasted in another encoding); the reader
+// refuses such a record, so each byte outside a well-formed sequence is written as U+FFFD and
+// the record reads back.
+TEST(SavePrinter, BytesOutsideWellFormedUtf8AreWrittenAsReplacementCharacters) {
+  const std::string R = "\xEF\xBF\xBD";
+  std::string high, highWant;
+  for (int c = 0x80; c < 0x100; ++c) high += static_cast<char>(c), highWant += R;
+  struct Case {
+    const char* name;
+    std::string text, want;
+  };
+  const Case cases[] = {
+      {"lone bytes", "\xC3\x28\xFF", R + "(" + R},
+      {"every byte of 0x80 and above alone", high, highWant},
+      {"overlong slash", "\xC0\xAF", R + R},
+      {"overlong three bytes", "\xE0\x80\xAF", R + R + R},
+      {"surrogate", "a\xED\xA0\x80" "b", "a" + R + R + R + "b"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
+      {"cut at the end", "灵石\xE7\x81", "灵石" + R + R},
+      {"after eight plain bytes", "abcdefgh\x80", "abcdefgh" + R},
+      {"inside a long run", "0123456789\xFE" "0123456789", "0123456789" + R + "0123456789"},
+      {"well-formed kept", "\xF0\x9F\x8E\x81\xF4\x8F\xBF\xBF\xED\x9F\xBF", "\xF0\x9F\x8E\x81\xF4\x8F\xBF\xBF\xED\x9F\xBF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DBPlayer d;
+    d.active_code_array = std::vector<std::string>{c.text};
+    d.item_array = std::vector<DBItem>{{c.text}};
+    const std::string json = d.toJson();
+    auto back = DBPlayer::fromJson(json);
+    ASSERT_TRUE(back);
+    EXPECT_EQ((*back->active_code_array)[0], c.want);
+    EXPECT_EQ((*back->item_array)[0].s, c.want);
+    EXPECT_EQ(back->toJson(), json);
   }
 }
 

@@ -1,5 +1,5 @@
 // The save record as JSON: the keys and their order are the file format; reading is lenient
-// about what is missing and strict about what is the wrong kind.
+// field by field about what is missing or of the wrong kind, and refuses what is not a record.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -158,20 +158,17 @@ TEST(SaveRecordJson, MissingKeysReadAsAbsentAndUnknownKeysAreIgnored) {
   ASSERT_TRUE(d->skill_array);
   EXPECT_TRUE(d->skill_array->empty());
 
-  d = DBPlayer::fromJson("{}");
-  ASSERT_TRUE(d);
-  EXPECT_EQ(d->record_id, 0);
-  EXPECT_FALSE(d->skill_array);
 }
 
 TEST(SaveRecordJson, RefusesTextsThatAreNotOneRecord) {
   const std::vector<std::string> bad = {
       "", "   ", "[1,2,3]", "\"text\"", "42", "null", "{", R"({"level":1} {"level":2})", R"({"level":1}x)",
-      R"({"level":"abc"})", R"({"level":1.5})", R"({"level":4294967296})", R"({"record_id":1e30})",
-      R"({"coin":[1]})", R"({"coin":true})", R"({"item_array":5})", R"({"item_array":{}})",
-      R"({"advertise_info":[]})", R"({"advertise_info":{"cd_time":"x"}})", R"({"active_code_array":"code"})",
       std::string("{\"active_code_array\":[\"\xC3\x28\"]}"),  // not UTF-8
       std::string(100000, '[') + std::string(100000, ']'),   // deep nesting
+      // None of the record's keys, or none with a usable value: loading it would reset the
+      // player, and the next saves would replace the good copies.
+      "{}", R"({"some_future_key":1})", R"({"level":null,"coin":null})", R"({"level":"abc"})",
+      R"({"level":1.5,"coin":true,"item_array":5})",
   };
   for (const std::string& text : bad) {
     SCOPED_TRACE(text.substr(0, 60));
@@ -179,6 +176,54 @@ TEST(SaveRecordJson, RefusesTextsThatAreNotOneRecord) {
     EXPECT_FALSE(DBPlayer::fromJson(text, &why));
     EXPECT_FALSE(why.empty());
   }
+}
+
+// One value of the wrong kind costs that field only: it takes its default, the rest of the
+// record loads, and the reader counts and logs what it left at its default.
+TEST(SaveRecordJson, AValueOfTheWrongKindTakesItsDefaultAndTheRestLoads) {
+  struct Case {
+    std::string member;  // a member of the wrong kind, put between two good ones
+    const char* logged;  // the field the log line names
+    void (*check)(const DBPlayer&);
+  };
+  const Case cases[] = {
+      {R"("level":"5")", "level:", [](const DBPlayer& d) { EXPECT_EQ(d.level, 0); }},
+      {R"("level":5.0)", "level:", [](const DBPlayer& d) { EXPECT_EQ(d.level, 0); }},
+      {R"("level":4294967296)", "level:", [](const DBPlayer& d) { EXPECT_EQ(d.level, 0); }},
+      {R"("record_id":1e30)", "record_id:", [](const DBPlayer& d) { EXPECT_EQ(d.record_id, 0); }},
+      {R"("record_id":18446744073709551615)", "record_id:", [](const DBPlayer& d) { EXPECT_EQ(d.record_id, 0); }},
+      {R"("coin":[1])", "coin:", [](const DBPlayer& d) { EXPECT_EQ(d.coin, ""); }},
+      {R"("coin":true)", "coin:", [](const DBPlayer& d) { EXPECT_EQ(d.coin, ""); }},
+      {R"("item_array":{})", "item_array:", [](const DBPlayer& d) { EXPECT_FALSE(d.item_array); }},
+      {R"("active_code_array":"code")", "active_code_array:",
+       [](const DBPlayer& d) { EXPECT_FALSE(d.active_code_array); }},
+      {R"("advertise_info":[])", "advertise_info:", [](const DBPlayer& d) { EXPECT_FALSE(d.advertise_info); }},
+      {R"("advertise_info":{"cd_time":"x","watch_count":3})", "advertise_info.cd_time:",
+       [](const DBPlayer& d) {
+         ASSERT_TRUE(d.advertise_info);
+         EXPECT_EQ(d.advertise_info->cd_time, 0);
+         EXPECT_EQ(d.advertise_info->watch_count, 3);
+       }},
+  };
+  log::setCapture(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    log::clearCaptured();
+    int repaired = 0;
+    auto d = DBPlayer::fromJson(R"({"exp":"77",)" + c.member + R"(,"choose_map_id":4})", nullptr, &repaired);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->exp, "77");
+    EXPECT_EQ(d->choose_map_id, 4);
+    EXPECT_EQ(repaired, 1);
+    c.check(*d);
+    std::string logged = log::captured();
+    EXPECT_NE(logged.find(std::string("save record: ") + c.logged), std::string::npos) << logged;
+    EXPECT_NE(logged.find("takes its default"), std::string::npos) << logged;
+  }
+  int repaired = -1;
+  ASSERT_TRUE(DBPlayer::fromJson(R"({"level":3})", nullptr, &repaired));
+  EXPECT_EQ(repaired, 0);
+  log::setCapture(false);
 }
 
 TEST(SaveRecordJson, SkipsListElementsOfTheWrongShapeAndKeepsTheRest) {
