@@ -41,8 +41,10 @@ int32_t CommonUtil::GetCurrentTime() {
 }
 
 int32_t CommonUtil::GetCurrentDayTime() {
+  // The game clock in the device's time zone: the device clock itself may be days away from
+  // the server's, and the day must turn on the clock the record's times are on.
   const int64_t offset = Device::utcOffsetSeconds();
-  const int64_t local = GetOsTime() + offset;
+  const int64_t local = int64_t{GetCurrentTime()} + offset;
   int64_t since = local % 86400;
   if (since < 0) since += 86400;
   return static_cast<int32_t>(local - since - offset);

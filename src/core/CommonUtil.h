@@ -26,7 +26,7 @@ class CommonUtil {
   // The game clock: the server time as 32 bits plus the frame time since it arrived, rounded
   // down. Every time stored in the player record is on this clock.
   static int32_t GetCurrentTime();
-  // The device's local midnight of today, on the scale of GetOsTime.
+  // The local midnight of today on the game clock (its time plus the device's UTC offset).
   static int32_t GetCurrentDayTime();
   // Forgets the server time and the counted frame time (tests).
   static void ResetClockForTests();

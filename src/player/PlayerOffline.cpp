@@ -67,7 +67,19 @@ DropTotals PlyPlayer::getOfflineReward() {
 
 void PlyPlayer::checkOnCrossDay() {
   const int32_t now = CommonUtil::GetCurrentTime();
-  if (now < cross_day_time) return;
+  if (now < cross_day_time) {
+    // A rollover more than a day ahead was set while the clock ran ahead (a device clock
+    // standing in for the server's); waiting for it would hold the daily reset back as long.
+    // The day already turned then, so only the next rollover is set again.
+    if (int64_t{cross_day_time} - now > IdleConst::CrossDayOffset) {
+      const int32_t next = CommonUtil::GetCurrentDayTime() + IdleConst::CrossDayOffset;
+      Logger::Log("next day rollover " + num(cross_day_time) + " lies more than a day past the game clock " + num(now) +
+                  "; set to " + num(next));
+      cross_day_time = next;
+      RequestSave();
+    }
+    return;
+  }
   cross_day_time = CommonUtil::GetCurrentDayTime() + IdleConst::CrossDayOffset;
   onCrossDay();
 }

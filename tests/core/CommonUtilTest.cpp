@@ -65,9 +65,10 @@ TEST_F(ClockTest, BeforeAServerReplyTheDeviceClockAtTheFirstCallStandsIn) {
   EXPECT_EQ(CommonUtil::GetCurrentTime(), 1800000001);
 }
 
-TEST_F(ClockTest, DayStartIsTheLocalMidnightOnTheDeviceClock) {
-  Device::setClockForTests([this] { return now_; });
-  GameClock::instance().setServerTime(1);  // the server clock plays no part
+TEST_F(ClockTest, DayStartIsTheLocalMidnightOnTheGameClock) {
+  Device::setClockForTests([this] { return now_ - 5 * 86400 + 1234; });  // the device clock plays no part
+  GameClock::instance().setServerTime(now_ - 1800);
+  GameClock::instance().addFrameTime(1800.0);
   setTimeZone("CST-8");                    // 12:00 local, 2026-12-23
   EXPECT_EQ(CommonUtil::GetCurrentDayTime(), 1797955200);  // 2026-12-22 16:00 UTC
   setTimeZone("EST5");                                      // 23:00 local, 2026-12-22

@@ -1,8 +1,14 @@
 // Income for the time away, the day rollover, the idle bank and the treasure box.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "PlayerFixture.h"
 #include "core/CommonUtil.h"
+#include "core/GameClock.h"
+#include "engine/Device.h"
 #include "engine/Log.h"
 
 namespace qy::test {
@@ -161,6 +167,59 @@ TEST_F(Offline, TheDayRollsOverOnceAtLocalMidnight) {
   setNow(midnight + 86400 + 1);
   player->checkOnCrossDay();
   EXPECT_EQ(player->sign_reward_flag, 0);
+}
+
+// The day turns at midnight of the game clock (the server's time and the play since), in the
+// device's time zone, wherever the device clock stands: two days of one-second ticks from
+// 22:00 give the first-tick rollover of a new player, then one at each 00:00:01.
+TEST_F(Offline, TheDayTurnsOnTheGameClockWhereverTheDeviceClockStands) {
+  struct Case {
+    const char* name;
+    int64_t deviceAhead;   // device clock minus server clock, seconds
+    int64_t savedAhead;    // a saved next rollover this far past the start; 0 = a new player
+    int firstTickRolls;    // 1 when the first tick rolls over
+  };
+  constexpr int64_t kDay = 86400;
+  const Case cases[] = {
+      {"device three days behind", -3 * kDay, 0, 1},
+      {"device an hour behind", -3600, 0, 1},
+      {"device agrees", 0, 0, 1},
+      {"device an hour ahead", 3600, 0, 1},
+      {"device a month ahead", 30 * kDay, 0, 1},
+      {"saved while the device was a month ahead", 0, 30 * kDay, 0},
+      {"saved while the device was three days behind", 0, -3 * kDay, 1},
+  };
+  const char* oldTz = std::getenv("TZ");
+  const std::string keptTz = oldTz ? oldTz : "";
+  setenv("TZ", "CST-8", 1);
+  tzset();
+  constexpr int64_t kStart = 1798034400;     // 2026-12-23 22:00 in UTC+8
+  constexpr int64_t kMidnight = 1798041600;  // 2026-12-24 00:00 in UTC+8
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player = PlyPlayer::Create();
+    player->cross_day_time = c.savedAhead ? static_cast<int32_t>(kStart + c.savedAhead) : 0;
+    int64_t played = 0;
+    Device::setClockForTests([&] { return kStart + c.deviceAhead + played; });
+    GameClock::instance().setServerTime(kStart);
+    std::vector<int64_t> rollovers;
+    for (played = 0; played < 2 * kDay; ++played) {
+      if (played > 0) GameClock::instance().addFrameTime(1.0);
+      player->sign_reward_flag = 1;
+      player->checkOnCrossDay();
+      if (player->sign_reward_flag == 0) rollovers.push_back(played);
+    }
+    std::vector<int64_t> want{kMidnight + 1 - kStart, kMidnight + kDay + 1 - kStart};
+    if (c.firstTickRolls) want.insert(want.begin(), 0);
+    EXPECT_EQ(rollovers, want);
+    EXPECT_EQ(player->cross_day_time, kMidnight + 2 * kDay + 1);
+  }
+  if (oldTz) {
+    setenv("TZ", keptTz.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 TEST_F(Offline, TheIdleBankFillsUpToOneDay) {

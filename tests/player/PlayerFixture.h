@@ -49,7 +49,7 @@ class PlayerWorld : public ::testing::Test {
   // Loads the shipped tables of assets/Config instead.
   void loadShipped();
 
-  // The game clock (whole seconds) and the device clock that the day rollover reads.
+  // The game clock (whole seconds) and the device clock, set to the same time.
   void setNow(int64_t deviceSeconds);
   void advance(int64_t seconds);
   int32_t now() const;
