@@ -58,11 +58,14 @@ void GameLaunch::onCheckGameVersionSuccess(const std::string& responseJson) {
   Logger::Log("onCheckGameVersionSuccess " + responseJson);
   JsonDocument doc = JsonDocument::parse(responseJson);
   JsonValue reply = doc.root();
-  if (!reply.isObject()) {
+  if (!reply.isObject() || !reply["code"].isInt()) {
+    // A reply that cannot be read says nothing about the version: go on as when the server
+    // cannot be reached, rather than stop on an empty screen.
     Logger::LogError("onCheckGameVersionSuccess error" + responseJson);
+    onCheckGameVersionFail("the version reply cannot be read");
     return;
   }
-  int codeValue = reply["code"].isInt() ? reply["code"].asInt() : -1;
+  const int codeValue = reply["code"].asInt();
   if (codeValue != 0) {
     Logger::LogError("onCheckGameVersionSuccess error code:" + std::to_string(codeValue));
     return;

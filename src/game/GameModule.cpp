@@ -25,16 +25,19 @@ void GameModule::onUpdate(float delta) {
 
 void GameModule::onUpdateSecond() { PlayerModule::Instance().onUpdateSecond(); }
 
-void GameModule::onGetServerTimeSuccess(const std::string& responseJson) {
+void GameModule::onGetServerTimeSuccess(const std::string& responseJson) { applyServerTime(responseJson); }
+
+bool GameModule::applyServerTime(const std::string& responseJson) {
   Logger::Log("onGetServerTimeSuccess " + responseJson);
   JsonDocument doc = JsonDocument::parse(responseJson);
   JsonValue time = doc.root()["time"];
   // A reply that is not an object, or has no usable time, keeps the clock as it is.
   if (!doc.root().isObject() || !time.isInt()) {
     Logger::LogError("onGetServerTimeSuccess error" + responseJson);
-    return;
+    return false;
   }
   DataManager::Instance().setServerTime(time.asInt());
+  return true;
 }
 
 void GameModule::onGetServerTimeFail(const std::string& errorMsg) { Logger::Log("onGetServerTimeFail " + errorMsg); }

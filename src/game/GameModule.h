@@ -14,6 +14,10 @@ class GameModule : public Singleton<GameModule> {
   void onUpdateSecond();
   void onGetServerTimeSuccess(const std::string& responseJson);
   void onGetServerTimeFail(const std::string& errorMsg);
+  // Reads a server-time reply (logged) and sets the game clock from its `time`; false, with
+  // the clock kept, when the reply is not an object or the time is no whole number within
+  // 32 bits (the width of every time the record stores). The start view reads its reply so.
+  static bool applyServerTime(const std::string& responseJson);
 
   float getServerTimeTimer = 0.f;
 };

@@ -20,6 +20,10 @@ namespace {
 
 std::string num(int64_t v) { return std::to_string(v); }
 
+// One second past the next local midnight of the game clock; in the clock's last day (2038)
+// the last second a record can hold.
+int32_t nextRollover() { return clampInt32(int64_t{CommonUtil::GetCurrentDayTime()} + IdleConst::CrossDayOffset); }
+
 // The coin factor of the idle income: the coin-income attribute (per 10000) times `amount`.
 float coinFactor(const PlyPlayer& p, float amount) {
   return (p.getPropertyValue(BattleProperty::coin_rate).toFloat() / 10000.0f + 1.0f) * amount;
@@ -28,6 +32,13 @@ float coinFactor(const PlyPlayer& p, float amount) {
 }  // namespace
 
 void PlyPlayer::reculateOfflineTime() {
+  if (offline_counted) {
+    // The payout measured it already (no server time had come by then): a late server time
+    // must not count this run's play as time away.
+    Logger::Log("offline time already measured in this run");
+    return;
+  }
+  offline_counted = true;
   const int32_t now = CommonUtil::GetCurrentTime();
   if (now < offline_calculate_time) {
     Logger::Log("玩家修改了时间1，直接返回 当前时间:" + num(now) + " 上一次计算时间 " + num(offline_calculate_time));
@@ -48,6 +59,10 @@ void PlyPlayer::reculateOfflineTime() {
 }
 
 DropTotals PlyPlayer::getOfflineReward() {
+  if (!offline_counted) {
+    Logger::Log("no server time came at start-up: the time away is measured on the game clock as it stands");
+    reculateOfflineTime();
+  }
   const int32_t t = std::clamp(offline_time, 0, IdleConst::OfflineCap);
   DropTotals result;
   for (int32_t k = 1; k <= 5; ++k) result.insert_or_assign(k, BigInteger(0));
@@ -72,7 +87,7 @@ void PlyPlayer::checkOnCrossDay() {
     // standing in for the server's); waiting for it would hold the daily reset back as long.
     // The day already turned then, so only the next rollover is set again.
     if (int64_t{cross_day_time} - now > IdleConst::CrossDayOffset) {
-      const int32_t next = CommonUtil::GetCurrentDayTime() + IdleConst::CrossDayOffset;
+      const int32_t next = nextRollover();
       Logger::Log("next day rollover " + num(cross_day_time) + " lies more than a day past the game clock " + num(now) +
                   "; set to " + num(next));
       cross_day_time = next;
@@ -80,7 +95,7 @@ void PlyPlayer::checkOnCrossDay() {
     }
     return;
   }
-  cross_day_time = CommonUtil::GetCurrentDayTime() + IdleConst::CrossDayOffset;
+  cross_day_time = nextRollover();
   onCrossDay();
 }
 

@@ -213,6 +213,7 @@ class PlyPlayer {
   OrderedMap<int32_t, int32_t> role_skill_array;    // weapon slot 1..6 -> skill id
   int32_t practice_hand_state = 0;
   OrderedMap<int32_t, int32_t> mountain_hand_array;
+  bool offline_counted = false;  // the time away has been measured in this run
 
   // The constructor makes every map and list and the fixed keys of the small int maps; use
   // Create for a complete new player.
@@ -294,7 +295,9 @@ class PlyPlayer {
   // --- offline income, idle bank, treasure box, day rollover ---
   // Measures the time away since the last save of the previous run (once per start).
   void reculateOfflineTime();
-  // Pays the activities for the time away, capped at 12 hours, and shows the result.
+  // Pays the activities for the time away, capped at 12 hours, and shows the result. When no
+  // server time came to measure the time away first, it is measured here on the game clock
+  // as it stands (the device clock), so that this run's saves do not lose it.
   // Returns the result map (keys 1..5) that the offline view shows.
   DropTotals getOfflineReward();
   void checkOnCrossDay();

@@ -12,6 +12,7 @@
 #include "engine/widgets/Text.h"
 #include "game/GameLaunch.h"
 #include "game/GameManager.h"
+#include "game/GameModule.h"
 #include "net/HttpModule.h"
 #include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
@@ -87,7 +88,12 @@ void UIStartView::onGetGameInfoSuccess(const std::string& reply) {
   g.topon_app_key = readString(doc, "topon_app_key", g.topon_app_key);
   g.topon_app_placement = readString(doc, "topon_app_placement", g.topon_app_placement);
   g.qq_url = readString(doc, "qq_url", g.qq_url);
-  if (JsonValue st = doc.root()["server_time"]; st.isInt64()) dm.setServerTime(st.asInt64());
+  // Times are 32-bit on the game clock: a wider one would wrap and count decades as time away.
+  if (JsonValue st = doc.root()["server_time"]; st.isInt()) {
+    dm.setServerTime(st.asInt());
+  } else if (!st.isNull()) {
+    Logger::LogError("onGetGameInfoSuccess server_time is no time within 32 bits; the clock is kept");
+  }
   if (dm.isOpenAd()) ChannelManager::Instance().InitAD(g.topon_app_id, g.topon_app_key, g.topon_app_placement);
   if (dm.isGm() && dm.player) dm.player->recalculate(1);
   HttpModule::getAdInfo([](const std::string& r) { onGetAdInfoSuccess(r); },
@@ -129,15 +135,9 @@ void UIStartView::onGetAdInfoSuccess(const std::string& reply) {
 }
 
 void UIStartView::onGetServerTimeSuccess(const std::string& reply) {
-  Logger::Log("onGetServerTimeSuccess " + reply);
-  JsonDocument doc;
-  if (!parseObject(doc, reply)) {
-    Logger::LogError("onGetServerTimeSuccess error" + reply);
-    return;
-  }
+  // A time that cannot be used leaves the time away to the lobby, which measures it then.
   DataManager& dm = DataManager::Instance();
-  if (JsonValue t = doc.root()["time"]; t.isInt64()) dm.setServerTime(t.asInt64());
-  if (dm.player) dm.player->reculateOfflineTime();
+  if (GameModule::applyServerTime(reply) && dm.player) dm.player->reculateOfflineTime();
 }
 
 // ---------------------------------------------------------------- version, tips, minimal

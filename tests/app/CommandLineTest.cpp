@@ -1,8 +1,5 @@
 // The game binary as a player or a script starts it.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -11,60 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "GameProcess.h"
 #include "engine/Resources.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
 
-extern char** environ;
-
 namespace qy {
 namespace {
 
-struct GameRun {
-  int code = -1;
-  std::string out;
-};
-
-// Runs the game with `args`, feeding `input` to its standard input, with `env` ("NAME=value")
-// added to the environment; collects standard output.
-GameRun runGame(const std::vector<std::string>& args, const std::string& input,
-                const std::vector<std::string>& env = {}) {
-  std::string binary = std::string(QY_TEST_BINARY_DIR) + "/qingyun";
-  int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) return {};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_addclose(&fa, in[1]);
-  posix_spawn_file_actions_addclose(&fa, out[0]);
-  std::vector<char*> argv{binary.data()};
-  std::vector<std::string> copy = args;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envCopy = env;
-  std::vector<char*> envp;
-  for (auto& e : envCopy) envp.push_back(e.data());
-  for (char** e = environ; *e; ++e) envp.push_back(*e);
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  close(in[0]);
-  close(out[1]);
-  GameRun r;
-  if (rc != 0) return r;
-  if (!input.empty()) (void)!write(in[1], input.data(), input.size());
-  close(in[1]);
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
+using test::GameRun;
+using test::runGame;
 
 // A game server on loopback that answers the start chain as the companion server does; its
 // clock reads the device's at every request. Every other path echoes.

@@ -109,29 +109,32 @@ TEST_F(TickTest, LongFrameGivesOneTickAndTheTimerStartsOver) {
   EXPECT_EQ(player().daily_online_time, before + 2);
 }
 
-// A simulated week of frames at common rates: every second of frames makes exactly one
+// A simulated week of frames at a common rate: every second of frames makes exactly one
 // whole-second tick, and the game clock neither drifts nor stops.
-TEST_F(TickTest, AWeekOfFramesKeepsTheSecondsAndTheClockAtCommonFrameRates) {
+class WeekOfFrames : public TickTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WeekOfFrames, KeepsTheSecondsAndTheClock) {
+  const int fps = GetParam();
   GameManager& gm = manager(false);
   constexpr int32_t kStart = 1800000000;
   constexpr long long kWeek = 7LL * 24 * 3600;
-  for (int fps : {30, 60, 144}) {
-    DataManager::Instance().setServerTime(kStart);
-    gm.secondTimer = 0;
-    const float delta = 1.f / static_cast<float>(fps);
-    long long ticks = 0;
-    for (long long second = 1; second <= kWeek; ++second) {
-      for (int f = 0; f < fps; ++f) {
-        gm.onUpdate(delta);
-        ticks += gm.secondTimer == 0;  // the tick starts the timer over
-      }
-      if (second == 600 || second == kWeek) {
-        ASSERT_EQ(ticks, second) << fps << " fps";
-        ASSERT_EQ(CommonUtil::GetCurrentTime(), kStart + second) << fps << " fps";
-      }
+  DataManager::Instance().setServerTime(kStart);
+  const float delta = 1.f / static_cast<float>(fps);
+  long long ticks = 0;
+  for (long long second = 1; second <= kWeek; ++second) {
+    for (int f = 0; f < fps; ++f) {
+      gm.onUpdate(delta);
+      ticks += gm.secondTimer == 0;  // the tick starts the timer over
+    }
+    if (second == 600 || second == kWeek) {
+      ASSERT_EQ(ticks, second);
+      ASSERT_EQ(CommonUtil::GetCurrentTime(), kStart + second);
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fps, WeekOfFrames, ::testing::Values(30, 60, 144),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 TEST_F(TickTest, NoLogicTicksBeforeTheLobbyIsComplete) {
   manager(false);

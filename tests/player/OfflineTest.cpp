@@ -99,7 +99,7 @@ TEST_F(Offline, ClockChangesAddNothing) {
                         Case{"玩家修改了时间2，直接返回 上一次存储时间:", -10, -20},  // saved before the last count
                         Case{"玩家修改了时间3，直接返回 当前时间:", -20, 500}}) {     // saved in the future
     log::clearCaptured();
-    player->offline_time = 0;
+    player = PlyPlayer::Create();  // each case is a start of its own
     player->offline_calculate_time = now() + c.calculated;
     player->last_save_time = now() + c.saved;
     player->reculateOfflineTime();
@@ -115,6 +115,24 @@ TEST_F(Offline, ASecondCountInTheSameRunAddsNothing) {
   advance(50);
   player->reculateOfflineTime();
   EXPECT_EQ(player->offline_time, 600);
+}
+
+// No server time at start-up: the lobby's payout measures the time away itself, on the clock
+// there is; a server time arriving later adds nothing more.
+TEST_F(Offline, ThePayoutMeasuresTheTimeAwayWhenNoServerTimeCame) {
+  everyActivityRunning();
+  awayFor(7200);
+  player->getOfflineReward();
+  ASSERT_EQ(offlineViews.size(), 1u);
+  EXPECT_EQ(offlineViews[0].first, 7200);
+  EXPECT_EQ(offlineViews[0].second.at(1), 100 * 7200);
+  EXPECT_EQ(player->history_offline_time, 7200);
+  EXPECT_EQ(player->offline_time, 0);
+
+  advance(30);
+  player->reculateOfflineTime();
+  EXPECT_EQ(player->offline_time, 0);
+  EXPECT_EQ(player->history_offline_time, 7200);
 }
 
 TEST_F(Offline, TheDayRollsOverOnceAtLocalMidnight) {
@@ -220,6 +238,15 @@ TEST_F(Offline, TheDayTurnsOnTheGameClockWhereverTheDeviceClockStands) {
     unsetenv("TZ");
   }
   tzset();
+}
+
+// In the last day of the 32-bit clock (January 2038) the next rollover is past its end: it
+// stays at the last second the record can hold.
+TEST_F(Offline, TheRolloverInTheLastDayOfThe32BitClockStaysInRange) {
+  setNow(INT32_MAX - 600);
+  player->checkOnCrossDay();
+  EXPECT_EQ(player->sign_reward_flag, 0);
+  EXPECT_EQ(player->cross_day_time, INT32_MAX);
 }
 
 TEST_F(Offline, TheIdleBankFillsUpToOneDay) {
