@@ -1,31 +1,64 @@
 // Drawing a full screen with the software renderer: 300 widgets (framed panels, icons, filled
 // bars) and 50 Chinese labels on the 1080 x 1920 canvas, drawn into a 540 x 960 offscreen
-// picture. Three frames: everything drawn anew; one label's number changing (a counter that
-// ticks every frame); nothing changed (the frame the lobby draws most of the time).
+// picture. Frames: everything drawn anew; one label's number changing (a counter that ticks
+// every frame); nothing changed (the frame the lobby draws most of the time); and the battle:
+// 100 monsters moving on a map in the upper part of the screen, under a lobby-like UI, drawn
+// as the changed region only and, to compare, whole.
+//
+// `bench_render --window SECONDS [--battle]` instead opens the game's window (a display or
+// Xvfb; SDL_RENDER_DRIVER=software for the software renderer) over the same screen, runs it
+// at 30 frames a second for SECONDS and prints the share of a core it took and its resident
+// memory.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "WindowHost.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/SpriteRenderer.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/Widgets.h"
 
 namespace qy {
 namespace {
 
+// Monsters wander over the map, turning at its edges.
+class Wander : public Component {
+ public:
+  Vec2 velocity;
+  void onUpdate(float delta) override { step(delta); }
+  void step(float delta) {
+    Vec2& p = node()->rect().anchoredPosition;
+    p.x += velocity.x * delta;
+    p.y += velocity.y * delta;
+    if (p.x < -2.6f || p.x > 2.6f) velocity.x = -velocity.x;
+    if (p.y < 2.4f || p.y > 4.4f) velocity.y = -velocity.y;
+  }
+};
+
 struct Scene {
   std::string folder;
   std::unique_ptr<Renderer> renderer;
   Text* counter = nullptr;
+  std::vector<Wander*> monsters;
 
-  Scene() {
+  // `battle`: the map fills the upper fifth of the screen and the widgets start below it.
+  explicit Scene(bool battle, bool offscreen = true) {
     folder = (std::filesystem::temp_directory_path() / ("qingyun-bench-render-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder + "/Images");
     writePng(folder + "/Images/panel.png", 48, 48, [](int x, int y) {
@@ -36,18 +69,28 @@ struct Scene {
       return dx * dx + dy * dy < 900 ? 0x3FAF8AFFu : 0x00000000u;
     });
     writeSolidPng(folder + "/Images/white.png", 8, 8, 0xFFFFFFFFu);
+    writePng(folder + "/Images/monster.png", 96, 96, [](int x, int y) {
+      int dx = x - 48, dy = y - 52;
+      return dx * dx + dy * dy < 1600 ? 0xB03A2EFFu - static_cast<uint32_t>(y) * 0x100 : 0x00000000u;
+    });
+    writePng(folder + "/Images/map.png", 540, 240, [](int x, int y) {
+      return 0x1E4A40FFu + static_cast<uint32_t>((x / 30 + y / 20) % 4) * 0x0A0A0A00u;
+    });
     Resources::setRoot(folder);
     registerEngineWidgets();
     Node* ui = Engine::instance().createRoot("UIRoot");
     ui->rect().sizeDelta = {1080.f, 1920.f};
+    float top = battle ? 960.f - 480.f : 960.f;  // the widgets' area begins below the map
     auto* bg = ui->createChild("Bg")->addComponent<Image>();
-    bg->node()->rect().sizeDelta = {1080.f, 1920.f};
+    bg->node()->rect().sizeDelta = {1080.f, top + 960.f};
+    bg->node()->rect().anchoredPosition = {0.f, (top - 960.f) * 0.5f};
     bg->setColor({0x1B, 0x3A, 0x3F, 0xFF});
-    // 300 widgets: 15 x 20 cells of 72 x 96, a third each framed panel, icon, filled bar.
-    for (int i = 0; i < 300; ++i) {
+    int rows = battle ? 15 : 20;
+    // 15 x 20 cells of 72 x 96 (15 x 15 under a map), a third each framed panel, icon, bar.
+    for (int i = 0; i < 15 * rows; ++i) {
       int col = i % 15, row = i / 15;
       Node* n = ui->createChild("W" + std::to_string(i));
-      n->rect().anchoredPosition = {-540.f + 36.f + col * 72.f, 960.f - 48.f - row * 96.f};
+      n->rect().anchoredPosition = {-540.f + 36.f + col * 72.f, top - 48.f - row * 96.f};
       n->rect().sizeDelta = {68.f, 90.f};
       auto* img = n->addComponent<Image>();
       switch (i % 3) {
@@ -71,7 +114,7 @@ struct Scene {
     // 50 labels, two columns down the screen.
     for (int i = 0; i < 50; ++i) {
       Node* n = ui->createChild("L" + std::to_string(i));
-      n->rect().anchoredPosition = {i % 2 ? 270.f : -270.f, 930.f - (i / 2) * 76.f};
+      n->rect().anchoredPosition = {i % 2 ? 270.f : -270.f, top - 30.f - (i / 2) * (battle ? 57.f : 76.f)};
       n->rect().sizeDelta = {520.f, 70.f};
       auto* t = n->addComponent<Text>();
       t->setFontSize(40);
@@ -79,8 +122,40 @@ struct Scene {
       t->setText("第" + std::to_string(i + 1) + "层 修为 <color=#4EFF00>+" + std::to_string(i * 35) + "万</color>");
       if (i == 0) counter = t;
     }
-    renderer = Renderer::createOffscreen(540, 960);
-    renderer->drawFrame();  // sprites and text pictures loaded once, as in a running game
+    if (battle) {
+      // Over the map, as the lobby has them: a title bar and the level's name.
+      Node* bar = ui->createChild("TopBar");
+      bar->rect().anchoredPosition = {0.f, 910.f};
+      bar->rect().sizeDelta = {1080.f, 100.f};
+      bar->addComponent<Image>()->setColor({0x10, 0x26, 0x2A, 0xE0});
+      auto* level = bar->createChild("Level")->addComponent<Text>();
+      level->node()->rect().sizeDelta = {1000.f, 100.f};
+      level->setFontSize(40);
+      level->setText("青云山脚 第1关");
+      Node* map = Engine::instance().createRoot("Map");
+      auto* ground = map->createChild("Ground")->addComponent<SpriteRenderer>();
+      ground->setSprite("Images/map");
+      ground->setSize({5.625f, 2.5f});
+      ground->setSortingOrder(-1);
+      ground->node()->rect().anchoredPosition = {0.f, 3.75f};
+      for (int i = 0; i < 100; ++i) {
+        Node* m = map->createChild("Monster" + std::to_string(i));
+        auto* sr = m->addComponent<SpriteRenderer>();
+        sr->setSprite("Images/monster");
+        sr->setSize({0.3f, 0.3f});
+        m->rect().anchoredPosition = {-2.5f + (i % 20) * 0.26f, 2.5f + (i / 20) * 0.4f};
+        auto* w = m->addComponent<Wander>();
+        w->velocity = {0.3f + (i % 7) * 0.1f, 0.2f + (i % 5) * 0.08f};
+        monsters.push_back(w);
+      }
+    }
+    if (offscreen) {
+      renderer = Renderer::createOffscreen(540, 960);
+      renderer->drawFrame();  // sprites and text pictures loaded once, as in a running game
+    }
+  }
+  void moveMonsters() {
+    for (Wander* w : monsters) w->step(1.f / 30.f);
   }
   ~Scene() {
     renderer.reset();
@@ -91,7 +166,7 @@ struct Scene {
 };
 
 void BM_FullFrame(benchmark::State& state) {
-  Scene s;
+  Scene s(false);
   for (auto _ : state) {
     s.renderer->invalidate();
     s.renderer->drawFrame();
@@ -101,7 +176,7 @@ void BM_FullFrame(benchmark::State& state) {
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
 
 void BM_OneLabelChanging(benchmark::State& state) {
-  Scene s;
+  Scene s(false);
   long long n = 0;
   for (auto _ : state) {
     s.counter->setText("战力 <color=#FFD700>" + std::to_string(n++ % 1000) + "</color>");
@@ -111,12 +186,82 @@ void BM_OneLabelChanging(benchmark::State& state) {
 BENCHMARK(BM_OneLabelChanging)->Unit(benchmark::kMillisecond);
 
 void BM_UnchangedFrame(benchmark::State& state) {
-  Scene s;
+  Scene s(false);
   s.renderer->drawFrame();
   for (auto _ : state) s.renderer->drawFrame();
   state.counters["reused"] = static_cast<double>(s.renderer->stats().framesReused);
 }
 BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMillisecond);
 
+// Argument 0: the changed region only; 1: the whole picture every frame.
+void BM_BattleFrame(benchmark::State& state) {
+  Scene s(true);
+  bool whole = state.range(0) == 1;
+  double area = 0;
+  for (auto _ : state) {
+    s.moveMonsters();
+    if (whole) s.renderer->invalidate();
+    s.renderer->drawFrame();
+    const PixelRect& r = s.renderer->stats().redrawnArea;
+    area += static_cast<double>(r.w) * r.h;
+  }
+  state.counters["redrawn_share"] = area / (540.0 * 960.0) / static_cast<double>(state.iterations());
+  state.counters["commands"] = s.renderer->stats().commands;
+}
+BENCHMARK(BM_BattleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+double cpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+long statusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  size_t n = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
+  return -1;
+}
+
+int runWindow(double seconds, bool battle) {
+  Scene s(battle, false);
+  WindowHost host;
+  if (!host.open({})) return 1;
+  // Two seconds to load the pictures and settle, then the measured run.
+  auto until = [&](double secs) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(secs);
+    long long frames = 0;
+    while (std::chrono::steady_clock::now() < end && host.runFrame()) ++frames;
+    return frames;
+  };
+  until(2.0);
+  double cpu0 = cpuSeconds();
+  auto t0 = std::chrono::steady_clock::now();
+  long long frames = until(seconds);
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double cpu = cpuSeconds() - cpu0;
+  const RenderStats& st = host.renderer()->stats();
+  const char* driver = std::getenv("SDL_RENDER_DRIVER");
+  std::printf("%s, renderer %s: %lld frames in %.1f s (%.1f a second), %.2f %% of a core, %lld presented; "
+              "resident %ld MB (peak %ld MB)\n",
+              battle ? "battle with 100 monsters" : "screen at rest", driver ? driver : "default", frames, wall,
+              frames / wall, 100.0 * cpu / wall, st.framesPresented, statusKb("VmRSS") / 1024, statusKb("VmHWM") / 1024);
+  host.close();
+  return 0;
+}
+
 }  // namespace
 }  // namespace qy
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--window") == 0) {
+    bool battle = argc >= 4 && std::strcmp(argv[3], "--battle") == 0;
+    return qy::runWindow(std::atof(argv[2]), battle);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

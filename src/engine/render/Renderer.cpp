@@ -100,41 +100,42 @@ bool contains(IRect outer, IRect inner) {
          inner.y + inner.h <= outer.y + outer.h;
 }
 
-// The output pixels a command can touch, within its clip and the output: its rectangle (turned
-// about its centre when rotated) or its vertices' bounds, widened by two pixels for SDL's
-// rounding of float rectangles.
+// The output pixels a command can touch, within its clip and the output. A fill or a copy
+// that is neither turned nor flipped covers exactly its rectangle cut to whole pixels, as SDL
+// cuts it (position and size each truncated); for the others, the bounds of the rectangle
+// turned about its centre or of the vertices, two pixels wider for SDL's rounding.
 IRect cmdArea(const CmdList& list, size_t i, IRect output) {
   const DrawCmd& d = list.cmds[i];
-  float x0, y0, x1, y1;
-  if (d.kind == DrawCmd::Geometry) {
-    x0 = y0 = 1e9f;
-    x1 = y1 = -1e9f;
-    for (int k = 0; k < d.vertexCount; ++k) {
-      const SDL_FPoint& p = list.verts[d.firstVertex + k].position;
-      x0 = std::min(x0, p.x);
-      y0 = std::min(y0, p.y);
-      x1 = std::max(x1, p.x);
-      y1 = std::max(y1, p.y);
-    }
-  } else if (d.angle != 0.f) {
-    float rad = d.angle * 3.14159265f / 180.f;
-    float hw = (std::abs(std::cos(rad)) * d.dst.w + std::abs(std::sin(rad)) * d.dst.h) * 0.5f;
-    float hh = (std::abs(std::sin(rad)) * d.dst.w + std::abs(std::cos(rad)) * d.dst.h) * 0.5f;
-    float cx = d.dst.x + d.dst.w * 0.5f, cy = d.dst.y + d.dst.h * 0.5f;
-    x0 = cx - hw;
-    x1 = cx + hw;
-    y0 = cy - hh;
-    y1 = cy + hh;
+  IRect r;
+  if (d.kind != DrawCmd::Geometry && d.angle == 0.f && d.flip == 0) {
+    r = {static_cast<int>(d.dst.x), static_cast<int>(d.dst.y), static_cast<int>(d.dst.w), static_cast<int>(d.dst.h)};
   } else {
-    x0 = d.dst.x;
-    y0 = d.dst.y;
-    x1 = d.dst.x + d.dst.w;
-    y1 = d.dst.y + d.dst.h;
+    float x0, y0, x1, y1;
+    if (d.kind == DrawCmd::Geometry) {
+      x0 = y0 = 1e9f;
+      x1 = y1 = -1e9f;
+      for (int k = 0; k < d.vertexCount; ++k) {
+        const SDL_FPoint& p = list.verts[d.firstVertex + k].position;
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+      }
+    } else {
+      float rad = d.angle * 3.14159265f / 180.f;
+      float hw = (std::abs(std::cos(rad)) * d.dst.w + std::abs(std::sin(rad)) * d.dst.h) * 0.5f;
+      float hh = (std::abs(std::sin(rad)) * d.dst.w + std::abs(std::cos(rad)) * d.dst.h) * 0.5f;
+      float cx = d.dst.x + d.dst.w * 0.5f, cy = d.dst.y + d.dst.h * 0.5f;
+      x0 = cx - hw;
+      x1 = cx + hw;
+      y0 = cy - hh;
+      y1 = cy + hh;
+    }
+    if (x1 < x0 || y1 < y0) return {};
+    auto lo = [](float v) { return static_cast<int>(std::floor(std::max(v, -1e7f))) - 2; };
+    auto hi = [](float v) { return static_cast<int>(std::ceil(std::min(v, 1e7f))) + 2; };
+    r = {lo(x0), lo(y0), hi(x1) - lo(x0), hi(y1) - lo(y0)};
   }
-  if (x1 < x0 || y1 < y0) return {};
-  auto lo = [](float v) { return static_cast<int>(std::floor(std::max(v, -1e7f))) - 2; };
-  auto hi = [](float v) { return static_cast<int>(std::ceil(std::min(v, 1e7f))) + 2; };
-  IRect r{lo(x0), lo(y0), hi(x1) - lo(x0), hi(y1) - lo(y0)};
   r = intersect(r, output);
   if (d.clip.w >= 0) r = intersect(r, d.clip);
   return r;
@@ -154,9 +155,13 @@ struct SpriteTexture {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
   bool missing = false;
+  long long lastUsed = 0;
 };
 
 constexpr long long kTextKeepFrames = 120;
+// A sprite no frame drew for this long (20 seconds at 30 frames a second: a screen left
+// behind, like the start screen's backdrop) is let go and read again when it is drawn again.
+constexpr long long kSpriteKeepFrames = 600;
 
 }  // namespace
 
@@ -250,8 +255,12 @@ struct Renderer::Impl {
 
   const SpriteTexture& sprite(std::string_view path) {
     auto it = sprites.find(path);
-    if (it != sprites.end()) return it->second;
+    if (it != sprites.end()) {
+      it->second.lastUsed = frameNo;
+      return it->second;
+    }
     SpriteTexture t;
+    t.lastUsed = frameNo;
     auto file = Resources::resolve(path, ".png");
     if (file) {
       if (SDL_Surface* s = IMG_Load(file->c_str())) {
@@ -715,9 +724,23 @@ struct Renderer::Impl {
     std::swap(now, last);
     haveLast = true;
     texts->evictOlderThan(frameNo, kTextKeepFrames);
+    evictSprites();
     stats.textCacheEntries = texts->size();
     stats.textCacheBytes = texts->bytes();
     stats.textureCacheEntries = sprites.size();
+  }
+
+  // Frees the textures of sprites not drawn for a while (a missing sprite's entry stays, so it
+  // is logged only once). What the kept list names was drawn this frame and stays.
+  void evictSprites() {
+    for (auto it = sprites.begin(); it != sprites.end();) {
+      if (it->second.texture && frameNo - it->second.lastUsed > kSpriteKeepFrames) {
+        SDL_DestroyTexture(it->second.texture);
+        it = sprites.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 
   // Reads the last picture into a new surface (the caller frees it).

@@ -4,8 +4,9 @@
 // UI under the top-level node "UIRoot" in child order (Images and Texts; scroll areas and
 // RectMask2D clip their children). The 1080 x 1920 canvas is fitted into the output with bars on the long side.
 //
-// Sprites are PNG files by resource path, loaded once per path into a texture cache; a
-// missing sprite draws a magenta placeholder and is logged once. Text goes through SDL2_ttf
+// Sprites are PNG files by resource path, loaded once per path into a texture cache and let
+// go after 600 frames without being drawn; a missing sprite draws a magenta placeholder and is
+// logged once. Text goes through SDL2_ttf
 // with a CJK font found through fontconfig; each (text, size, colour, width, alignment) is
 // rendered once and kept while it is drawn, so an unchanged label costs nothing per frame.
 //

@@ -154,6 +154,21 @@ TEST_F(RenderTest, ChineseTextIsDrawnOnceAndReusedUntilItChanges) {
   EXPECT_EQ(renderer->stats().textCacheEntries, 1u);  // the unused one was let go
 }
 
+TEST_F(RenderTest, SpritesNotDrawnForAWhileAreLetGoAndReadAgainWhenShown) {
+  sprite("Images/backdrop", 16, 16, 0x3FAF8AFFu);
+  auto* backdrop = box(ui, "Backdrop", {0.f, 0.f}, {400.f, 400.f})->addComponent<Image>();
+  backdrop->setSprite("Images/backdrop");
+  draw();
+  EXPECT_EQ(renderer->stats().textureCacheEntries, 1u);
+  backdrop->node()->setActive(false);  // the screen was left
+  for (int i = 0; i < 700; ++i) draw();
+  EXPECT_EQ(renderer->stats().textureCacheEntries, 0u);
+  backdrop->node()->setActive(true);
+  draw();
+  EXPECT_EQ(at({0.f, 0.f}), 0x3FAF8AFFu);
+  EXPECT_EQ(renderer->stats().textureCacheEntries, 1u);
+}
+
 TEST_F(RenderTest, LongTextWrapsAtTheLabelWidth) {
   auto* t = box(ui, "Desc", {0.f, 0.f}, {400.f, 800.f})->addComponent<Text>();
   t->setFontSize(40);
