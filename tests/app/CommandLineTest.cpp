@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameProcess.h"
@@ -19,22 +21,28 @@ namespace {
 using test::GameRun;
 using test::runGame;
 
-// A game server on loopback that answers the start chain as the companion server does; its
-// clock reads the device's at every request. Every other path echoes.
+// A game server on loopback that answers the start chain as the companion server does, each
+// reply `delay` after its request; its clock reads the device's at every request. Every other
+// path echoes.
 struct GameServer {
   static constexpr const char* kApi = "gameapi/app/morvenda/";
   test::LoopbackServer server;
 
-  GameServer() {
-    server.reply(api("api/app_version/checkgame/"), 200,
-                 R"({"code":0,"app_version":"5","tap_game_id":"1","tap_game_url":"https://example.test/game"})");
-    server.handle(api("api/statistic/gettime/"), [](const test::RecordedRequest&, test::Reply& reply) {
-      reply.body = R"({"time":)" + std::to_string(std::time(nullptr)) + "}";
+  explicit GameServer(std::chrono::milliseconds delay = {}) {
+    auto answer = [this, delay](const std::string& path, std::function<std::string()> body) {
+      server.handle(api(path), [delay, body](const test::RecordedRequest&, test::Reply& reply) {
+        std::this_thread::sleep_for(delay);
+        reply.body = body();
+      });
+    };
+    auto now = [] { return std::to_string(std::time(nullptr)); };
+    answer("api/app_version/checkgame/", [] {
+      return R"({"code":0,"app_version":"5","tap_game_id":"1","tap_game_url":"https://example.test/game"})";
     });
-    server.reply(api("api/statistic/getAdInfo/"), 200, R"({"code":0,"uid":"7"})");
-    server.handle(api("api/statistic/gameinfo/"), [](const test::RecordedRequest&, test::Reply& reply) {
-      reply.body = R"({"open_ad":1,"is_gm":0,"qq_state":0,"tapad_percent":0,"server_time":)" +
-                   std::to_string(std::time(nullptr)) + "}";
+    answer("api/statistic/gettime/", [now] { return R"({"time":)" + now() + "}"; });
+    answer("api/statistic/getAdInfo/", [] { return R"({"code":0,"uid":"7"})"; });
+    answer("api/statistic/gameinfo/", [now] {
+      return R"({"open_ad":1,"is_gm":0,"qq_state":0,"tapad_percent":0,"server_time":)" + now() + "}";
     });
   }
   static std::string api(const std::string& path) { return std::string(kApi) + path; }
@@ -82,15 +90,18 @@ TEST(CommandLineTest, TheHeadlessProgramPlaysAgainstItsServerUpToTheRankReport) 
   EXPECT_NE(log->find(heard, first + 1), std::string::npos) << "the poll's reply was not heard";
 }
 
-// A script's run is a function of the script, the seed and the server's replies: two runs on
-// fresh data folders end with the same player record, clock readings aside.
+// A script's run is a function of the script, the seed and the server's replies, not of how
+// fast they come: two runs on fresh data folders, against a quick server and one that takes
+// 150 ms a reply (several frames), end with the same player record, clock readings aside.
 TEST(CommandLineTest, TheSameScriptTwiceGivesTheSameRecord) {
   const std::string script =
       "wait 1\nclick UIStart ContentRoot/StartGameBtn\nwait 2\nclick UIOffline ContentRoot/ConfirmBtn\n"
       "wait 12.5\nprint-player\nquit\n";
-  GameServer game;
+  const std::chrono::milliseconds delays[2] = {std::chrono::milliseconds(0), std::chrono::milliseconds(150)};
   std::string records[2];
-  for (auto& record : records) {
+  for (int i = 0; i < 2; ++i) {
+    std::string& record = records[i];
+    GameServer game(delays[i]);
     test::TempDir dir;
     GameRun r = runGame({"--headless", "--data-dir", dir.path(), "--server", game.server.baseUrl(), "--seed", "42",
                          "--script", "-"},
