@@ -19,9 +19,11 @@ Node* UINoticeView::add(const char* templatePath, float y, const std::string& te
   if (!panel_ || !Template::exists(templatePath)) return nullptr;
   Node* n = Template::instantiate(templatePath, panel_);
   if (!n) return nullptr;
+  // As wide as the panel, its height its own, `y` above the panel's centre: the notices rise
+  // over the battle area from 570 to 780, clear of the currency bar below it.
   RectTransform& r = n->rect();
-  r.anchorMin = {0.f, 0.f};
-  r.anchorMax = {1.f, 0.f};
+  r.anchorMin = {0.f, 0.5f};
+  r.anchorMax = {1.f, 0.5f};
   r.pivot = {0.5f, 0.5f};
   r.sizeDelta = {0.f, r.sizeDelta.y};
   r.scale = {1.f, 1.f};

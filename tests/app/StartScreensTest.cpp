@@ -270,5 +270,33 @@ TEST_F(StartScreensTest, SpecialNoticeStaysOneSecondWithoutMoving) {
   EXPECT_EQ(notices->getNoticeCount(), 0);  // and it never counted as floating
 }
 
+// The gains a GM button grants float over the battle area, clear of the currency bar, and over
+// the GM panel itself.
+TEST_F(StartScreensTest, NoticesRiseOverTheBattleAreaAndAboveTheGmPanel) {
+  setGameInfo(1);
+  bootToLobby();
+  run("click UILobby ContentRoot/TopPanel/OpenGmBtn\nwait 0.1\nexpect-open UIGm\n");
+  auto* notices = view<UINoticeView>("UINotice");
+  ASSERT_NE(notices, nullptr);
+  notices->clearAll();
+  notices->AddNotice("获得 灵石x10万");
+  Rect shown = notices->noticeList.back()->rootRect();
+  Rect panel = widget("UINotice", "ContentRoot/NoticePanel")->rootRect();
+  EXPECT_FLOAT_EQ(shown.y + shown.h / 2, panel.y + panel.h / 2 + 570.f) << "570 above the panel's centre";
+  EXPECT_FLOAT_EQ(shown.w, panel.w);
+  Rect coins = widget("UIPlayer", "ContentRoot/CurrencyBar")->rootRect();
+  EXPECT_GT(shown.y, coins.y + coins.h) << "the notice starts above the currency bar";
+
+  // Layers draw in their order under the UI root: the notices' comes after the GM panel's.
+  Node* root = Engine::instance().findRoot("UIRoot");
+  auto order = [&](const char* view) {
+    Node* layer = UIManager::Instance().getUIView(view)->node()->parent();
+    for (size_t i = 0; i < root->childCount(); ++i)
+      if (root->child(i) == layer) return static_cast<int>(i);
+    return -1;
+  };
+  EXPECT_LT(order("UIGm"), order("UINotice"));
+}
+
 }  // namespace
 }  // namespace qy

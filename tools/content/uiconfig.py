@@ -3,7 +3,8 @@
 Layers, bottom to top: SceneLayer, BackgroudLayer (spelled so), NormalLayer, BattleLayer,
 InfoLayer, TipLayer, TopLayer. The lobby sits at the back with the battle; the start view and
 the four main tabs on the normal layer; feature screens open over them on the info layer;
-the notice view floats above those; the version, login and GM views stay on top.
+the notice view floats above those, so the gains a GM button grants show over its panel; the
+version and login views stay on top.
 """
 
 VIEWS = [
@@ -70,8 +71,8 @@ VIEWS = [
     ("UIActiveCode", "InfoLayer"),
     ("UIMedicine", "InfoLayer"),
     ("UIRank", "InfoLayer"),
-    # debug panel
-    ("UIGm", "TopLayer"),
+    # debug panel: below the notices, which show what its buttons grant
+    ("UIGm", "InfoLayer"),
     # the desktop advert service plays its rewarded videos in this view, above everything
     ("UIAdvertVideo", "TopLayer"),
 ]

@@ -121,7 +121,9 @@ def lobby():
 
 
 def notice_view():
-    return view("UINotice", [node("NoticePanel", at(0, 0, 1000, 200))])
+    # Notices start 570 above the panel's centre and go at 780: with the panel 30 above the
+    # canvas centre they rise through the battle area, between the currency bar and the top bar.
+    return view("UINotice", [node("NoticePanel", at(0, 30, 1000, 200))])
 
 
 def notice_cell():
