@@ -15,6 +15,8 @@ void registerScreens() {
   ComponentRegistry::add<UIVersionView>("UIVersionView");
   ComponentRegistry::add<UILoginTipsView>("UILoginTipsView");
   ComponentRegistry::add<UILoginView>("UILoginView");
+  // The view that the templates of screens still to come carry: a title, a line, the mask.
+  ComponentRegistry::add<UIMinimalView>("UIMinimalView");
   ComponentRegistry::add<UISettingView>("UISettingView");
   ComponentRegistry::add<UIMailView>("UIMailView");
   ComponentRegistry::add<UIAchievementView>("UIAchievementView");

@@ -24,6 +24,29 @@ void UIBaseView::onUpdate(float delta) {
   }
 }
 
-void UIPanel::onCreate() { anim = node()->getComponent<Animator>(); }
+void UIPanel::onCreate() {
+  anim = node()->getComponent<Animator>();
+  // Small from the first frame drawn, not only from the controller's first step.
+  opening_ = anim && anim->hasState("Open");
+  if (opening_) setOpening(0.f);
+}
+
+void UIPanel::onUpdate(float) {
+  if (!opening_ || !anim) return;
+  if (anim->currentState().empty()) return;  // the controller has not entered its first state yet
+  const float duration = anim->stateDuration();
+  if (anim->currentState() == "Open" && anim->stateTime() < duration) {
+    setOpening(anim->stateTime() / duration);
+  } else {
+    setOpening(1.f);
+    opening_ = false;
+  }
+}
+
+void UIPanel::setOpening(float t) {
+  const float eased = 1.f - (1.f - t) * (1.f - t);
+  const float s = kOpenFrom + (1.f - kOpenFrom) * eased;
+  node()->rect().scale = {s, s};
+}
 
 }  // namespace qy

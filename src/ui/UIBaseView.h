@@ -42,11 +42,20 @@ class UIBaseView : public Component {
   bool recordChanged_ = false;
 };
 
-// Keeps the animation controller of its node, found when the panel is created.
+// Keeps the animation controller of its node, found when the panel is created. A dialog opens
+// through it: while the controller is in its state "Open", the panel grows from kOpenFrom of
+// its size to the full size, easing out, over the state's duration; then it stays at full size.
 class UIPanel : public Component {
  public:
+  static constexpr float kOpenFrom = 0.8f;
+
   void onCreate() override;
+  void onUpdate(float delta) override;
   Animator* anim = nullptr;
+
+ private:
+  void setOpening(float t);
+  bool opening_ = false;
 };
 
 }  // namespace qy

@@ -11,8 +11,8 @@ Canvas: 1080 x 1920, origin at the centre, y up. The lobby splits it into the to
 import json
 import os
 
-from ui import (GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, full, image, label, mask_button, node, panel, rect,
-                shifted, text_comp, view)
+from ui import (GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
+                rect, shifted, view)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Prefabs", "UI")
 
@@ -30,12 +30,12 @@ def write(path, tree):
         f.write("\n")
 
 
-def popup(name, w, h, title, children, y=0, closable=True):
-    """A centred pop-up panel with a title over a dim mask."""
+def popup(name, w, h, title, children, y=0, closable=True, components=None):
+    """A centred pop-up panel with a title over a dim mask, opening with the dialog animation."""
     body = [label("Title", 0, h / 2 - 60, w - 80, 70, title, 44, GOLD)] + children
     kids = ([mask_button()] if closable else [node("Mask", full(), [image(None, color="#00000099")])])
     kids.append(backdrop("Panel", 0, y, w, h))
-    return view(name, kids + shifted(0, y, body))
+    return dialog(name, kids + shifted(0, y, body), components)
 
 
 # ---------------------------------------------------------------- start and version
@@ -163,10 +163,10 @@ def player():
     for k in range(1, 6):
         y = 125 - (k - 1) * 64
         rows += [
-            label(f"PracticeLevelValue{k}", -330, y, 360, 66, "", 30, PAPER, "MiddleLeft"),
-            label(f"PracticeLevelUpgradeCost{k}", 50, y, 360, 66, "", 30, GOLD, "MiddleLeft", active=False),
-            button(f"PracticeLevelUpgradeBtn{k}", 400, y, 190, 62, "修行", "Images/ui/btn_green", 30, active=False),
-            label(f"PracticeSuccessTips{k}", 400, y, 190, 66, "已修成", 30, JADE, active=False),
+            label(f"PracticeLevelValue{k}", -330, y, 360, 58, "", 30, PAPER, "MiddleLeft"),
+            label(f"PracticeLevelUpgradeCost{k}", 50, y, 360, 58, "", 30, GOLD, "MiddleLeft", active=False),
+            button(f"PracticeLevelUpgradeBtn{k}", 400, y, 190, 56, "修行", "Images/ui/btn_green", 30, active=False),
+            label(f"PracticeSuccessTips{k}", 400, y, 190, 58, "已修成", 30, JADE, active=False),
         ]
     kids.append(backdrop("PracticePanel", 0, top - 448, 1060, 450))
     kids += shifted(0, top - 448, [
@@ -176,12 +176,13 @@ def player():
         button("PracticeLevelUpgradeAutoBtn", 0, -190, 360, 60, "打坐修炼", "Images/ui/btn_gold", 32, active=False),
     ])
     # Headline attributes.
+    # Four columns left of the "?" button: a name, a gap, room for a four-digit value.
     names = ["根骨", "气感", "机缘", "魅力"]
     props = []
     for i, n in enumerate(names):
-        x = -390 + i * 260
-        props += [label(f"MainPropertyName{i + 1}", x - 50, 0, 120, 60, n, 30, GRAY, "MiddleRight"),
-                  label(f"MainProperty{i + 1}", x + 60, 0, 110, 60, "0", 32, PAPER, "MiddleLeft")]
+        left = -515 + i * 240
+        props += [label(f"MainPropertyName{i + 1}", left + 50, 0, 100, 60, n, 30, GRAY, "MiddleRight"),
+                  label(f"MainProperty{i + 1}", left + 116 + 55, 0, 110, 60, "0", 32, PAPER, "MiddleLeft")]
     kids.append(backdrop("MainPropertyPanel", 0, top - 716, 1060, 76, "Images/ui/panel_top"))
     kids += shifted(0, top - 716, props)
     # Fortunes.
@@ -213,7 +214,7 @@ def player():
     fb = [button(n, -440 + (i % 6) * 176, -(i // 6) * 82, 166, 72, cap, "Images/ui/btn_blue", 30,
                  active=(n != "OpenTapRewardBtn")) for i, (n, cap) in enumerate(feats)]
     kids += shifted(0, top - 1125, fb)
-    kids.append(button("OpenPropertyDescPanelBtn", 470, top - 716, 80, 60, "?", "Images/ui/btn_gray", 30))
+    kids.append(button("OpenPropertyDescPanelBtn", 485, top - 716, 70, 60, "?", "Images/ui/btn_gray", 30))
     # The role-property list, shown over the character screen by its button.
     kids.append(node("RolePropertyPanel", at(0, MAIN_Y, 1080, MAIN_H), [image(None, color="#000000CC")], [
         panel("Frame", 0, 0, 1040, MAIN_H - 40, "Images/ui/panel_dark", [
@@ -270,14 +271,14 @@ def history_record():
         y = 270 - i * 76
         kids.append(node(n, at(0, y, 740, 70), None, [
             label("Label", -200, 0, 300, 64, cap, 32, GRAY, "MiddleLeft"),
-            label(n, 150, 0, 420, 64, "", 32, PAPER, "MiddleRight")]))
+            label(n, 170, 0, 380, 64, "", 32, PAPER, "MiddleRight")]))
     return popup("UIHistoryRecord", 860, 820, "修仙记录", kids)
 
 
 # ---------------------------------------------------------------- offline report and GM panel
 
 def offline():
-    return view("UIOffline", [
+    return dialog("UIOffline", [
         mask_button(),
         backdrop("Panel", 0, 0, 880, 720),
         *shifted(0, 0, [
@@ -303,7 +304,7 @@ def gm():
     for i, cap in enumerate(GM_LABELS):
         col, row = i % 3, i // 3
         kids.append(button(f"TestBtn{i + 1}", -300 + col * 300, 420 - row * 130, 280, 110, cap, "Images/ui/btn_red", 26))
-    return view("UIGm", [mask_button(), backdrop("Panel", 0, 0, 980, 1180),
+    return dialog("UIGm", [mask_button(), backdrop("Panel", 0, 0, 980, 1180),
                          label("Title", 0, 530, 600, 70, "GM 面板", 44, GOLD), *shifted(0, -20, kids)])
 
 
@@ -318,6 +319,42 @@ def advert_video():
     ])
 
 
+# ---------------------------------------------------------------- screens still to come
+
+# Views of the view table whose screens are not built yet. Each gets a template that says so,
+# closed by its mask (the main tabs fill the main area instead), so that every button that
+# opens one shows the player why there is nothing there yet.
+PENDING = [
+    ("UIMountain", "历练", True), ("UITravel", "云游", True), ("UIWar", "争斗", True),
+    ("UIBag", "背包", False), ("UIEquip", "装备", False), ("UIEquipLevel", "装备强化", False),
+    ("UIAncientEquip", "古宝", False), ("UIAncientWeapon", "古宝·兵器", False), ("UIAncientCloth", "古宝·法衣", False),
+    ("UITalent", "天赋", False), ("UIRoleTalent", "气运", False), ("UIRoleTalentList", "气运一览", False),
+    ("UIRoleTalentDetial", "气运详情", False), ("UISpiritTalent", "灵根", False), ("UISkill", "功法", False),
+    ("UIArtifact", "神器", False), ("UISwordStar", "飞剑升星", False), ("UISwordAdvance", "飞剑进阶", False),
+    ("UIRoleStar", "角色升星", False), ("UIRoleForm", "形态", False), ("UIMap", "地图", False),
+    ("UIChallenge", "挑战", False), ("UITower", "镇妖塔", False), ("UIMapReward", "地图奖励", False),
+    ("UIMonsterRecord", "妖兽图鉴", False), ("UISign", "签到", False), ("UIOnlineReward", "在线奖励", False),
+    ("UIDailyReward", "每日福利", False), ("UITapReward", "好评奖励", False), ("UIEnergy", "精力", False),
+    ("UIShop", "商店", False), ("UILottery", "抽奖", False), ("UITask", "任务", False), ("UIAdvertise", "福利", False),
+    ("UIAccumulativeAdvertise", "累计观看", False), ("UIGoldFinger", "金手指", False), ("UIActiveCode", "兑换码", False),
+    ("UIMedicine", "丹炉", False), ("UIRank", "排行榜", False),
+]
+PENDING_TEXT = "此处尚在修缮，即将开放。"
+
+
+def pending(name, title, main_tab):
+    # The template carries its view: the minimal view, whose mask closes it.
+    carried = [{"type": "UIMinimalView"}]
+    if not main_tab:
+        return popup(name, 800, 520, title, [label("Desc", 0, -20, 680, 200, PENDING_TEXT, 36, GRAY)],
+                     components=carried)
+    return view(name, [
+        backdrop("Panel", 0, MAIN_Y, 1060, MAIN_H - 20),
+        label("Title", 0, MAIN_Y + 200, 800, 80, title, 48, GOLD),
+        label("Desc", 0, MAIN_Y + 60, 800, 120, PENDING_TEXT, 36, GRAY),
+    ], components=carried)
+
+
 def main():
     files = {
         "UIStart": start(), "UIVersion": version(), "UILoginTips": login_tips(), "UILogin": login(),
@@ -330,6 +367,8 @@ def main():
         "UIDetialProperty": detail_property(), "UIHistoryRecord": history_record(),
         "UIOffline": offline(), "UIGm": gm(), "UIAdvertVideo": advert_video(),
     }
+    for name, title, main_tab in PENDING:
+        files[name] = pending(name, title, main_tab)
     for path, tree in files.items():
         write(path, tree)
     print(f"{len(files)} templates written")

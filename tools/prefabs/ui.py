@@ -78,20 +78,44 @@ def button(name, x, y, w, h, caption="", sprite="Images/ui/btn_green", size=34, 
         kids += children
     return node(name, r or at(x, y, w, h),
                 [image(sprite, border=(40, 40, 40, 40)),
-                 {"type": "Button", "transition": "SpriteSwap", "pressedSprite": sprite + "_pressed"}],
+                 {"type": "UIScaleButton", "transition": "SpriteSwap", "pressedSprite": sprite + "_pressed"}],
                 kids, active=active)
 
 
+# The mask reaches this far past the canvas on each side, so that it still covers the screen
+# while its dialog opens from OPEN_FROM of its size.
+MASK_OVERHANG = 240
+
+
 def mask_button():
-    """The full-screen dim layer behind a pop-up; pressing it closes the view."""
-    return node("MaskBtn", full(), [image(None, color="#00000099"), {"type": "Button", "transition": "None"}])
+    """The full-screen dim layer behind a pop-up; pressing it closes the view. It clicks like
+    every button but does not grow."""
+    return node("MaskBtn", full(-MASK_OVERHANG), [image(None, color="#00000099"),
+                                                  {"type": "UIScaleButton", "transition": "None", "scaleable": False}])
 
 
-def view(name, children, background=None):
+def view(name, children, background=None, components=None):
     """A view's root node: stretched over its layer, everything under ContentRoot."""
     content = node("ContentRoot", full(), None, children)
-    comps = [image(background, raycast=False)] if background else None
-    return node(name, full(), comps, [content])
+    comps = ([image(background, raycast=False)] if background else []) + (components or [])
+    return node(name, full(), comps or None, [content])
+
+
+# The opening of a dialog: its content grows from 80 % to full size in a fifth of a second
+# (UIPanel on ContentRoot, driven by the controller's "Open" state).
+OPEN_SECONDS = 0.2
+
+
+def dialog(name, children, components=None):
+    """A pop-up view: like view(), and its content opens with the dialog animation."""
+    tree = view(name, children, components=components)
+    content = tree["children"][0]
+    content["components"] = [
+        {"type": "Animator", "default": "Open",
+         "states": [{"name": "Open", "duration": OPEN_SECONDS, "next": "Idle"}, {"name": "Idle"}]},
+        {"type": "UIPanel"},
+    ]
+    return tree
 
 
 def shifted(dx, dy, nodes):

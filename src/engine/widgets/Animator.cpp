@@ -43,6 +43,12 @@ void Animator::addState(State state) {
   states_.push_back(std::move(state));
 }
 
+float Animator::stateDuration() const {
+  for (auto& s : states_)
+    if (s.name == current_) return s.duration;
+  return 0.f;
+}
+
 void Animator::addTransition(Transition t) { transitions_.push_back(std::move(t)); }
 
 bool Animator::hasState(std::string_view name) const {

@@ -53,6 +53,8 @@ class Animator : public Component {
   void play(std::string_view state);
   const std::string& currentState() const { return current_; }
   float stateTime() const { return stateTime_; }
+  // The duration of the current state (0 when it has none or there is no state).
+  float stateDuration() const;
   // Runs the transitions once (called every frame).
   void evaluate();
 

@@ -1,0 +1,175 @@
+// The shipped view templates against the view table and against each other's boxes: every view
+// of the table has its template and opens in the game; every button is the press-and-hold
+// button; no two buttons, fields or labels of one template cover each other.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "engine/Resources.h"
+#include "engine/input/Input.h"
+#include "engine/widgets/AudioSource.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/InputField.h"
+#include "engine/widgets/Slider.h"
+#include "ui/AudioManager.h"
+#include "ui/UIBaseView.h"
+#include "ui/UIScaleButton.h"
+
+namespace qy {
+namespace {
+
+// Every template file under Prefabs/UI, as the resource path it is loaded by.
+std::vector<std::string> shippedTemplates() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> out;
+  const fs::path root = fs::path(Resources::root());
+  for (const auto& entry : fs::recursive_directory_iterator(root / "Prefabs" / "UI")) {
+    if (entry.path().extension() != ".json") continue;
+    fs::path rel = fs::relative(entry.path(), root);
+    rel.replace_extension();
+    out.push_back(rel.generic_string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A button, a field, a slider or a label, where the template places it on the canvas.
+struct Box {
+  Node* node;
+  Rect rect;
+  Node* hiddenGroup;  // the outermost node above it (or itself) that the template hides; null if none
+};
+
+bool isWidget(const Node* n) {
+  return n->getComponent<Button>() || n->getComponent<InputField>() || n->getComponent<Slider>();
+}
+bool isBox(const Node* n) { return isWidget(n) || n->getComponent<Text>(); }
+
+// The button, field or slider a box is part of (a caption, a placeholder), or null.
+const Node* owner(const Node* n) {
+  for (const Node* p = n->parent(); p; p = p->parent())
+    if (isWidget(p)) return p;
+  return nullptr;
+}
+
+void collect(Node* n, Node* hidden, std::vector<Box>& out) {
+  if (!hidden && !n->activeSelf()) hidden = n;
+  if (isBox(n)) out.push_back({n, n->rootRect(), hidden});
+  for (auto& c : n->children()) collect(c.get(), hidden, out);
+}
+
+bool isAncestor(const Node* a, const Node* b) {
+  for (const Node* p = b->parent(); p; p = p->parent())
+    if (p == a) return true;
+  return false;
+}
+
+// Whether the two are on screen together: both always shown; one always shown and the other a
+// widget the view shows by itself; or both inside the same hidden group (a panel shown over
+// the view). Two widgets each shown by the view may be alternatives in one place.
+bool shownTogether(const Box& a, const Box& b) {
+  if (!a.hiddenGroup && !b.hiddenGroup) return true;
+  if (!a.hiddenGroup) return b.hiddenGroup == b.node;
+  if (!b.hiddenGroup) return a.hiddenGroup == a.node;
+  return a.hiddenGroup == b.hiddenGroup && a.hiddenGroup != a.node && b.hiddenGroup != b.node;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+  const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return w > 0.5f && h > 0.5f;
+}
+
+class ViewTemplateTest : public test::GameFixture {
+ protected:
+  // The template laid out on a canvas of the game's size.
+  Node* place(const std::string& path) {
+    Node* canvas = Engine::instance().createRoot("TemplateCanvas" + std::to_string(++placed_));
+    canvas->rect().sizeDelta = {1080.f, 1920.f};
+    return Template::instantiate(path, canvas);
+  }
+  int placed_ = 0;
+};
+
+TEST_F(ViewTemplateTest, EveryViewOfTheTableHasItsTemplateAndOpens) {
+  bootToLobby();
+  std::vector<std::string> names;
+  for (const UIConfig& entry : MasterManager::Instance().uiConfigDict) names.push_back(entry.name);
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const UIConfig* entry = MasterManager::Instance().GetUIConfig(name);
+    EXPECT_TRUE(Template::exists(entry->prefab_path)) << entry->prefab_path;
+    UIManager& ui = UIManager::Instance();
+    if (ui.getUIView(name)) continue;  // the lobby, its main view and the notices are open already
+    ui.OpenUI(name);
+    EXPECT_NE(ui.getUIView(name), nullptr) << "does not open";
+    if (ui.getUIView(name)) ui.CloseUI(name);
+    run("frames 1\n");
+  }
+}
+
+TEST_F(ViewTemplateTest, EveryButtonClicksAndGrowsAndNoTwoBoxesOfATemplateCover) {
+  boot();
+  const std::vector<std::string> paths = shippedTemplates();
+  ASSERT_GT(paths.size(), 10u);
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    Node* root = place(path);
+    ASSERT_NE(root, nullptr);
+    std::vector<Box> boxes;
+    collect(root, nullptr, boxes);
+    const Rect whole = root->rootRect();
+    for (const Box& b : boxes) {
+      if (auto* button = b.node->getComponent<Button>())
+        EXPECT_NE(dynamic_cast<UIScaleButton*>(button), nullptr) << b.node->pathFromRoot() << " is a plain button";
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const Box& a = boxes[i];
+      // A full-screen mask lies behind everything by design.
+      if (a.rect.w >= whole.w && a.rect.h >= whole.h) continue;
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const Box& b = boxes[j];
+        if (b.rect.w >= whole.w && b.rect.h >= whole.h) continue;
+        if (isAncestor(a.node, b.node) || isAncestor(b.node, a.node) || !shownTogether(a, b)) continue;
+        if (owner(a.node) && owner(a.node) == owner(b.node)) continue;  // one widget's own parts
+        EXPECT_FALSE(overlap(a.rect, b.rect)) << a.node->pathFromRoot() << " covers " << b.node->pathFromRoot();
+      }
+    }
+  }
+}
+
+// A screen button clicks and grows while held; the dialog it opens grows from small to its
+// full size in a fifth of a second.
+TEST_F(ViewTemplateTest, AButtonClicksAndGrowsAndItsDialogOpensFromSmall) {
+  bootToLobby();
+  Node* button = widget("UIPlayer", "ContentRoot/OpenDetialPropertyBtn");
+  ASSERT_NE(button, nullptr);
+  const Vec2 before = button->rect().scale;
+  ASSERT_TRUE(Input::pressNode(button));
+  EXPECT_TRUE(AudioManager::Instance().audioSource->isPlaying()) << "the click sound";
+  run("wait 0.3\n");
+  EXPECT_FLOAT_EQ(button->rect().scale.x, before.x * 1.1f);
+  Input::releaseNode(button);
+  run("frames 1\n");
+  EXPECT_FLOAT_EQ(button->rect().scale.x, before.x);
+
+  ASSERT_NE(view<UIBaseView>("UIDetialProperty"), nullptr);
+  Node* content = widget("UIDetialProperty", "ContentRoot");
+  std::vector<float> scales;
+  for (int i = 0; i < 9; ++i) {
+    scales.push_back(content->rect().scale.x);
+    run("frames 1\n");
+  }
+  EXPECT_LT(scales.front(), 0.9f);
+  for (size_t i = 1; i < scales.size(); ++i) EXPECT_GE(scales[i], scales[i - 1]);
+  EXPECT_FLOAT_EQ(content->rect().scale.x, 1.f) << "full size after 0.3 s";
+  // The mask still covers the whole screen while its dialog is small.
+  Rect mask = widget("UIDetialProperty", "ContentRoot/MaskBtn")->rootRect();
+  EXPECT_GE(mask.w * UIPanel::kOpenFrom, 1080.f);
+  EXPECT_GE(mask.h * UIPanel::kOpenFrom, 1920.f);
+}
+
+}  // namespace
+}  // namespace qy
