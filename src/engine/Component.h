@@ -4,7 +4,9 @@
 //              is active, otherwise when it first becomes active);
 //   onEnable   each time the component becomes active (after onCreate the first time);
 //   onStart    once, before its first onUpdate;
-//   onUpdate   every frame while the node is active in the hierarchy and the component enabled;
+//   onUpdate   every frame while the node is active in the hierarchy and the component enabled
+//              (a class that does not override it leaves the engine's frame list after its
+//              first frame, so an override must not call Component::onUpdate);
 //   onDisable  each time it stops being active;
 //   onDestroy  once, when its node is destroyed (only if onCreate ran).
 #include <functional>
@@ -30,7 +32,7 @@ class Component {
   virtual void onCreate() {}
   virtual void onEnable() {}
   virtual void onStart() {}
-  virtual void onUpdate(float delta) {}
+  virtual void onUpdate(float delta);
   virtual void onDisable() {}
   virtual void onDestroy() {}
 
@@ -44,7 +46,10 @@ class Component {
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
+  // Every change of `live_` goes through here, so that the node's frame bookkeeping follows.
+  void setLive(bool live);
   bool live_ = false;  // onEnable has run and onDisable has not
+  bool frameHook_ = true;  // false once the empty onUpdate above ran: nothing to call each frame
 };
 
 // Component classes by name, so that templates and the view table can name them. Each

@@ -1,7 +1,6 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
-#include <set>
 
 #include "engine/Component.h"
 #include "engine/Log.h"
@@ -28,6 +27,7 @@ void Engine::reset() {
   e->toDestroy_.clear();
   delete e;
   g_engine = nullptr;
+  Node::markFrameTreeChanged();
 }
 
 Node* Engine::createRoot(std::string name) { return addRoot(std::make_unique<Node>(std::move(name))); }
@@ -35,6 +35,7 @@ Node* Engine::createRoot(std::string name) { return addRoot(std::make_unique<Nod
 Node* Engine::addRoot(std::unique_ptr<Node> node) {
   Node* raw = node.get();
   tops_.push_back(TopLevel{std::move(node), false});
+  Node::markFrameTreeChanged();
   raw->onActivationChanged();
   return raw;
 }
@@ -50,6 +51,7 @@ void Engine::dontDestroyOnLoad(Node* node) {
   Node* r = node->root();
   for (auto& t : tops_)
     if (t.node.get() == r) t.persistent = true;
+  Node::markFrameTreeChanged();  // persistent top-level nodes come first
 }
 
 bool Engine::isPersistent(const Node* root) const {
@@ -134,21 +136,23 @@ void Engine::stopRoutines(Node* owner) {
 
 int Engine::addFrameCallback(FrameCallback cb) {
   int id = nextCallbackId_++;
-  frameCallbacks_.emplace_back(id, std::move(cb));
+  frameCallbacks_.push_back(std::make_unique<FrameCallbackEntry>(FrameCallbackEntry{id, std::move(cb)}));
   return id;
 }
 
 void Engine::removeFrameCallback(int id) {
-  for (auto& [cid, cb] : frameCallbacks_)
-    if (cid == id) cb = nullptr;
+  // Marked only: the callback may be the one running; it goes after the frame's callbacks.
+  for (auto& e : frameCallbacks_)
+    if (e->id == id) e->removed = true;
 }
 
 void Engine::scheduleDestroy(Node* node) { toDestroy_.push_back(node); }
 
-void Engine::updateNode(Node* node, float delta, std::vector<Component*>& scratch) {
-  if (!node->activeSelf() || node->destroyed()) return;
-  for (auto& c : node->components_) scratch.push_back(c.get());
-  for (auto& ch : node->children_) updateNode(ch.get(), delta, scratch);
+void Engine::collectFrameComponents(Node* node) {
+  if (!node->active_ || node->destroyed_) return;
+  for (auto& c : node->components_)
+    if (c->live_ && c->frameHook_) frameComponents_.push_back(c.get());
+  for (Node* ch : node->frameChildren_) collectFrameComponents(ch);
 }
 
 void Engine::frame(float delta) {
@@ -169,25 +173,32 @@ void Engine::frame(float delta) {
     }
   }
 
-  // Component hooks over a snapshot: what is created during the walk starts next frame.
-  std::vector<Component*> scratch;
-  std::vector<Node*> tops = roots();
-  for (Node* t : tops) updateNode(t, delta, scratch);
-  for (Component* c : scratch) {
-    if (!c->node_ || c->node_->destroyed() || !c->isActiveAndEnabled() || !c->created_) continue;
+  // Component hooks over the list taken before the first runs: the hooks may change the tree.
+  // The list is walked again only after a change; persistent top-level nodes come first, as
+  // roots() orders them.
+  if (Node::takeFrameTreeChanged()) {
+    frameComponents_.clear();
+    for (auto& t : tops_)
+      if (t.persistent && t.node->frameCount_ > 0) collectFrameComponents(t.node.get());
+    for (auto& t : tops_)
+      if (!t.persistent && t.node->frameCount_ > 0) collectFrameComponents(t.node.get());
+  }
+  for (size_t i = 0; i < frameComponents_.size(); ++i) {
+    Component* c = frameComponents_[i];
+    if (!c->live_ || c->node_->destroyed_) continue;
     if (!c->started_) {
       c->started_ = true;
       c->onStart();
-      if (!c->isActiveAndEnabled() || c->node_->destroyed()) continue;
+      if (!c->live_ || c->node_->destroyed_) continue;
     }
     c->onUpdate(delta);
   }
 
   for (size_t i = 0; i < frameCallbacks_.size(); ++i) {
-    auto cb = frameCallbacks_[i].second;
-    if (cb) cb(delta);
+    FrameCallbackEntry* e = frameCallbacks_[i].get();
+    if (!e->removed && e->fn) e->fn(delta);
   }
-  std::erase_if(frameCallbacks_, [](auto& p) { return !p.second; });
+  std::erase_if(frameCallbacks_, [](const auto& e) { return e->removed; });
 
   // Routines: those started during the last frame join now.
   for (auto& r : newRoutines_) routines_.push_back(std::move(r));
@@ -205,12 +216,15 @@ void Engine::flushDestroyed() {
   while (!toDestroy_.empty()) {
     std::vector<Node*> batch;
     batch.swap(toDestroy_);
-    std::set<Node*> marked(batch.begin(), batch.end());
-    for (Node* n : batch) {
-      bool underMarked = false;
+    // A node under another marked one goes with it. Decided before anything is freed: the
+    // batch may name a child after its parent. Every marked node is in the batch, so a
+    // marked ancestor is one of the batch.
+    std::erase_if(batch, [](Node* n) {
       for (Node* p = n->parent(); p; p = p->parent())
-        if (marked.count(p)) underMarked = true;
-      if (underMarked) continue;  // goes with its ancestor
+        if (p->destroyed()) return true;
+      return false;
+    });
+    for (Node* n : batch) {
       n->destroyNow();
       if (Node* p = n->parent()) {
         p->detachChild(n);  // frees it

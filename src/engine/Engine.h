@@ -6,6 +6,12 @@
 // Frame order: component start and update hooks (in tree order, top-level nodes in creation
 // order), then the frame callbacks (input, transports), then routines, then the nodes marked
 // for destruction are destroyed.
+//
+// The component hooks run over the components that were enabled on active nodes when the
+// frame began: one enabled, added or moved into an active subtree during the walk first runs
+// the next frame; one disabled or destroyed during it is skipped from then on; a node moved
+// during it keeps its place until the walk ends. The walk visits only the nodes on the way to
+// components with a frame hook, so static nodes cost the frame nothing.
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,14 +105,23 @@ class Engine {
   };
   void activateScene(int index);
   void flushDestroyed();
-  void updateNode(Node* node, float delta, std::vector<class Component*>& scratch);
+  void collectFrameComponents(Node* node);
 
   friend class Node;
   std::vector<TopLevel> tops_;
   std::vector<std::pair<int, SceneBuilder>> scenes_;
   std::vector<RunningRoutine> routines_;
   std::vector<RunningRoutine> newRoutines_;
-  std::vector<std::pair<int, FrameCallback>> frameCallbacks_;
+  // The components whose hooks a frame runs, in tree order; taken again after a change to the
+  // tree, its storage kept.
+  std::vector<class Component*> frameComponents_;
+  // Each callback in its own allocation: one may add another, or remove itself, while it runs.
+  struct FrameCallbackEntry {
+    int id;
+    FrameCallback fn;
+    bool removed = false;
+  };
+  std::vector<std::unique_ptr<FrameCallbackEntry>> frameCallbacks_;
   int nextCallbackId_ = 1;
   std::vector<Node*> toDestroy_;
   std::shared_ptr<SceneLoad> pendingLoad_;

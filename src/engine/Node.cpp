@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
@@ -46,6 +47,7 @@ NodePath::NodePath(std::string_view text) : text_(text) {
 namespace {
 // While a template is being instantiated the creation hooks wait until the whole tree exists.
 int g_hooksHeld = 0;
+bool g_frameTreeChanged = true;
 }  // namespace
 
 Node::Node(std::string name) : name_(std::move(name)) {}
@@ -101,6 +103,10 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
   Node* raw = child.get();
   raw->parent_ = this;
   children_.push_back(std::move(child));
+  if (int k = raw->frameCount_; k > 0) {
+    frameChildren_.push_back(raw);  // the last child comes last
+    addFrameCount(k);
+  }
   raw->onActivationChanged();
   return raw;
 }
@@ -112,6 +118,10 @@ std::unique_ptr<Node> Node::detachChild(Node* child) {
     if (it->get() == child) {
       std::unique_ptr<Node> out = std::move(*it);
       children_.erase(it);
+      if (int k = out->frameCount_; k > 0) {
+        eraseFrameChild(out.get());
+        addFrameCount(-k);
+      }
       out->parent_ = nullptr;
       return out;
     }
@@ -160,6 +170,11 @@ void Node::setSiblingIndex(int index) {
   std::unique_ptr<Node> self = std::move(v[cur]);
   v.erase(v.begin() + cur);
   v.insert(v.begin() + index, std::move(self));
+  if (frameCount_ > 0) {
+    parent_->eraseFrameChild(this);
+    parent_->insertFrameChild(this);
+    markFrameTreeChanged();
+  }
 }
 
 void Node::setAsLastSibling() {
@@ -203,6 +218,7 @@ bool Node::activeInHierarchy() const {
 void Node::setActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  markFrameTreeChanged();
   onActivationChanged();
 }
 
@@ -211,10 +227,16 @@ Component* Node::attach(std::unique_ptr<Component> component) {
   raw->node_ = this;
   components_.push_back(std::move(component));
   if (g_hooksHeld == 0 && activeInHierarchy()) {
+    if (!wasActiveInHierarchy_ && !destroyed_) {
+      // The first component of a node built by hand: the node wakes now, so that moving it
+      // under an inactive parent later disables what runs here.
+      runCreateHooks();
+      return raw;
+    }
     raw->created_ = true;
     raw->onCreate();
     if (raw->enabled_ && !raw->live_ && !destroyed_) {
-      raw->live_ = true;
+      raw->setLive(true);
       raw->onEnable();
     }
   }
@@ -234,7 +256,7 @@ void Node::runCreateHooks() {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (c->enabled_ && !c->live_) {
-      c->live_ = true;
+      c->setLive(true);
       c->onEnable();
     }
   }
@@ -253,7 +275,7 @@ void Node::onActivationChanged() {
   wasActiveInHierarchy_ = false;
   for (auto& c : components_) {
     if (c->live_) {
-      c->live_ = false;
+      c->setLive(false);
       c->onDisable();
     }
   }
@@ -263,6 +285,7 @@ void Node::onActivationChanged() {
 void Node::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  markFrameTreeChanged();
   Engine::instance().scheduleDestroy(this);
 }
 
@@ -272,7 +295,7 @@ void Node::destroyNow() {
   Engine::instance().stopRoutines(this);
   for (auto& c : components_) {
     if (c->live_) {
-      c->live_ = false;
+      c->setLive(false);
       c->onDisable();
     }
     if (c->created_) {
@@ -280,6 +303,43 @@ void Node::destroyNow() {
       c->onDestroy();
     }
   }
+}
+
+void Node::markFrameTreeChanged() { g_frameTreeChanged = true; }
+
+bool Node::takeFrameTreeChanged() { return std::exchange(g_frameTreeChanged, false); }
+
+void Node::addFrameCount(int delta) {
+  markFrameTreeChanged();
+  for (Node* n = this; n; n = n->parent_) {
+    bool had = n->frameCount_ > 0;
+    n->frameCount_ += delta;
+    bool has = n->frameCount_ > 0;
+    if (!n->parent_ || had == has) continue;
+    if (has) {
+      n->parent_->insertFrameChild(n);
+    } else {
+      n->parent_->eraseFrameChild(n);
+    }
+  }
+}
+
+void Node::insertFrameChild(Node* child) {
+  // The list is in sibling order: count the listed children that come before this one.
+  size_t at = frameChildren_.size();
+  if (at > 0 && children_.back().get() != child) {
+    at = 0;
+    for (auto& ch : children_) {
+      if (ch.get() == child) break;
+      if (at < frameChildren_.size() && frameChildren_[at] == ch.get()) ++at;
+    }
+  }
+  frameChildren_.insert(frameChildren_.begin() + static_cast<std::ptrdiff_t>(at), child);
+}
+
+void Node::eraseFrameChild(Node* child) {
+  auto it = std::find(frameChildren_.begin(), frameChildren_.end(), child);
+  if (it != frameChildren_.end()) frameChildren_.erase(it);
 }
 
 void Node::holdCreationHooks(bool hold) { g_hooksHeld += hold ? 1 : -1; }
@@ -295,12 +355,25 @@ void Component::setEnabled(bool on) {
   enabled_ = on;
   if (!node_ || !created_) return;
   if (on && node_->activeInHierarchy() && !live_) {
-    live_ = true;
+    setLive(true);
     onEnable();
   } else if (!on && live_) {
-    live_ = false;
+    setLive(false);
     onDisable();
   }
+}
+
+void Component::setLive(bool live) {
+  if (live_ == live) return;
+  live_ = live;
+  if (frameHook_ && node_) node_->addFrameCount(live ? 1 : -1);
+}
+
+void Component::onUpdate(float) {
+  // Only a class without an update hook of its own runs this: it needs no frame from now on.
+  if (!frameHook_) return;
+  frameHook_ = false;
+  if (live_ && node_) node_->addFrameCount(-1);
 }
 
 }  // namespace qy

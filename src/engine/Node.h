@@ -158,9 +158,18 @@ class Node {
 
  private:
   friend class Engine;
+  friend class Component;
   void runCreateHooks();        // creation hooks of every component not yet created
   void onActivationChanged();   // propagate enable / disable through the subtree
   void destroyNow();            // destroy hooks, children first
+  // Keeps the frame bookkeeping below current as components with a frame hook come and go.
+  void addFrameCount(int delta);
+  // Any change to what the engine's frame walk would find sets a flag; the engine takes it
+  // before a frame and walks again only then.
+  static void markFrameTreeChanged();
+  static bool takeFrameTreeChanged();
+  void insertFrameChild(Node* child);
+  void eraseFrameChild(Node* child);
 
   std::string name_;
   RectTransform rect_;
@@ -170,6 +179,11 @@ class Node {
   bool active_ = true;
   bool destroyed_ = false;
   bool wasActiveInHierarchy_ = false;
+  // What the engine's frame walks instead of the whole tree: the number of live components
+  // with a frame hook in this subtree, and the children whose subtree holds any, in sibling
+  // order. The walk visits only the nodes on the way to such components.
+  int frameCount_ = 0;
+  std::vector<Node*> frameChildren_;
 };
 
 }  // namespace qy

@@ -82,6 +82,24 @@ TEST_F(NodeTest, HooksRunInEngineOrder) {
                                            "enable", "disable", "destroy"}));
 }
 
+TEST_F(NodeTest, NodesDestroyedInOneFrameGoOnceWhicheverOrderTheyWereMarkedIn) {
+  Node* root = Engine::instance().createRoot("root");
+  Node* parent = root->createChild("parent");
+  Node* child = parent->createChild("child");
+  child->addComponent<Recorder>(&log, "c.");
+  Node* other = root->createChild("other");
+  Node* otherChild = other->createChild("otherChild");
+  otherChild->addComponent<Recorder>(&log, "o.");
+  parent->destroy();  // the parent first, then its child
+  child->destroy();
+  otherChild->destroy();  // the child first, then its parent
+  other->destroy();
+  Engine::instance().frame(0.1f);
+  EXPECT_EQ(root->childCount(), 0u);
+  EXPECT_EQ(log, (std::vector<std::string>{"c.create", "c.enable", "o.create", "o.enable", "c.disable", "c.destroy",
+                                           "o.disable", "o.destroy"}));
+}
+
 TEST_F(NodeTest, ComponentOnInactiveNodeIsCreatedWhenFirstActivated) {
   Node* n = Engine::instance().createRoot("n");
   n->setActive(false);
@@ -89,6 +107,19 @@ TEST_F(NodeTest, ComponentOnInactiveNodeIsCreatedWhenFirstActivated) {
   EXPECT_TRUE(log.empty());
   n->setActive(true);
   EXPECT_EQ(log, (std::vector<std::string>{"create", "enable"}));
+}
+
+TEST_F(NodeTest, SubtreeBuiltByHandFollowsTheActiveFlagOfWhereItIsAttached) {
+  auto built = std::make_unique<Node>("built");
+  built->addComponent<Recorder>(&log, "a.");
+  Node* inner = built->createChild("inner");
+  Node* parent = Engine::instance().createRoot("parent");
+  parent->setActive(false);
+  parent->addChild(std::move(built));
+  inner->addComponent<Recorder>(&log, "i.");  // under an inactive parent: waits
+  EXPECT_EQ(log, (std::vector<std::string>{"a.create", "a.enable", "a.disable"}));
+  parent->setActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"a.create", "a.enable", "a.disable", "a.enable", "i.create", "i.enable"}));
 }
 
 TEST_F(NodeTest, RectLayoutPlacesChildrenByAnchorsAndPivot) {

@@ -1,0 +1,122 @@
+// The engine's frame step over a tree of static nodes (each with a component that has no frame
+// hook, like a label or an image) holding a fixed 100 components that update every frame,
+// spread through the tree. Goal: the frame's cost does not grow with the static node count,
+// and a frame in which nothing changes allocates nothing.
+//
+// Each benchmark reports `allocs_per_frame`, counted by the replaced global operator new over
+// frames run after the timed loop.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Engine.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+// GCC takes the malloc inside the replaced new and the free inside the replaced delete for a
+// mismatched pair once both are inlined; they are the matching pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return ::operator new(size, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace qy;
+
+constexpr float kFrame = 1.f / 30.f;
+constexpr int kUpdating = 100;
+
+class StaticPart : public Component {};
+
+class Ticker : public Component {
+ public:
+  void onUpdate(float delta) override {
+    elapsed_ += delta;
+    benchmark::DoNotOptimize(elapsed_);
+  }
+
+ private:
+  float elapsed_ = 0.f;
+};
+
+// `count` static nodes, eight children to a node, breadth first under one top-level node; the
+// updating components sit on every (count / 100)-th node. Returns the nodes that carry one.
+std::vector<Node*> buildTree(int count) {
+  Engine::reset();
+  std::vector<Node*> nodes;
+  nodes.reserve(static_cast<size_t>(count));
+  nodes.push_back(Engine::instance().createRoot("UIRoot"));
+  for (int i = 1; i < count; ++i) nodes.push_back(nodes[static_cast<size_t>((i - 1) / 8)]->createChild("n"));
+  std::vector<Node*> updating;
+  int step = count / kUpdating;
+  for (int i = 0; i < count; ++i) {
+    nodes[static_cast<size_t>(i)]->addComponent<StaticPart>();
+    if (i % step == step - 1) {
+      nodes[static_cast<size_t>(i)]->addComponent<Ticker>();
+      updating.push_back(nodes[static_cast<size_t>(i)]);
+    }
+  }
+  return updating;
+}
+
+void reportAllocations(benchmark::State& state, void (*step)(int)) {
+  constexpr int kFrames = 200;
+  long long before = g_allocations.load();
+  for (int i = 0; i < kFrames; ++i) step(i);
+  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / kFrames;
+}
+
+// A frame at rest: nothing in the tree changes.
+void BM_FrameStaticTree(benchmark::State& state) {
+  buildTree(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 3; ++i) Engine::instance().frame(kFrame);  // starts run, buffers grow
+  for (auto _ : state) Engine::instance().frame(kFrame);
+  reportAllocations(state, [](int) { Engine::instance().frame(kFrame); });
+  state.SetItemsProcessed(state.iterations() * kUpdating);
+  Engine::reset();
+}
+BENCHMARK(BM_FrameStaticTree)->Arg(100)->Arg(1000)->Arg(10000);
+
+// A frame in which one updating node is switched off and the one before it back on, as pooled battle
+// units are: the cost of keeping the engine's view of the tree current.
+std::vector<Node*> g_toggled;
+void toggleStep(int i) {
+  size_t n = g_toggled.size();
+  g_toggled[static_cast<size_t>(i + 1) % n]->setActive(false);
+  g_toggled[static_cast<size_t>(i) % n]->setActive(true);
+  Engine::instance().frame(kFrame);
+}
+
+void BM_FrameTogglingNodes(benchmark::State& state) {
+  g_toggled = buildTree(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 3; ++i) toggleStep(i);
+  int i = 0;
+  for (auto _ : state) toggleStep(i++);
+  reportAllocations(state, toggleStep);
+  state.SetItemsProcessed(state.iterations() * kUpdating);
+  g_toggled.clear();
+  Engine::reset();
+}
+BENCHMARK(BM_FrameTogglingNodes)->Arg(100)->Arg(1000)->Arg(10000);
+
+}  // namespace
