@@ -50,8 +50,11 @@ void GameLaunch::onStart() {
   UIManager::Instance().Startup();
   DataManager::Instance().Init();
   NoticeManager::Instance().Startup();
-  HttpModule::checkGameVersion([this](const std::string& r) { onCheckGameVersionSuccess(r); },
-                               [this](const std::string& e) { onCheckGameVersionFail(e); });
+  // The start background with "连接中…" while the server has not answered the version check.
+  UIManager::Instance().OpenUI("UIConnect");
+  auto answered = [] { UIManager::Instance().CloseUI("UIConnect"); };
+  HttpModule::checkGameVersion([this, answered](const std::string& r) { answered(); onCheckGameVersionSuccess(r); },
+                               [this, answered](const std::string& e) { answered(); onCheckGameVersionFail(e); });
 }
 
 void GameLaunch::onCheckGameVersionSuccess(const std::string& responseJson) {

@@ -11,6 +11,7 @@
 namespace qy {
 
 void registerScreens() {
+  ComponentRegistry::add<UIConnectView>("UIConnectView");
   ComponentRegistry::add<UIStartView>("UIStartView");
   ComponentRegistry::add<UIVersionView>("UIVersionView");
   ComponentRegistry::add<UILoginTipsView>("UILoginTipsView");

@@ -47,6 +47,10 @@ class UILoginView : public UIBaseView {
   Text* showLabel_ = nullptr;
 };
 
+// The start background with "连接中…", shown while the version check waits; start-up closes it
+// when the server answers or the request fails.
+class UIConnectView : public UIBaseView {};
+
 // Views with nothing but the mask that closes them.
 class UIMinimalView : public UIBaseView {
  public:

@@ -227,6 +227,20 @@ TEST_P(LobbyMusicTest, FollowsTheRecordsSwitch) {
 
 INSTANTIATE_TEST_SUITE_P(MusicOpenState, LobbyMusicTest, ::testing::Values(0, 1));
 
+// While the version check waits on a slow server, the start background says it is connecting;
+// the answer takes it away and the start view follows.
+TEST_F(StartScreensTest, TheStartBackgroundSaysConnectingUntilTheVersionCheckIsAnswered) {
+  server.handle(api("api/app_version/checkgame/"), [](const test::RecordedRequest&, test::Reply& r) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    r.body = R"({"code":0,"app_version":"5"})";
+  });
+  boot();
+  run("frames 1\n");  // the request is sent; its answer comes with the next frame
+  run("expect-open UIConnect\nexpect-text UIConnect ContentRoot/Tips 连接中…\n"
+      "expect-active UIConnect ContentRoot/Bg true\nexpect-closed UIStart\n");
+  run("frames 2\nexpect-closed UIConnect\nexpect-open UIStart\n");
+}
+
 // --------------------------------------------------------------- notices
 
 TEST_F(StartScreensTest, FloatingNoticeGoesOnTheFirstFrameItStandsAt780) {

@@ -9,6 +9,8 @@ version and login views stay on top.
 
 VIEWS = [
     # (name, layer) — the class is the name plus "View", the template Prefabs/UI/<name>
+    # the start background with "连接中…" while the version check waits for the server
+    ("UIConnect", "NormalLayer"),
     ("UIStart", "NormalLayer"),
     ("UIVersion", "TopLayer"),
     ("UILobby", "BackgroudLayer"),

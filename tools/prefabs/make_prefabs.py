@@ -50,6 +50,15 @@ def start():
     ])
 
 
+def connect():
+    # The start view's background while the version check waits for the server.
+    return view("UIConnect", [
+        node("Bg", full(), [image("Images/ui/bg_start", raycast=False)]),
+        node("Logo", at(0, 520, 900, 240), [image("Images/ui/logo", raycast=False, preserve=True)]),
+        label("Tips", 0, -420, 600, 80, "连接中…", 44, PAPER),
+    ])
+
+
 def version():
     return popup("UIVersion", 820, 520, "版本更新", [
         label("Desc", 0, 20, 700, 200, "发现新版本，请前往商店更新后再进入游戏。", 36, PAPER),
@@ -357,7 +366,7 @@ def pending(name, title, main_tab):
 
 def main():
     files = {
-        "UIStart": start(), "UIVersion": version(), "UILoginTips": login_tips(), "UILogin": login(),
+        "UIConnect": connect(), "UIStart": start(), "UIVersion": version(), "UILoginTips": login_tips(), "UILogin": login(),
         "UISetting": minimal("UISetting", "设置", "音乐与音效设置即将开放。"),
         "UIMail": minimal("UIMail", "邮件", "暂无邮件。"),
         "UIAchievement": minimal("UIAchievement", "成就", "成就系统即将开放。"),
