@@ -16,6 +16,7 @@
 namespace qy {
 namespace {
 constexpr int32_t kFortuneStone = 1008;
+constexpr const char* kHeadlineHelp = "四项加成：修炼、历练、云游、争斗收益（%）";
 
 PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 
@@ -76,7 +77,8 @@ void UIPlayerView::onCreate() {
   }
   tapRewardBtn_ = requireNode(r, "ContentRoot/OpenTapRewardBtn");
   setActive(tapRewardBtn_, false);
-  requireButton(r, "ContentRoot/OpenPropertyDescPanelBtn");  // carries no action
+  // The "?" beside the four headline values says what they are.
+  bindClick(r, "ContentRoot/OpenPropertyDescPanelBtn", [] { NoticeManager::Instance().addMessage(kHeadlineHelp); });
 
   rolePropertyPanel_ = r->find("ContentRoot/RolePropertyPanel");
   if (rolePropertyPanel_) {

@@ -189,6 +189,9 @@ TEST_F(PlayerScreenTest, CurrenciesAndRealmReadFromTheRecord) {
   screen().onRefresh();
   EXPECT_EQ(text("NowLevel"), "");
   EXPECT_EQ(text("NowExp"), "150 / 0");
+  // The "?" beside the headline values tells what they add to.
+  run("click UIPlayer ContentRoot/OpenPropertyDescPanelBtn\n");
+  EXPECT_TRUE(noticeShown("四项加成：修炼、历练、云游、争斗收益（%）"));
 }
 
 TEST_F(PlayerScreenTest, HistoryAndDetailViewsOpenFromTheScreenAndShowTheRecord) {
