@@ -31,6 +31,14 @@ struct GameHooks {
   // The hero re-reads its weapons and effects after skills, artifacts or spirit talents
   // change (the battle installs it; without a hero there is nothing to re-read).
   static inline std::function<void()> syncHeroSkills = [] { log::info("no hero to re-read its weapons"); };
+  // Switches the running battle to a fight: mode 1 map, 2 challenge, 3 tower, 4 equipment
+  // tier, with the map, challenge, floor or tier id and the level (the battle installs it).
+  static inline std::function<void(int32_t mode, int32_t id, int32_t level)> battleChangeMap =
+      [](int32_t mode, int32_t id, int32_t level) {
+        log::info("no battle to switch to mode " + std::to_string(mode) + " id " + std::to_string(id));
+      };
+  // Seconds the running fight has lasted (since the boss came, once it came); 0 without a battle.
+  static inline std::function<float()> battleTime = [] { return 0.f; };
 };
 
 }  // namespace qy

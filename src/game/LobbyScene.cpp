@@ -1,7 +1,12 @@
 #include "game/LobbyScene.h"
 
+#include "battle/BattleModule.h"
+#include "core/GameHooks.h"
 #include "core/Logger.h"
+#include "engine/Engine.h"
 #include "game/GameModule.h"
+#include "persistence/DataManager.h"
+#include "ui/UIBaseView.h"
 #include "ui/UIManager.h"
 
 namespace qy {
@@ -14,6 +19,26 @@ LobbyScene::LobbyScene() {
 void LobbyScene::onCreate() {
   Logger::Log(" LobbyScene onCreate");
   UIManager::Instance().OpenUI("UILobby");
+  hostBattle();
+}
+
+void LobbyScene::hostBattle() {
+  PlyPlayer* player = DataManager::Instance().player.get();
+  if (!player) return;
+  // The battlefield belongs to the lobby scene and goes with it.
+  Node* map = Engine::instance().createRoot("LobbyScene")->createChild("Map");
+  Node* panel = nullptr;
+  if (UIBaseView* lobby = UIManager::Instance().getUIView("UILobby")) panel = lobby->node()->find("ContentRoot/DamagePanel");
+  BattleModule& battle = BattleModule::Instance();
+  battle.Init(*player, map, panel);
+  GameHooks::battleChangeMap = [](int32_t mode, int32_t id, int32_t level) {
+    BattleModule::Instance().changeMap(mode, id, level);
+  };
+  GameHooks::battleTime = [] { return BattleModule::Instance().battleTime; };
+  GameHooks::battleGameOver = [] { BattleModule::Instance().gameOver(); };
+  GameHooks::syncHeroSkills = [] {
+    if (PlayerObject* hero = BattleModule::Instance().battlePlayer.get()) hero->syncSkill();
+  };
 }
 
 void LobbyScene::onEnter() { Logger::Log(" LobbyScene onEnter"); }
@@ -27,7 +52,9 @@ void LobbyScene::onComplete() {
 void LobbyScene::onLeave() { Logger::Log(" LobbyScene onLeave"); }
 
 void LobbyScene::onUpdate(float delta) {
-  if (isInit) GameModule::Instance().onUpdate(delta);
+  if (!isInit) return;
+  GameModule::Instance().onUpdate(delta);
+  if (BattleModule::HasInstance()) BattleModule::Instance().onUpdate(delta);
 }
 
 void LobbyScene::onUpdateSecond() {

@@ -1,7 +1,8 @@
 #pragma once
-// The lobby scene's logic: created once the lobby scene has loaded; opens the lobby view and
-// starts the game module. The frame and the whole second reach the game module only once the
-// scene is complete.
+// The lobby scene's logic: created once the lobby scene has loaded; opens the lobby view,
+// hosts the battle in the lobby's battle area and starts the game module. The frame reaches
+// the game module and the battle, and the whole second the game module, only once the scene
+// is complete.
 namespace qy {
 
 class LobbyScene {
@@ -15,6 +16,11 @@ class LobbyScene {
   void onUpdateSecond();
 
   bool isInit = false;
+
+ private:
+  // The battlefield root "Map" of this scene, the battle on it and the hooks through which
+  // the player rules reach it.
+  void hostBattle();
 };
 
 }  // namespace qy

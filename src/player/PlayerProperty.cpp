@@ -1,5 +1,6 @@
-// The derived attribute table and the battle point. Three sources feed the table: owned
-// artifacts with their gold affixes, the medicine box and the fortunes.
+// The derived attribute table and the battle point. The sources that feed the table so far:
+// the hero's level (health, attack and armour granted at it), owned artifacts with their gold
+// affixes, the medicine box and the fortunes.
 #include <cmath>
 
 #include "core/CommonUtil.h"
@@ -25,6 +26,12 @@ void PlyPlayer::recalculate(int /*needTips*/) {
   auto& mm = MasterManager::Instance();
   OrderedMap<int32_t, BigInteger> flat;
   OrderedMap<int32_t, BigInteger> rate;
+
+  if (const MstLevel* lv = mm.getLevel(level)) {
+    addPropertyToVal(kFlat, BattleProperty::health_point, BigInteger(lv->health_point), flat, rate);
+    addPropertyToVal(kFlat, BattleProperty::attack_point, BigInteger(lv->attack_point), flat, rate);
+    addPropertyToVal(kFlat, BattleProperty::armor_point, BigInteger(lv->armor_point), flat, rate);
+  }
 
   for (const auto& [id, art] : artifact_array) {
     const MstArtifact* mst = mm.getArtifact(art.id);

@@ -4,7 +4,7 @@
 // them. The data manager owns the one live instance. Fields keep the names of the save keys.
 //
 // Sections: creation and ids; currencies and items; attributes and battle point; task
-// progress; practice, mountain hunts and travel; battles for territory (recharge); offline
+// progress; kill rewards and map progress; practice, mountain hunts and travel; battles for territory (recharge); offline
 // income, idle bank, treasure box and day rollover; save mapping.
 #include <cstdint>
 #include <memory>
@@ -285,6 +285,22 @@ class PlyPlayer {
   // --- battles for territory: attempts recharge every second ---
   void checkWar();
   BigInteger getWarMainValue(const BigInteger& value) const;
+
+  // --- kill rewards and map progress (the battle reports here) ---
+  // A killed monster (isWin 0, with its config id) or a won fight (isWin 1; hasRefreshBoss
+  // when the normal map's boss came in that run). `mapType` 1 map, 2 challenge, 3 tower,
+  // 4 equipment tier; `mapId` the map, challenge, floor or tier; `mapLevel` the level.
+  void onMonsterDead(bool isWin, int32_t mapType, int32_t mapId, int32_t mapLevel, bool hasRefreshBoss,
+                     int32_t monsterConfigId);
+  // Task progress, the monster's record and the lifetime kill count (no save request).
+  void checkMonsterDeadEvent(int32_t count, int32_t monsterConfigId);
+  // Every 85 won levels draw one prize of lottery group 1, pool 1; returns what was granted.
+  DropTotals checkMapItemReward(int32_t count);
+  // Chooses a level of a normal map (1 when done, 0 when refused).
+  int changeMap(int32_t mapId, int32_t mapLevel);
+  int startChallenge(int32_t id);
+  int startTower();
+  int challengeEquipLevel();
 
   // --- slow incomes of map progress, from the per-second tick ---
   // Tower currency (item 1005) every 300 seconds once a floor is cleared.

@@ -116,17 +116,14 @@ def lobby():
         button("OpenQQBtn", 300, 0, 180, 76, "玩家群", "Images/ui/btn_blue", 30, active=False),
         button("OpenGmBtn", 460, 0, 130, 76, "GM", "Images/ui/btn_red", 30, active=False),
     ])
-    damage = node("DamagePanel", rect((0, 1), (1, 1), (0.5, 1), (0, -100), (0, 300)),
-                  [image("Images/ui/bg_battle", raycast=False)], [
-        node("Hero", at(0, -60, 130, 165), [image("Images/battle/hero", raycast=False)]),
-        node("Monster1", at(-320, 40, 110, 110), [image("Images/battle/monster_1001", raycast=False)]),
-        node("Monster2", at(0, 95, 110, 110), [image("Images/battle/monster_1002", raycast=False)]),
-        node("Monster3", at(320, 70, 110, 110), [image("Images/battle/monster_1003", raycast=False)]),
+    # The battle area is open: the battle world shows through it (make_battle_prefabs.py).
+    damage = node("DamagePanel", rect((0, 1), (1, 1), (0.5, 1), (0, -100), (0, 300)), None, [
         label("BattleInfo", -330, 115, 360, 50, "", 30, GOLD, "MiddleLeft"),
     ])
     bottom = node("BottomPanel", rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 170)),
                   [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], tabs)
-    return view("UILobby", [node("Bg", full(), [image("Images/ui/bg_main", raycast=False)]), damage, top, bottom])
+    bg = node("Bg", rect((0, 0), (1, 1), (0.5, 0), (0, 0), (0, -400)), [image("Images/ui/bg_main", raycast=False)])
+    return view("UILobby", [bg, damage, top, bottom])
 
 
 def notice_view():
