@@ -74,6 +74,8 @@ class PlayerObject : public BattleObject {
   void onHit() override { flashTimer_ = kHitFlashTime; }
 
   PlyPlayer& player() const { return *player_; }
+  // Reads a replaced player record from now on.
+  void rebind(PlyPlayer& record) { player_ = &record; }
   // The battlefield position of a weapon node ("WeaponPos1" ... "WeaponPos6", n = 1..6).
   Vec3 weaponPos(int n) const;
   WeaponObject* weapon(int slot) const { return slot >= 1 && slot <= 7 ? weapons_[slot - 1].get() : nullptr; }

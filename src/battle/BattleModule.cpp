@@ -73,14 +73,20 @@ void BattleModule::frameInPanel() {
   ground->getComponent<SpriteRenderer>()->setSize({kShownWidth, shownHeight});
 }
 
-void BattleModule::Init(PlyPlayer& record, Node* mapRoot, Node* damagePanel) {
+void BattleModule::Init(PlayerSource source, Node* mapRoot, Node* damagePanel) {
   Logger::Log("BattleModule init");
   if (battlePlayer) {
     clearAll();
     battlePlayer->Clear();
     battlePlayer.reset();
   }
-  player = &record;
+  playerSource_ = std::move(source);
+  player = playerSource_ ? playerSource_() : nullptr;
+  if (!player) {
+    Logger::LogError("battle: no player record to fight with");
+    return;
+  }
+  PlyPlayer& record = *player;
   mapTransform = mapRoot;
   battlePanel = damagePanel;
   if (mapTransform && !mapTransform->getComponent<BattleMapRoot>()) mapTransform->addComponent<BattleMapRoot>();
@@ -93,6 +99,33 @@ void BattleModule::Init(PlyPlayer& record, Node* mapRoot, Node* damagePanel) {
   battlePlayer = std::make_unique<PlayerObject>(*this, record, mapTransform);
   choose_map_type = 1;
   initMap();
+  // The player rules reach the fight through these.
+  GameHooks::battleChangeMap = [](int32_t mode, int32_t id, int32_t level) {
+    BattleModule::Instance().changeMap(mode, id, level);
+  };
+  GameHooks::battleTime = [] { return HasInstance() ? Instance().battleTime : 0.f; };
+  GameHooks::battleGameOver = [] { BattleModule::Instance().gameOver(); };
+  GameHooks::syncHeroSkills = [] {
+    BattleModule& b = BattleModule::Instance();
+    if (b.currentPlayer() && b.battlePlayer) b.battlePlayer->syncSkill();
+  };
+}
+
+PlyPlayer* BattleModule::currentPlayer() {
+  if (!playerSource_ || !battlePlayer) return player;
+  PlyPlayer* live = playerSource_();
+  if (live == player) return player;
+  player = live;
+  if (!live) return nullptr;
+  Logger::Log("battle: the player record was replaced; a new run starts from it");
+  battlePlayer->rebind(*live);
+  if (inUpdate_) {
+    restartPending_ = true;
+  } else {
+    choose_map_type = 1;
+    gameOver();
+  }
+  return player;
 }
 
 void BattleModule::fallBackToValidMap() {
@@ -194,7 +227,7 @@ void BattleModule::clearAll() {
 }
 
 void BattleModule::gameOver() {
-  if (!isInit()) return;
+  if (!isInit() || !currentPlayer()) return;
   clearAll();
   battleTime = 0.f;
   initMap();
@@ -245,7 +278,7 @@ void BattleModule::removeDead(std::vector<T*>& list) {
 }
 
 void BattleModule::onUpdate(float delta) {
-  if (!battlePlayer) return;
+  if (!battlePlayer || !currentPlayer()) return;
   if (restartPending_) {
     restartPending_ = false;
     gameOver();

@@ -12,6 +12,7 @@
 // nothing.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -47,9 +48,15 @@ class BattleModule : public Singleton<BattleModule> {
 
   // ---- set-up and runs ----
   // Keeps the battlefield root ("Map"), the lobby's damage panel (texts have no parent
-  // without one) and the player record; creates the hero and the first run. Calling it again
-  // (a new lobby) drops the old fight.
-  void Init(PlyPlayer& player, Node* mapRoot, Node* damagePanel);
+  // without one) and the player record; creates the hero and the first run, and installs the
+  // hooks through which the player rules reach the fight. Calling it again (a new lobby)
+  // drops the old fight.
+  // `playerSource` answers the live player record, which a new or loaded save replaces; the
+  // fight follows the replacement with a fresh run.
+  using PlayerSource = std::function<PlyPlayer*()>;
+  void Init(PlayerSource playerSource, Node* mapRoot, Node* damagePanel);
+  // The live player record (none before Init); a replaced record starts a new run.
+  PlyPlayer* currentPlayer();
   bool isInit() const { return battlePlayer != nullptr; }
   // Drops the fight whose scene objects are gone (the battlefield root was destroyed).
   void forgetScene();
@@ -154,6 +161,7 @@ class BattleModule : public Singleton<BattleModule> {
   Recycler<TextObject> texts_;
   Recycler<DeathEffect> effects_;
   std::unordered_map<int32_t, std::string> monsterPaths_;
+  PlayerSource playerSource_;
   bool inUpdate_ = false;
   bool restartPending_ = false;
 };

@@ -51,7 +51,9 @@ void MapObject::onUpdate(float delta) {
 }
 
 void MapObject::sendWinReward() {
-  if (PlyPlayer* p = battle_->player) p->onMonsterDead(true, mapInfo.mapType, mapInfo.param1, mapInfo.param2, false, 1001);
+  // Only the normal map's boss moves the hero on; the one-off fights never send one.
+  if (PlyPlayer* p = battle_->player)
+    p->onMonsterDead(true, mapInfo.mapType, mapInfo.param1, mapInfo.param2, hasRefreshBoss, 1001);
 }
 
 int32_t MapObject::getMapRemainMonsterCount() const { return wave_monster_count * (total_waves - now_wave); }

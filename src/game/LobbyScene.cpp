@@ -1,7 +1,6 @@
 #include "game/LobbyScene.h"
 
 #include "battle/BattleModule.h"
-#include "core/GameHooks.h"
 #include "core/Logger.h"
 #include "engine/Engine.h"
 #include "game/GameModule.h"
@@ -29,16 +28,7 @@ void LobbyScene::hostBattle() {
   Node* map = Engine::instance().createRoot("LobbyScene")->createChild("Map");
   Node* panel = nullptr;
   if (UIBaseView* lobby = UIManager::Instance().getUIView("UILobby")) panel = lobby->node()->find("ContentRoot/DamagePanel");
-  BattleModule& battle = BattleModule::Instance();
-  battle.Init(*player, map, panel);
-  GameHooks::battleChangeMap = [](int32_t mode, int32_t id, int32_t level) {
-    BattleModule::Instance().changeMap(mode, id, level);
-  };
-  GameHooks::battleTime = [] { return BattleModule::Instance().battleTime; };
-  GameHooks::battleGameOver = [] { BattleModule::Instance().gameOver(); };
-  GameHooks::syncHeroSkills = [] {
-    if (PlayerObject* hero = BattleModule::Instance().battlePlayer.get()) hero->syncSkill();
-  };
+  BattleModule::Instance().Init([] { return DataManager::Instance().player.get(); }, map, panel);
 }
 
 void LobbyScene::onEnter() { Logger::Log(" LobbyScene onEnter"); }

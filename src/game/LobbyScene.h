@@ -18,8 +18,7 @@ class LobbyScene {
   bool isInit = false;
 
  private:
-  // The battlefield root "Map" of this scene, the battle on it and the hooks through which
-  // the player rules reach it.
+  // The battlefield root "Map" of this scene and the battle on it.
   void hostBattle();
 };
 

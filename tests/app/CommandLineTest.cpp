@@ -176,3 +176,41 @@ TEST(CommandLineTest, BadOptionsAreRefused) {
 
 }  // namespace
 }  // namespace qy
+
+namespace qy {
+namespace {
+
+// The hero fights from the first frame of the lobby: a fresh player who only presses start
+// has killed and earned after three minutes, and the same seed plays the same fight.
+TEST(CommandLineTest, TheBattleEarnsWithNoInputAndReplaysWithTheSameSeed) {
+  test::LoopbackServer server;
+  server.stop();
+  const std::string script = "wait 1\nclick UIStart ContentRoot/StartGameBtn\nwait 180\nprint-player\nquit\n";
+  std::string records[2];
+  for (std::string& record : records) {
+    test::TempDir dir;
+    GameRun r = runGame({"--headless", "--data-dir", dir.path(), "--server", server.baseUrl(), "--seed", "7",
+                         "--script", "-"},
+                        script);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const size_t at = r.out.find("{\"record_id\"");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    record = r.out.substr(at, r.out.find('\n', at) - at);
+    auto number = [&](const std::string& key) {
+      const size_t k = record.find("\"" + key + "\":");
+      if (k == std::string::npos) return -1LL;
+      size_t v = k + key.size() + 3;
+      if (record[v] == '"') ++v;
+      return std::stoll(record.substr(v));
+    };
+    EXPECT_GT(number("history_kill_monster"), 0);
+    EXPECT_GT(number("coin"), 0);
+    // Times follow the device clock and differ between runs; everything else must not.
+    for (size_t k = record.find("_time\":"); k != std::string::npos; k = record.find("_time\":", k + 1))
+      record.erase(k, record.find_first_of(",}", k) - k);
+  }
+  EXPECT_EQ(records[0], records[1]);
+}
+
+}  // namespace
+}  // namespace qy

@@ -1,0 +1,159 @@
+// The hero's weapons and area skills hitting, the object pool reusing scene objects, and the
+// floating texts over monsters and the hero.
+#include "BattleFixture.h"
+#include "battle/Weapons.h"
+#include "engine/widgets/Text.h"
+
+namespace qy::test {
+namespace {
+
+TEST_F(BattleWorld, EachWeaponKindHitsAMonsterInReach) {
+  // Slot 0 is the plain shooter of a hero with no weapon.
+  for (int slot = 0; slot <= 6; ++slot) {
+    SCOPED_TRACE("slot " + std::to_string(slot));
+    start([slot](PlyPlayer& p) { onlySlot(p, slot); });
+    battle().map->wave_refresh_interval = 1e9f;
+    ASSERT_NE(hero().weapon(slot == 0 ? 7 : slot), nullptr);
+    for (int other = 1; other <= 6; ++other)
+      if (other != slot) EXPECT_EQ(hero().weapon(other), nullptr);
+    MonsterObject* m = monsterAt(hero().pos + Vec3{0.5f, 2.5f, 0.f}, 100000);
+    m->attack_point = 0;
+    run(6.f, [&] { return m->health_point < m->max_health_point; });
+    EXPECT_LT(m->health_point, m->max_health_point);
+    Engine::reset();
+    BattleModule::Release();
+  }
+}
+
+TEST_F(BattleWorld, ArrowsFanOutAndPassThroughEachMonsterOnce) {
+  start([](PlyPlayer& p) { onlySlot(p, 3); });
+  battle().map->wave_refresh_interval = 1e9f;
+  auto* bow = static_cast<WeaponArrow*>(hero().weapon(3));
+  bow->swordCount = 13;
+  // Three monsters in a line straight above the bow.
+  const Vec3 at = hero().weaponPos(3);
+  MonsterObject* line[3];
+  for (int i = 0; i < 3; ++i) line[i] = monsterAt(at + Vec3{0.f, 2.f + i, 0.f}, 1000);
+  for (MonsterObject* m : line) m->moveSpeed = 0.f;
+  run(1.1f, [&] { return !battle().bulletArray.empty(); });
+  ASSERT_EQ(battle().bulletArray.size(), 14u);  // one straight and thirteen fanned, the last two at +10
+  EXPECT_EQ(WeaponArrow::fanAngle(11), -60.f);
+  EXPECT_EQ(WeaponArrow::fanAngle(12), 10.f);
+  BulletObject* straight = battle().bulletArray.front();
+  run(0.5f);
+  // The straight arrow hit each of the three exactly once and is still flying.
+  EXPECT_EQ(straight->attackedEnemyDict.size(), 3u);
+  for (MonsterObject* m : line) EXPECT_LT(m->health_point, m->max_health_point);
+  EXPECT_FALSE(straight->isDead);
+  for (MonsterObject* m : line) m->isDead = true;  // no further volleys
+  run(2.6f);
+  EXPECT_TRUE(battle().bulletArray.empty());  // gone after 3 seconds
+}
+
+TEST_F(BattleWorld, AreaSkillsAreCastOnceOwnedAndStrikeAroundTheirVictim) {
+  start([](PlyPlayer& p) {
+    onlySlot(p, 0);
+    for (int32_t id : {11001, 11002, 11003, 11004}) {
+      PlySkill s = PlySkill::Create(id);
+      s.level = 1;
+      p.skill_array.insert_or_assign(id, s);
+    }
+  });
+  battle().map->wave_refresh_interval = 1e9f;
+  ASSERT_EQ(hero().skillArray.size(), 4u);
+  EXPECT_FLOAT_EQ(hero().getSkillCd(11001), 6.f);
+  EXPECT_FLOAT_EQ(hero().getSkillCd(424242), 1.f);
+  MonsterObject* victim = monsterAt({0.f, 8.f, 0.f}, 100000);
+  MonsterObject* beside = monsterAt({1.5f, 8.f, 0.f}, 100000);
+  for (MonsterObject* m : {victim, beside}) m->moveSpeed = 0.f;
+  run(5.9f);
+  EXPECT_EQ(victim->health_point, victim->max_health_point);  // not before the cooldown
+  run(0.2f);
+  // Wind, ice and thunder struck at once; the fire ball is on its way.
+  EXPECT_EQ(victim->max_health_point - victim->health_point, 3 * 10);
+  EXPECT_EQ(beside->max_health_point - beside->health_point, 3 * 10);
+  run(1.5f);
+  EXPECT_EQ(victim->max_health_point - victim->health_point, 4 * 10);
+}
+
+TEST_F(BattleWorld, ThePoolMakesBatchesOfTenAndReusesTheOldestFirst) {
+  start();
+  ObjectPoolManager& pool = ObjectPoolManager::Instance();
+  const char* path = "Prefabs/Game/Bullets/BulletPlayer";
+  std::vector<Node*> taken;
+  for (int i = 0; i < 11; ++i) taken.push_back(pool.take(path));
+  EXPECT_EQ(pool.made(path), 20);
+  EXPECT_EQ(pool.waiting(path), 9);
+  pool.giveBack(path, taken[4]);
+  EXPECT_FALSE(taken[4]->activeSelf());
+  for (int i = 0; i < 9; ++i) pool.take(path);
+  EXPECT_EQ(pool.take(path), taken[4]);
+  EXPECT_TRUE(taken[4]->activeSelf());
+  EXPECT_EQ(pool.made(path), 20);
+  // A template that cannot be loaded gives none every time.
+  EXPECT_EQ(pool.take("Prefabs/Game/NoSuchThing"), nullptr);
+  EXPECT_EQ(pool.take("Prefabs/Game/NoSuchThing"), nullptr);
+
+  // A fight keeps reusing its projectiles' scene objects: a minute of arrows makes one batch.
+  battle().map->wave_refresh_interval = 1e9f;
+  const int before = pool.made("Prefabs/Game/Bullets/BulletMonster");
+  MonsterObject* m = monsterAt(hero().pos + Vec3{0.f, 1.5f, 0.f}, BigInteger::pow10(30));
+  m->attack_interval = 0;
+  hero().max_health_point = hero().health_point = BigInteger::pow10(9);
+  run(60.f);
+  EXPECT_EQ(pool.made("Prefabs/Game/Bullets/BulletMonster") - before, ObjectPoolManager::kBatch);
+}
+
+TEST_F(BattleWorld, DamageNumbersFloatOverTheirActorsAndGo) {
+  start();
+  battle().map->wave_refresh_interval = 1e9f;
+  MonsterObject* m = monsterAt({0.f, 0.f, 0.f}, 1000);
+  // A number over a monster waits 0.05..0.25 s, then stays where the hit was.
+  const Vec3 hitAt = m->pos;
+  m->onAttackHurt(&hero(), 1.f);
+  ASSERT_EQ(battle().textArray.size(), 1u);
+  auto* t = dynamic_cast<DamageTextObject*>(battle().textArray[0]);
+  ASSERT_NE(t, nullptr);
+  EXPECT_GE(t->startTime, 0.05f);
+  EXPECT_LE(t->startTime, 0.25f);
+  EXPECT_FLOAT_EQ(t->lifeTime, t->startTime + 0.4f);
+  EXPECT_EQ(t->gameObject, nullptr);
+  run(0.26f);
+  ASSERT_NE(t->gameObject, nullptr);
+  EXPECT_EQ(t->gameObject->parent(), panel);
+  EXPECT_EQ(t->uiText->text(), "10");
+  EXPECT_EQ(t->uiText->fontSize(), 39);
+  // The monster's screen point, in the panel's corner-based space.
+  EXPECT_EQ(t->gameObject->rect().anchoredPosition, battle().panelPoint(hitAt));
+  run(0.5f);
+  EXPECT_TRUE(battle().textArray.empty());
+
+  // A critical hit on the hero: size 50 in amber, 50 above, rising 165 before it goes.
+  hero().max_health_point = hero().health_point = 1000;
+  m->critical_rate = 10000;
+  m->critical_damage = 10000;
+  m->attack_point = 100;
+  hero().onAttackHurt(m, 1.f);
+  ASSERT_EQ(battle().textArray.size(), 1u);
+  TextObject* h = battle().textArray[0];
+  ASSERT_NE(h->uiText, nullptr);
+  EXPECT_EQ(h->uiText->fontSize(), 50);
+  EXPECT_EQ(h->uiText->color(), CommonUtil::GetColor("#FFB300"));
+  const Vec2 at = battle().panelPoint(hero().pos);
+  EXPECT_FLOAT_EQ(h->gameObject->rect().anchoredPosition.y, at.y + 50.f);
+  run(0.2f);
+  EXPECT_NEAR(h->gameObject->rect().anchoredPosition.y, at.y + 50.f + 110.f, 1.f);
+  run(0.2f);
+  EXPECT_TRUE(battle().textArray.empty());
+  // A monster's dodge shows nothing; a dodge by the hero says so.
+  m->dodge_point = 10000;
+  m->onAttackHurt(&hero(), 1.f);
+  EXPECT_TRUE(battle().textArray.empty());
+  player->property_array.insert_or_assign(BattleProperty::dodge_point, PlyProperty::Create(BattleProperty::dodge_point, 10000));
+  hero().onAttackHurt(m, 1.f);
+  ASSERT_EQ(battle().textArray.size(), 1u);
+  EXPECT_EQ(battle().textArray[0]->uiText->text(), "闪避");
+}
+
+}  // namespace
+}  // namespace qy::test
