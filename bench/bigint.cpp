@@ -1,6 +1,7 @@
 // Cost of BigInteger arithmetic on the values the battle and the idle rules use every frame:
 // small numbers (hit points, damage, rewards well inside 64 bits) against plain int64, and the
-// heap path once values pass 64 bits.
+// heap path once values pass 64 bits: single operations and the idle-economy loop, which
+// bench/bigint_vs_node.sh compares with the same loop on break_infinity.js.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -112,5 +113,126 @@ void BM_FormatNumber(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(qy::CommonUtil::FormatNumber(v));
 }
 BENCHMARK(BM_FormatNumber);
+
+// ---- past 64 bits ----
+
+void BM_HugeAddSmallInPlace(benchmark::State& state) {
+  BigInteger v = BigInteger::pow10(30);
+  int64_t step = 123456789;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(step);
+    v += step;
+    benchmark::DoNotOptimize(v);
+  }
+}
+BENCHMARK(BM_HugeAddSmallInPlace);
+
+void BM_HugeAddHugeInPlace(benchmark::State& state) {
+  BigInteger v = BigInteger::pow10(30);
+  const BigInteger step = BigInteger::pow10(25) + 7;
+  for (auto _ : state) {
+    v += step;
+    benchmark::DoNotOptimize(v);
+  }
+}
+BENCHMARK(BM_HugeAddHugeInPlace);
+
+// Adding into a new value: the result needs storage of its own.
+void BM_HugeAddNewValue(benchmark::State& state) {
+  const BigInteger a = BigInteger::pow10(30), b = BigInteger::pow10(25) + 7;
+  BigInteger r;
+  for (auto _ : state) {
+    r = a + b;
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_HugeAddNewValue);
+
+// A rate applied in place: times a small factor, then divided back (two operations a round).
+void BM_HugeMulDivSmallInPlace(benchmark::State& state) {
+  BigInteger v = BigInteger::pow10(30) + 12345;
+  int64_t k = 10007;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(k);
+    v *= k;
+    v /= k;
+    benchmark::DoNotOptimize(v);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_HugeMulDivSmallInPlace);
+
+void BM_HugeMulNewValue(benchmark::State& state) {
+  const BigInteger a = BigInteger::pow10(30) + 1, b = BigInteger::pow10(20) + 3;
+  BigInteger r;
+  for (auto _ : state) {
+    r = a * b;
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_HugeMulNewValue);
+
+// Two values of the same length that differ only in the lowest limb: the longest comparison.
+void BM_HugeCompare(benchmark::State& state) {
+  const BigInteger a = BigInteger::pow10(30), b = BigInteger::pow10(30) + 1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(a < b);
+    benchmark::DoNotOptimize(a == b);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_HugeCompare);
+
+// One idle second of a late-game hero, in the shape of the per-second rules: two incomes
+// scaled by attribute rates and paid in, a level-up when the experience reaches the need, an
+// upgrade bought when the coin reaches its price. The numbers run from 10^30 to about 10^50
+// (two and three limbs); the state starts over after 60 levels. bench/bigint_economy.js is the
+// same loop on break_infinity.js, step for step.
+struct Economy {
+  BigInteger coin, exp, coinBase, expBase, price, need;
+  int level = 0;
+  int64_t levels = 0, upgrades = 0;
+
+  Economy() { reset(); }
+  void reset() {
+    coin = 0;
+    exp = 0;
+    coinBase = BigInteger::pow10(30) * 3;
+    expBase = BigInteger::pow10(30) * 7;
+    price = BigInteger::pow10(32);
+    need = BigInteger::pow10(33);
+    level = 0;
+  }
+  void tick() {
+    using qy::CommonUtil;
+    coin += CommonUtil::EnhanceMult(coinBase, 1.35f);
+    exp += CommonUtil::EnhanceMult(expBase, 1.2f);
+    if (exp >= need) {
+      exp -= need;
+      need = CommonUtil::EnhanceMult(need, 1.15f);
+      expBase = CommonUtil::EnhanceMult(expBase, 1.1f);
+      ++levels;
+      if (++level >= 60) reset();
+    }
+    if (coin >= price) {
+      coin -= price;
+      price = price * 3 / 2;
+      coinBase = coinBase * 6 / 5;
+      ++upgrades;
+    }
+  }
+};
+
+void BM_IdleEconomy(benchmark::State& state) {
+  Economy e;
+  for (auto _ : state) {
+    e.tick();
+    benchmark::DoNotOptimize(e);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["levels"] = benchmark::Counter(static_cast<double>(e.levels), benchmark::Counter::kAvgIterations);
+  state.counters["upgrades"] = benchmark::Counter(static_cast<double>(e.upgrades), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_IdleEconomy);
 
 }  // namespace

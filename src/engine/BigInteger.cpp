@@ -12,13 +12,26 @@ namespace qy {
 
 namespace {
 
-mpz_ptr mp(void* p) { return static_cast<mpz_ptr>(p); }
+// A heap value keeps GMP's number header in the object itself: the two int fields (limbs
+// allocated, signed limbs used) packed into `small_` and the limb pointer in `big_`. So a heap
+// value costs one allocation (its limbs), and an operation reads and writes the stored number
+// directly.
+static_assert(sizeof(int) == sizeof(uint32_t), "GMP's two header ints must pack into 64 bits");
+static_assert(sizeof(long) == sizeof(int64_t) && sizeof(mp_limb_t) == sizeof(uint64_t),
+              "GMP's long and limb must hold 64 bits");
 
-// A GMP number that cleans up after itself, for the intermediate values of the slow paths.
+// |v| without overflow (INT64_MIN gives 2^63).
+unsigned long magnitude(int64_t v) {
+  return v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+}
+
+// A GMP number that cleans up after itself unless its value is handed over.
 struct Mpz {
-  mpz_t v;
-  Mpz() { mpz_init(v); }
-  ~Mpz() { mpz_clear(v); }
+  __mpz_struct v;
+  Mpz() { mpz_init(&v); }
+  ~Mpz() {
+    if (v._mp_d) mpz_clear(&v);
+  }
   Mpz(const Mpz&) = delete;
   Mpz& operator=(const Mpz&) = delete;
 };
@@ -47,95 +60,174 @@ constexpr int64_t kPow10[] = {1,
 
 // Reaches the private parts for the GMP glue below.
 struct BigIntegerAccess {
-  static void load(const BigInteger& a, mpz_ptr out) {
-    if (a.big_) {
-      mpz_set(out, mp(a.big_));
-    } else {
-      static_assert(sizeof(long) == sizeof(int64_t), "GMP's signed long must hold 64 bits");
-      mpz_set_si(out, static_cast<long>(a.small_));
-    }
+  // The stored GMP number of a heap value (a copy of its header, sharing the limbs).
+  static __mpz_struct number(const BigInteger& a) noexcept {
+    const auto bits = static_cast<uint64_t>(a.small_);
+    __mpz_struct z;
+    z._mp_alloc = static_cast<int>(static_cast<uint32_t>(bits));
+    z._mp_size = static_cast<int>(static_cast<uint32_t>(bits >> 32));
+    z._mp_d = static_cast<mp_ptr>(a.big_);
+    return z;
   }
-  // Takes over `v` (left holding 0): inline when it fits, on the heap otherwise.
-  static BigInteger take(mpz_ptr v) {
-    BigInteger r;
-    if (mpz_fits_slong_p(v)) {
-      r.small_ = mpz_get_si(v);
+  // The reverse: `a` holds `z`. GMP has just written the two ints one by one; read as one 8-byte
+  // load, they could not be forwarded from those stores and every operation would stall on
+  // them, so each is read on its own (volatile keeps the compiler from merging the reads).
+  static void hold(BigInteger& a, const __mpz_struct& z) noexcept {
+    const volatile __mpz_struct& fresh = z;
+    const auto alloc = static_cast<uint32_t>(fresh._mp_alloc);
+    const auto size = static_cast<uint32_t>(fresh._mp_size);
+    a.small_ = static_cast<int64_t>(static_cast<uint64_t>(alloc) | static_cast<uint64_t>(size) << 32);
+    a.big_ = z._mp_d;
+  }
+  // A read-only GMP view of any value: the stored number, or one limb of `limb` for an inline
+  // value (no allocation).
+  static __mpz_struct view(const BigInteger& a, mp_limb_t& limb) noexcept {
+    if (a.big_) return number(a);
+    limb = magnitude(a.small_);
+    __mpz_struct z;
+    z._mp_alloc = 0;
+    z._mp_size = (a.small_ > 0) - (a.small_ < 0);
+    z._mp_d = &limb;
+    return z;
+  }
+  // Stores `z` into `a` (which holds no heap number): inline when it fits, and then frees its
+  // limbs; otherwise `a` takes the limbs over.
+  static void store(BigInteger& a, __mpz_struct& z) noexcept {
+    // Two limbs or more never fit; only a single limb needs the closer look.
+    if (z._mp_size >= -1 && z._mp_size <= 1 && mpz_fits_slong_p(&z)) {
+      a.small_ = mpz_get_si(&z);
+      a.big_ = nullptr;
+      mpz_clear(&z);
     } else {
-      auto* p = new __mpz_struct;
-      mpz_init(p);
-      mpz_swap(p, v);
-      r.big_ = p;
+      hold(a, z);
     }
+    z._mp_d = nullptr;
+  }
+  static BigInteger take(Mpz& m) noexcept {
+    BigInteger r;
+    store(r, m.v);
     return r;
   }
-  static mpz_srcptr big(const BigInteger& a) { return mp(a.big_); }
-  static int64_t small(const BigInteger& a) { return a.small_; }
+  // Operation on a GMP number and an inline value, through GMP's single-limb calls.
+  static void computeSmall(BigInteger::Op op, mpz_ptr r, mpz_srcptr a, int64_t b) {
+    const unsigned long m = magnitude(b);
+    switch (op) {
+      case BigInteger::Op::Add: b >= 0 ? mpz_add_ui(r, a, m) : mpz_sub_ui(r, a, m); break;
+      case BigInteger::Op::Sub: b >= 0 ? mpz_sub_ui(r, a, m) : mpz_add_ui(r, a, m); break;
+      case BigInteger::Op::Mul: mpz_mul_si(r, a, b); break;
+      case BigInteger::Op::Div:
+        mpz_tdiv_q_ui(r, a, m);
+        if (b < 0) mpz_neg(r, r);
+        break;
+      case BigInteger::Op::Mod: mpz_tdiv_r_ui(r, a, m); break;  // the remainder follows the dividend's sign
+    }
+  }
+
+  static void computeBig(BigInteger::Op op, mpz_ptr r, mpz_srcptr a, mpz_srcptr b) {
+    switch (op) {
+      case BigInteger::Op::Add: mpz_add(r, a, b); break;
+      case BigInteger::Op::Sub: mpz_sub(r, a, b); break;
+      case BigInteger::Op::Mul: mpz_mul(r, a, b); break;
+      case BigInteger::Op::Div: mpz_tdiv_q(r, a, b); break;
+      case BigInteger::Op::Mod: mpz_tdiv_r(r, a, b); break;
+    }
+  }
+  // `r` = a op b, with GMP's single-limb calls when `b` is inline. `r` may be `a` but not `b`'s
+  // stored number (see compoundSlow).
+  static void compute(BigInteger::Op op, mpz_ptr r, mpz_srcptr a, const BigInteger& b) {
+    if (b.big_) {
+      const __mpz_struct y = number(b);
+      computeBig(op, r, a, &y);
+    } else {
+      computeSmall(op, r, a, b.small_);
+    }
+  }
 };
+
+namespace {
+
+[[gnu::cold]] void logDivisionByZero(bool division, const BigInteger& a) {
+  log::error(std::string("BigInteger: ") + (division ? "division" : "remainder") + " by zero of " + a.toString() +
+             ", gives 0");
+}
+
+}  // namespace
 
 BigInteger BigInteger::slow(Op op, const BigInteger& a, const BigInteger& b) {
   if ((op == Op::Div || op == Op::Mod) && b.isZero()) {
-    log::error(std::string("BigInteger: ") + (op == Op::Div ? "division" : "remainder") + " by zero of " +
-               a.toString() + ", gives 0");
+    logDivisionByZero(op == Op::Div, a);
     return BigInteger();
   }
-  Mpz x, y, r;
-  BigIntegerAccess::load(a, x.v);
-  BigIntegerAccess::load(b, y.v);
-  switch (op) {
-    case Op::Add: mpz_add(r.v, x.v, y.v); break;
-    case Op::Sub: mpz_sub(r.v, x.v, y.v); break;
-    case Op::Mul: mpz_mul(r.v, x.v, y.v); break;
-    case Op::Div: mpz_tdiv_q(r.v, x.v, y.v); break;
-    case Op::Mod: mpz_tdiv_r(r.v, x.v, y.v); break;
-  }
-  return BigIntegerAccess::take(r.v);
+  // Straight into the result's own number: the operands are read where they are stored.
+  Mpz r;
+  mp_limb_t limb;
+  const __mpz_struct x = BigIntegerAccess::view(a, limb);
+  BigIntegerAccess::compute(op, &r.v, &x, b);
+  return BigIntegerAccess::take(r);
 }
 
 BigInteger& BigInteger::compoundSlow(Op op, const BigInteger& b) {
-  *this = slow(op, *this, b);
+  if (!big_) return *this = slow(op, *this, b);  // an inline left side needs a new number anyway
+  if ((op == Op::Div || op == Op::Mod) && b.isZero()) {
+    logDivisionByZero(op == Op::Div, *this);
+    return *this = BigInteger();
+  }
+  // In place on the stored number; GMP allows the result to be an operand.
+  __mpz_struct z = BigIntegerAccess::number(*this);
+  if (&b == this) {
+    BigIntegerAccess::computeBig(op, &z, &z, &z);
+  } else {
+    BigIntegerAccess::compute(op, &z, &z, b);
+  }
+  big_ = nullptr;
+  BigIntegerAccess::store(*this, z);
   return *this;
 }
 
 int BigInteger::compareSlow(const BigInteger& a, const BigInteger& b) noexcept {
   if (a.big_ && b.big_) {
-    const int c = mpz_cmp(mp(a.big_), mp(b.big_));
+    const __mpz_struct x = BigIntegerAccess::number(a), y = BigIntegerAccess::number(b);
+    const int c = mpz_cmp(&x, &y);
     return (c > 0) - (c < 0);
   }
   // Exactly one is on the heap, so its magnitude is beyond every inline value.
-  if (a.big_) return mpz_sgn(mp(a.big_));
-  return -mpz_sgn(mp(b.big_));
+  if (a.big_) return a.sign();
+  return -b.sign();
 }
 
 void BigInteger::setUnsigned(uint64_t v) {
-  static_assert(sizeof(unsigned long) == sizeof(uint64_t));
   freeBig();
-  auto* p = new __mpz_struct;
-  mpz_init_set_ui(p, static_cast<unsigned long>(v));
-  big_ = p;
-  small_ = 0;
+  Mpz m;
+  mpz_set_ui(&m.v, static_cast<unsigned long>(v));
+  BigIntegerAccess::store(*this, m.v);
 }
 
 void BigInteger::copyBig(const BigInteger& o) {
+  const __mpz_struct from = BigIntegerAccess::number(o);
+  __mpz_struct z;
   if (big_) {
-    mpz_set(mp(big_), mp(o.big_));
+    z = BigIntegerAccess::number(*this);
+    mpz_set(&z, &from);  // reuses the limbs already held
   } else {
-    auto* p = new __mpz_struct;
-    mpz_init_set(p, mp(o.big_));
-    big_ = p;
+    mpz_init_set(&z, &from);
   }
-  small_ = 0;
+  BigIntegerAccess::hold(*this, z);
 }
 
 void BigInteger::releaseBig() noexcept {
-  mpz_clear(mp(big_));
-  delete mp(big_);
+  __mpz_struct z = BigIntegerAccess::number(*this);
+  mpz_clear(&z);
   big_ = nullptr;
+  small_ = 0;
 }
 
-int64_t BigInteger::saturated64() const noexcept { return mpz_sgn(mp(big_)) > 0 ? INT64_MAX : INT64_MIN; }
+int64_t BigInteger::saturated64() const noexcept { return sign() > 0 ? INT64_MAX : INT64_MIN; }
 
 int BigInteger::sign() const noexcept {
-  if (big_) return mpz_sgn(mp(big_));
+  if (big_) {
+    const __mpz_struct z = BigIntegerAccess::number(*this);
+    return mpz_sgn(&z);
+  }
   return (small_ > 0) - (small_ < 0);
 }
 
@@ -151,16 +243,18 @@ double BigInteger::toDouble() const noexcept {
   // mpz_get_d truncates and is undefined past the double range; build it from the leading
   // digits and the exponent instead.
   long exp = 0;
-  const double mant = mpz_get_d_2exp(&exp, mp(big_));
+  const __mpz_struct z = BigIntegerAccess::number(*this);
+  const double mant = mpz_get_d_2exp(&exp, &z);
   return std::ldexp(mant, static_cast<int>(exp));
 }
 
 std::size_t BigInteger::hash() const noexcept {
   if (!big_) return std::hash<int64_t>{}(small_);
-  std::size_t h = static_cast<std::size_t>(mpz_sgn(mp(big_)));
-  const std::size_t n = mpz_size(mp(big_));
+  const __mpz_struct z = BigIntegerAccess::number(*this);
+  std::size_t h = static_cast<std::size_t>(mpz_sgn(&z));
+  const std::size_t n = mpz_size(&z);
   for (std::size_t i = 0; i < n; ++i) {
-    h ^= std::hash<mp_limb_t>{}(mpz_getlimbn(mp(big_), static_cast<mp_size_t>(i))) + 0x9e3779b97f4a7c15ULL +
+    h ^= std::hash<mp_limb_t>{}(mpz_getlimbn(&z, static_cast<mp_size_t>(i))) + 0x9e3779b97f4a7c15ULL +
          (h << 6) + (h >> 2);
   }
   return h;
@@ -188,8 +282,8 @@ std::optional<BigInteger> BigInteger::parse(std::string_view text) {
   if (negative) digits.push_back('-');
   digits.append(text);
   Mpz v;
-  if (mpz_set_str(v.v, digits.c_str(), 10) != 0) return std::nullopt;
-  return BigIntegerAccess::take(v.v);
+  if (mpz_set_str(&v.v, digits.c_str(), 10) != 0) return std::nullopt;
+  return BigIntegerAccess::take(v);
 }
 
 BigInteger BigInteger::fromDouble(double v) {
@@ -198,22 +292,23 @@ BigInteger BigInteger::fromDouble(double v) {
   // 2^63 is exact in double; everything strictly inside (-2^63, 2^63) fits inline.
   if (v > -9223372036854775808.0 && v < 9223372036854775808.0) return BigInteger(static_cast<int64_t>(v));
   Mpz m;
-  mpz_set_d(m.v, v);
-  return BigIntegerAccess::take(m.v);
+  mpz_set_d(&m.v, v);
+  return BigIntegerAccess::take(m);
 }
 
 BigInteger BigInteger::pow10(int n) {
   if (n < 0) return BigInteger();
   if (n <= 18) return BigInteger(kPow10[n]);
   Mpz m;
-  mpz_ui_pow_ui(m.v, 10, static_cast<unsigned long>(n));
-  return BigIntegerAccess::take(m.v);
+  mpz_ui_pow_ui(&m.v, 10, static_cast<unsigned long>(n));
+  return BigIntegerAccess::take(m);
 }
 
 std::string BigInteger::toString() const {
   if (!big_) return std::to_string(small_);
-  std::string s(mpz_sizeinbase(mp(big_), 10) + 2, '\0');
-  mpz_get_str(s.data(), 10, mp(big_));
+  const __mpz_struct z = BigIntegerAccess::number(*this);
+  std::string s(mpz_sizeinbase(&z, 10) + 2, '\0');
+  mpz_get_str(s.data(), 10, &z);
   s.resize(std::char_traits<char>::length(s.c_str()));
   return s;
 }

@@ -4,6 +4,8 @@
 // A value that fits in 64 bits is held inline and every operation on two such values is a
 // few machine instructions (the battle does many of them per frame). Only when a result
 // leaves the 64-bit range is the value moved to a heap number (GMP, kept out of this header).
+// Compound assignment works in place on the stored heap number, and an operator whose left
+// side is a temporary reuses it, so `v * k / 100000` allocates once.
 // The invariant "heap number <=> does not fit in int64" holds after every operation, so two
 // inline values can be compared directly and an inline value never equals a heap one.
 //
@@ -18,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qy {
 
@@ -124,6 +127,12 @@ class BigInteger {
     if (!a.big_ && !b.big_ && b.small_ != 0) return BigInteger(b.small_ == -1 ? 0 : a.small_ % b.small_);
     return slow(Op::Mod, a, b);
   }
+  // A temporary left side is worked on in place and handed on.
+  friend BigInteger operator+(BigInteger&& a, const BigInteger& b) { return std::move(a += b); }
+  friend BigInteger operator-(BigInteger&& a, const BigInteger& b) { return std::move(a -= b); }
+  friend BigInteger operator*(BigInteger&& a, const BigInteger& b) { return std::move(a *= b); }
+  friend BigInteger operator/(BigInteger&& a, const BigInteger& b) { return std::move(a /= b); }
+  friend BigInteger operator%(BigInteger&& a, const BigInteger& b) { return std::move(a %= b); }
   BigInteger operator-() const {
     if (!big_ && small_ != INT64_MIN) return BigInteger(-small_);
     return slow(Op::Sub, BigInteger(), *this);
@@ -225,8 +234,11 @@ class BigInteger {
   void releaseBig() noexcept;
   int64_t saturated64() const noexcept;
 
+  // Inline: the value in `small_`, `big_` null. Heap: `big_` is GMP's limb array and the bytes
+  // of `small_` hold the rest of GMP's number header (its two int fields), so the object is
+  // the mpz itself and a heap value costs one allocation.
   int64_t small_ = 0;
-  void* big_ = nullptr;  // an mpz_t on the heap when the value does not fit in int64
+  void* big_ = nullptr;
 
   friend struct BigIntegerAccess;
 };

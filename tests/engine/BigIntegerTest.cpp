@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <string>
 #include <unordered_set>
 
 namespace qy {
@@ -71,6 +72,135 @@ TEST(BigIntegerTest, CompoundAssignmentKeepsTheLeftValueOnOverflow) {
   EXPECT_EQ(c++, 5);
   EXPECT_EQ(++c, 7);
   EXPECT_EQ(--c, 6);
+}
+
+// The same operation three ways: into a new value, in place on the left value, and on a
+// temporary left side (which is reused); all three must agree, including on whether the result
+// is held inline.
+TEST(BigIntegerTest, HeapOperationsAgreeInEveryFormAcrossTheBoundary) {
+  const BigInteger min = INT64_MIN;
+  const BigInteger max = INT64_MAX;
+  const BigInteger two63 = big("9223372036854775808");
+  struct Case {
+    BigInteger a;
+    char op;
+    BigInteger b;
+    const char* want;
+  };
+  const Case cases[] = {
+      // A heap value with a small other side, each sign, and INT64_MIN whose magnitude is 2^63.
+      {big("18446744073709551616"), '+', 1, "18446744073709551617"},
+      {two63, '+', -1, "9223372036854775807"},  // back inline
+      {two63, '+', min, "0"},
+      {big("-9223372036854775809"), '+', 1, "-9223372036854775808"},
+      {two63, '-', min, "18446744073709551616"},
+      {big("-9223372036854775809"), '-', -1, "-9223372036854775808"},
+      {two63, '*', -1, "-9223372036854775808"},
+      {two63, '*', min, "-85070591730234615865843651857942052864"},
+      {big("123456789012345678901234567890"), '*', 0, "0"},
+      {big("27670116110564327424"), '/', 3, "9223372036854775808"},
+      {big("-27670116110564327424"), '/', -3, "9223372036854775808"},
+      {big("-85070591730234615865843651857942052864"), '/', min, "9223372036854775808"},
+      {big("-123456789012345678901"), '%', -10, "-1"},
+      {big("123456789012345678901"), '%', -10, "1"},
+      {big("9223372036854775809"), '%', min, "1"},
+      // Two heap values.
+      {big("85070591730234615847396907784232501249"), '/', max, "9223372036854775807"},
+      {big("18446744073709551617"), '%', two63, "1"},
+      {big("123456789012345678901"), '-', big("123456789012345678901"), "0"},
+      {big("-18446744073709551616"), '+', big("18446744073709551617"), "1"},
+      {big("18446744073709551616"), '*', big("-18446744073709551616"), "-340282366920938463463374607431768211456"},
+      // An inline left side with a heap or an overflowing other side.
+      {1, '-', big("9223372036854775809"), "-9223372036854775808"},
+      {-1, '-', two63, "-9223372036854775809"},
+      {-7, '*', two63, "-64563604257983430656"},
+      {5, '/', two63, "0"},
+      {min, '/', two63, "-1"},
+      {min, '%', two63, "0"},
+      {7, '%', big("-9223372036854775809"), "7"},
+      {min, '+', min, "-18446744073709551616"},
+      {max, '*', min, "-85070591730234615856620279821087277056"},
+      {min, '-', max, "-18446744073709551615"},
+  };
+  for (const Case& c : cases) {
+    BigInteger binary, compound = c.a, reused;
+    switch (c.op) {
+      case '+': binary = c.a + c.b, compound += c.b, reused = BigInteger(c.a) + c.b; break;
+      case '-': binary = c.a - c.b, compound -= c.b, reused = BigInteger(c.a) - c.b; break;
+      case '*': binary = c.a * c.b, compound *= c.b, reused = BigInteger(c.a) * c.b; break;
+      case '/': binary = c.a / c.b, compound /= c.b, reused = BigInteger(c.a) / c.b; break;
+      default: binary = c.a % c.b, compound %= c.b, reused = BigInteger(c.a) % c.b; break;
+    }
+    const std::string what = c.a.toString() + " " + c.op + " " + c.b.toString();
+    const bool fits = big(c.want).fitsInt64();
+    for (const BigInteger* got : {&binary, &compound, &reused}) {
+      EXPECT_EQ(got->toString(), c.want) << what;
+      EXPECT_EQ(got->fitsInt64(), fits) << what;
+      EXPECT_EQ(*got, big(c.want)) << what;
+      EXPECT_EQ(got->hash(), big(c.want).hash()) << what;
+    }
+  }
+}
+
+// A value that is its own operand: in place, both sides are the one stored number.
+TEST(BigIntegerTest, HeapValueAsItsOwnOperand) {
+  const BigInteger start = big("123456789012345678901");
+  BigInteger v = start;
+  v += v;
+  EXPECT_EQ(v.toString(), "246913578024691357802");
+  v *= v;
+  EXPECT_EQ(v.toString(), "60966315012955347001749734262106386271204");
+  v /= v;
+  EXPECT_EQ(v, 1);
+  EXPECT_TRUE(v.fitsInt64());
+  v = start;
+  v -= v;
+  EXPECT_TRUE(v.isZero());
+  v = start;
+  v %= v;
+  EXPECT_TRUE(v.isZero());
+  v = start;
+  v = std::move(v) + v;
+  EXPECT_EQ(v.toString(), "246913578024691357802");
+
+  // Assigning one heap value to another copies the digits: the two stay independent.
+  BigInteger other = BigInteger::pow10(40);
+  other = start;
+  other -= 1;
+  EXPECT_EQ(other.toString(), "123456789012345678900");
+  EXPECT_EQ(start.toString(), "123456789012345678901");
+}
+
+// Truncated division on every mix of signs and sizes: q * d + r gives back the dividend, the
+// remainder is smaller than the divisor and has the dividend's sign.
+TEST(BigIntegerTest, QuotientAndRemainderRebuildTheDividend) {
+  const BigInteger dividends[] = {0,
+                                  1,
+                                  -1,
+                                  INT64_MAX,
+                                  INT64_MIN,
+                                  big("9223372036854775808"),
+                                  big("-9223372036854775809"),
+                                  big("340282366920938463463374607431768211455"),
+                                  big("-1000000000000000000000000000000000000000000007")};
+  const BigInteger divisors[] = {1,      -1,     3,     -7,
+                                 100000, INT64_MAX, INT64_MIN, big("9223372036854775808"),
+                                 big("-18446744073709551629"), big("100000000000000000000000000000")};
+  for (const BigInteger& a : dividends) {
+    for (const BigInteger& d : divisors) {
+      const BigInteger q = a / d, r = a % d;
+      const std::string what = a.toString() + " / " + d.toString();
+      EXPECT_EQ(q * d + r, a) << what;
+      EXPECT_LT(r.abs(), d.abs()) << what;
+      EXPECT_TRUE(r.isZero() || r.sign() == a.sign()) << what;
+      BigInteger inPlace = a;
+      inPlace /= d;
+      EXPECT_EQ(inPlace, q) << what;
+      inPlace = a;
+      inPlace %= d;
+      EXPECT_EQ(inPlace, r) << what;
+    }
+  }
 }
 
 TEST(BigIntegerTest, DivisionByZeroGivesZeroInsteadOfCrashing) {
