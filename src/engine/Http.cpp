@@ -24,6 +24,11 @@ std::string urlEncode(std::string_view text) {
   return out;
 }
 
+std::string addressWithoutQuery(std::string_view url) {
+  const size_t cut = url.find_first_of("?#");
+  return std::string(url.substr(0, cut));
+}
+
 std::string formEncode(const std::vector<std::pair<std::string, std::string>>& fields) {
   std::string out;
   for (const auto& [key, value] : fields) {
@@ -152,7 +157,7 @@ void WebRequest::send() {
   if (curl_multi_add_handle(m, e) != CURLM_OK) {
     result_ = Result::ConnectionError;
     error_ = "Cannot start the web request";
-    log::error("http: " + error_ + " " + url_);
+    log::error("http: " + error_ + " " + addressWithoutQuery(url_));
     return;
   }
   t.inMulti = true;

@@ -18,6 +18,9 @@ namespace qy {
 // Percent-encoding of a URL query part or form field: every byte but A-Z a-z 0-9 - . _ ~ becomes
 // %XX (upper-case hex), a space included.
 std::string urlEncode(std::string_view text);
+// The address without its query, for log lines: the query of a game call carries the
+// player's token and password.
+std::string addressWithoutQuery(std::string_view url);
 // "k1=v1&k2=v2", keys and values encoded, in the given order (a form body).
 std::string formEncode(const std::vector<std::pair<std::string, std::string>>& fields);
 

@@ -48,6 +48,19 @@ TEST(Http, UrlEncodingKeepsOnlyTheUnreservedCharacters) {
   EXPECT_EQ(formEncode({}), "");
 }
 
+TEST(Http, LoggedAddressesLeaveTheQueryOut) {
+  struct Case {
+    const char* url;
+    const char* logged;
+  } cases[] = {
+      {"http://127.0.0.1:8765/gameapi/login/?account=dev-1&passwd=abc", "http://127.0.0.1:8765/gameapi/login/"},
+      {"http://host/path", "http://host/path"},
+      {"http://host/path#frag?x=1", "http://host/path"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(addressWithoutQuery(c.url), c.logged) << c.url;
+}
+
 TEST(Http, GetAndPostReachTheServerAsSent) {
   LoopbackServer server;
   WebRequest get(WebRequest::Method::Get, server.url("echo?a=1&b=%E7%82%BC&"), "", 5s);
