@@ -1,5 +1,6 @@
 #include "ui/UIBaseView.h"
 
+#include "core/GameClock.h"
 #include "engine/widgets/Animator.h"
 #include "ui/UIManager.h"
 
@@ -14,8 +15,8 @@ UIBaseView::~UIBaseView() {
 
 void UIBaseView::onUpdate(float delta) {
   secondTimer += delta;
-  if (secondTimer >= 1.f) {
-    secondTimer = 0.f;
+  if (GameClock::reachesSecond(secondTimer)) {
+    secondTimer = 0.0;
     recordChanged_ = false;  // the second's refresh redraws everything anyway
     onUpdateSecond();
   } else if (recordChanged_) {

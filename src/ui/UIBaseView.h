@@ -35,7 +35,7 @@ class UIBaseView : public Component {
   virtual void onRecordChanged() { onUpdateSecond(); }
 
   std::string viewName;
-  float secondTimer = 0.f;
+  double secondTimer = 0.0;  // frame time gathered towards the next whole second
 
  private:
   Connection recordChange_;

@@ -161,6 +161,15 @@ TEST_F(UIManagerTest, TheSecondHookFiresWhenAWholeSecondHasGatheredAndDropsTheRe
   EXPECT_EQ(view->seconds, 2);
 }
 
+TEST_F(UIManagerTest, TheSecondHookFiresEverySixtyFramesAtSixtyFramesASecond) {
+  ui().OpenUI("UIProbe");
+  ProbeView* view = probe("UIProbe");
+  // Sixty frames of 1/60 s add up to a hair under one second in floating point; they are one
+  // second all the same, so ten minutes give 600 refreshes, not 590.
+  for (int i = 0; i < 60 * 600; ++i) Engine::instance().frame(1.f / 60.f);
+  EXPECT_EQ(view->seconds, 600);
+}
+
 TEST_F(UIManagerTest, AViewWhoseNodeGoesAnotherWayLeavesTheRegistry) {
   ui().OpenUI("UIProbe");
   probe("UIProbe")->node()->destroy();
