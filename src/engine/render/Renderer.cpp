@@ -183,6 +183,7 @@ struct Renderer::Impl {
   std::unique_ptr<TextCache> texts;
   size_t textBudget = TextCache::kDefaultByteBudget;
   CmdList now, last;
+  std::vector<IRect> inexact;  // areas of the commands a clip must not cut (scratch)
   std::vector<DrawCmd>& cmds = now.cmds;
   std::vector<SDL_Vertex>& verts = now.verts;
   bool haveLast = false;
@@ -580,7 +581,7 @@ struct Renderer::Impl {
   // differ. The lists are matched up in order (equal heads and tails aside, command by command
   // in between, the longer list's rest unmatched), so a pixel outside every differing command
   // is drawn by the same commands in the same order in both frames. Empty when nothing changed.
-  IRect changedRegion() const {
+  IRect changedRegion() {
     IRect out = output();
     size_t n = now.cmds.size(), m = last.cmds.size(), common = std::min(n, m);
     size_t head = 0;
@@ -595,11 +596,12 @@ struct Renderer::Impl {
       if (inLast) region = unite(region, cmdArea(last, i, out));
     }
     // A command SDL draws differently when the clip cuts it is drawn whole or not at all.
-    for (bool grown = !empty(region); grown;) {
+    inexact.clear();
+    for (size_t i = 0; i < n; ++i)
+      if (!exactUnderClip(now.cmds[i])) inexact.push_back(cmdArea(now, i, out));
+    for (bool grown = !empty(region); grown && !(region == out);) {
       grown = false;
-      for (size_t i = 0; i < n; ++i) {
-        if (exactUnderClip(now.cmds[i])) continue;
-        IRect a = cmdArea(now, i, out);
+      for (const IRect& a : inexact) {
         if (!empty(intersect(a, region)) && !contains(region, a)) {
           region = unite(region, a);
           grown = true;
