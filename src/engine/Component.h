@@ -46,7 +46,8 @@ class Component {
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
-  // Every change of `live_` goes through here, so that the node's frame bookkeeping follows.
+  // Changes of `live_` go through here, so that the node's frame bookkeeping follows (a node
+  // waking its components counts them itself, at once).
   void setLive(bool live);
   bool live_ = false;  // onEnable has run and onDisable has not
   bool frameHook_ = true;  // false once the empty onUpdate above ran: nothing to call each frame

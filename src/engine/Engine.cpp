@@ -152,7 +152,7 @@ void Engine::collectFrameComponents(Node* node) {
   if (!node->active_ || node->destroyed_) return;
   for (auto& c : node->components_)
     if (c->live_ && c->frameHook_) frameComponents_.push_back(c.get());
-  for (Node* ch : node->frameChildren_) collectFrameComponents(ch);
+  for (Node* ch : node->frameChildren()) collectFrameComponents(ch);
 }
 
 void Engine::frame(float delta) {

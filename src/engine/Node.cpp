@@ -104,7 +104,7 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
   raw->parent_ = this;
   children_.push_back(std::move(child));
   if (int k = raw->frameCount_; k > 0) {
-    frameChildren_.push_back(raw);  // the last child comes last
+    frameChildrenStale_ = true;
     addFrameCount(k);
   }
   raw->onActivationChanged();
@@ -119,7 +119,7 @@ std::unique_ptr<Node> Node::detachChild(Node* child) {
       std::unique_ptr<Node> out = std::move(*it);
       children_.erase(it);
       if (int k = out->frameCount_; k > 0) {
-        eraseFrameChild(out.get());
+        frameChildrenStale_ = true;
         addFrameCount(-k);
       }
       out->parent_ = nullptr;
@@ -171,8 +171,7 @@ void Node::setSiblingIndex(int index) {
   v.erase(v.begin() + cur);
   v.insert(v.begin() + index, std::move(self));
   if (frameCount_ > 0) {
-    parent_->eraseFrameChild(this);
-    parent_->insertFrameChild(this);
+    parent_->frameChildrenStale_ = true;
     markFrameTreeChanged();
   }
 }
@@ -253,13 +252,17 @@ void Node::runCreateHooks() {
       c->onCreate();
     }
   }
+  // Counted up the tree once for the node rather than once for each component.
+  int counted = 0;
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (c->enabled_ && !c->live_) {
-      c->setLive(true);
+      c->live_ = true;
+      if (c->frameHook_) ++counted;
       c->onEnable();
     }
   }
+  if (counted > 0) addFrameCount(counted);
   for (size_t i = 0; i < children_.size(); ++i)
     if (children_[i]->active_) children_[i]->runCreateHooks();
 }
@@ -315,31 +318,18 @@ void Node::addFrameCount(int delta) {
     bool had = n->frameCount_ > 0;
     n->frameCount_ += delta;
     bool has = n->frameCount_ > 0;
-    if (!n->parent_ || had == has) continue;
-    if (has) {
-      n->parent_->insertFrameChild(n);
-    } else {
-      n->parent_->eraseFrameChild(n);
-    }
+    if (n->parent_ && had != has) n->parent_->frameChildrenStale_ = true;
   }
 }
 
-void Node::insertFrameChild(Node* child) {
-  // The list is in sibling order: count the listed children that come before this one.
-  size_t at = frameChildren_.size();
-  if (at > 0 && children_.back().get() != child) {
-    at = 0;
-    for (auto& ch : children_) {
-      if (ch.get() == child) break;
-      if (at < frameChildren_.size() && frameChildren_[at] == ch.get()) ++at;
-    }
+const std::vector<Node*>& Node::frameChildren() {
+  if (frameChildrenStale_) {
+    frameChildrenStale_ = false;
+    frameChildren_.clear();
+    for (auto& ch : children_)
+      if (ch->frameCount_ > 0) frameChildren_.push_back(ch.get());
   }
-  frameChildren_.insert(frameChildren_.begin() + static_cast<std::ptrdiff_t>(at), child);
-}
-
-void Node::eraseFrameChild(Node* child) {
-  auto it = std::find(frameChildren_.begin(), frameChildren_.end(), child);
-  if (it != frameChildren_.end()) frameChildren_.erase(it);
+  return frameChildren_;
 }
 
 void Node::holdCreationHooks(bool hold) { g_hooksHeld += hold ? 1 : -1; }

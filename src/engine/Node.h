@@ -164,12 +164,12 @@ class Node {
   void destroyNow();            // destroy hooks, children first
   // Keeps the frame bookkeeping below current as components with a frame hook come and go.
   void addFrameCount(int delta);
+  // The children whose subtree holds a frame component, in sibling order.
+  const std::vector<Node*>& frameChildren();
   // Any change to what the engine's frame walk would find sets a flag; the engine takes it
   // before a frame and walks again only then.
   static void markFrameTreeChanged();
   static bool takeFrameTreeChanged();
-  void insertFrameChild(Node* child);
-  void eraseFrameChild(Node* child);
 
   std::string name_;
   RectTransform rect_;
@@ -180,9 +180,11 @@ class Node {
   bool destroyed_ = false;
   bool wasActiveInHierarchy_ = false;
   // What the engine's frame walks instead of the whole tree: the number of live components
-  // with a frame hook in this subtree, and the children whose subtree holds any, in sibling
-  // order. The walk visits only the nodes on the way to such components.
+  // with a frame hook in this subtree, and the children whose subtree holds any (taken again
+  // from the children when a child's count leaves or reaches zero, or the children change).
+  // The walk visits only the nodes on the way to such components.
   int frameCount_ = 0;
+  bool frameChildrenStale_ = false;
   std::vector<Node*> frameChildren_;
 };
 

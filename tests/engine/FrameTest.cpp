@@ -43,6 +43,18 @@ class StartOnly : public Component {
   int starts = 0;
 };
 
+// Runs `action` once, when it is first enabled.
+class OnEnable : public Component {
+ public:
+  explicit OnEnable(std::function<void()> action) : action_(std::move(action)) {}
+  void onEnable() override {
+    if (action_) std::exchange(action_, nullptr)();
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
 class FrameTest : public ::testing::Test {
  protected:
   void TearDown() override { Engine::reset(); }
@@ -212,6 +224,34 @@ TEST_F(FrameTest, ADetachedSubtreeStopsAndMayBeFreedBetweenFrames) {
   EXPECT_EQ(frame(), (Names{"b", "a", "a1"}));
   root->detachChild(a).reset();
   EXPECT_EQ(frame(), Names{"b"});
+}
+
+TEST_F(FrameTest, HooksThatChangeTheTreeWhileASubtreeWakesLeaveTheFrameRight) {
+  Engine& e = Engine::instance();
+  Node* root = e.createRoot("root");
+  ticker(root, "r");
+  Node* elsewhere = e.createRoot("elsewhere");
+
+  // Built with the creation hooks held, as a template is, then woken by attaching it.
+  Node::holdCreationHooks(true);
+  auto tree = std::make_unique<Node>("tree");
+  ticker(tree.get(), "a");
+  Ticker* b = ticker(tree.get(), "b");
+  Node* kid = tree->createChild("kid");
+  ticker(kid, "kid");
+  Node* gone = tree->createChild("gone");
+  ticker(gone, "gone");
+  tree->addComponent<OnEnable>([&] {
+    b->setEnabled(false);
+    kid->setParent(elsewhere);
+    gone->destroy();
+  });
+  Node::holdCreationHooks(false);
+  root->addChild(std::move(tree));
+
+  EXPECT_EQ(frame(), (Names{"r", "a", "kid"}));
+  b->setEnabled(true);
+  EXPECT_EQ(frame(), (Names{"r", "a", "b", "kid"}));
 }
 
 // The frame against a plain walk of the whole tree (the components enabled on active nodes, in
