@@ -1,0 +1,492 @@
+#include "bot/BalanceBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+
+#include "GameHost.h"
+#include "GameSetup.h"
+#include "ScriptDriver.h"
+#include "channel/AdvertService.h"
+#include "channel/ChannelManager.h"
+#include "core/CommonUtil.h"
+#include "core/GameConst.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Messenger.h"
+#include "engine/Settings.h"
+#include "engine/Template.h"
+#include "game/GameManager.h"
+#include "game/GameModule.h"
+#include "game/PlayerModule.h"
+#include "masterdata/MasterManager.h"
+#include "net/HttpModule.h"
+#include "persistence/DataManager.h"
+#include "player/PlyPlayer.h"
+#include "screens/RecordViews.h"
+#include "ui/UIManager.h"
+
+namespace qy {
+namespace {
+
+// No game server: the run plays offline, on the device clock, as a player without a network
+// does. Nothing listens on this port, so every request fails at once.
+constexpr const char* kNoServer = "http://127.0.0.1:1/";
+// The first start is at 19:00 local time of this day (a Monday in 2027).
+constexpr std::int64_t kFirstDay = 1801094400;
+
+std::int64_t g_deviceNow = 0;
+
+bool viewOpen(const char* name) {
+  return UIManager::HasInstance() && UIManager::Instance().getUIView(name) != nullptr;
+}
+
+// Loads the game and brings it to the lobby: the start view, its start button, the offline
+// view. Fills `absence` with what the offline view pays.
+bool startGame(GameHost& host, const BotOptions& o, BotAbsence& absence, std::string& error) {
+  CommonUtil::ResetClockForTests();  // the game clock starts again from the device clock
+  Device::setDataDir(o.dataDir);
+  Settings::instance().reset();
+  GameConst::DeclareSettings();
+  HttpModule::DeclareSettings();
+  Settings::instance().load(o.dataDir);
+  Settings::instance().overrideForRun("server_url", kNoServer);
+  registerGame();
+  Engine::instance().loadScene(0);
+  const long long tenSeconds = 10LL * o.fps;
+  if (!host.runUntil([] { return viewOpen("UIStart"); }, tenSeconds)) {
+    error = "the start view did not open";
+    return false;
+  }
+  std::istringstream script("wait 0.5\nclick UIStart ContentRoot/StartGameBtn\n");
+  std::ostringstream out, err;
+  if (runScript(script, host, out, err) != 0) {
+    error = err.str();
+    return false;
+  }
+  if (!host.runUntil([] { return viewOpen("UIOffline"); }, tenSeconds)) {
+    error = "the offline view did not open";
+    return false;
+  }
+  auto* offline = dynamic_cast<UIOfflineView*>(UIManager::Instance().getUIView("UIOffline"));
+  if (offline) {
+    absence.paidSeconds = offline->rewardTime;
+    for (auto& [key, value] : offline->finalDropArray) {
+      if (key == 1 || key == 2 || key == 4) absence.exp += value;
+      if (key == 3) absence.coin += value;
+    }
+  }
+  std::istringstream close("click UIOffline ContentRoot/ConfirmBtn\n");
+  if (runScript(close, host, out, err) != 0) {
+    error = err.str();
+    return false;
+  }
+  return true;
+}
+
+// Quits the game as a player closing it does: the pending save is written, then every
+// service goes.
+void stopGame() {
+  if (GameManager::HasInstance()) GameManager::Instance().OnApplicationQuit();
+  Engine::reset();
+  Messenger::Reset();
+  Template::clearCache();
+  GameModule::Release();
+  PlayerModule::Release();
+  DataManager::Release();
+  ChannelManager::Release();
+  MasterManager::Release();
+  AdvertService::instance().reset();
+  Settings::instance().reset();
+}
+
+class Player {
+ public:
+  explicit Player(BotReport& report) : report_(report) {}
+
+  PlyPlayer& p() { return *DataManager::Instance().player; }
+  MasterManager& mm() { return MasterManager::Instance(); }
+
+  BigInteger earnedExp() {
+    if (needSums_.empty()) {
+      BigInteger sum;
+      for (std::int32_t lv = 0; const MstLevel* l = mm().getLevel(lv); ++lv) {
+        needSums_.push_back(sum);
+        sum += l->need_exp;
+      }
+      needSums_.push_back(sum);
+    }
+    const auto lv = static_cast<std::size_t>(std::max(0, p().level));
+    return (lv < needSums_.size() ? needSums_[lv] : needSums_.back()) + p().exp;
+  }
+
+  BotSample sample(std::int64_t seconds) {
+    BotSample s;
+    s.seconds = seconds;
+    s.level = p().level;
+    s.group = p().getLevelGroup();
+    s.realm = mm().getLevelName(p().level);
+    s.coin = p().coin;
+    s.battlePoint = p().battle_point;
+    s.earnedExp = earnedExp();
+    s.mapId = p().pass_max_map_id;
+    s.mapLevel = p().pass_max_map_level;
+    return s;
+  }
+
+  // One second of play.
+  void act() {
+    PlyPlayer& pl = p();
+    if (pl.practice_level == 0) pl.handPractice();
+    claim();
+    spendPoints();
+    if (++chipTimer_ >= 10) {
+      chipTimer_ = 0;
+      spendChips();
+    }
+    buyUpgrades();
+  }
+
+  // Before the game closes: trips for the time away, with half the coin held.
+  void leave(int awaySeconds) {
+    PlyPlayer& pl = p();
+    const std::int32_t id = pl.getLevelGroup();
+    const MstTravel* t = mm().getTravel(id);
+    if (!t || t->time <= 0 || t->cost_coin <= 0) return;
+    if (const PlyTravel* running = pl.travel_array.get(id); running && running->state == 1) return;
+    const int wanted = std::min(awaySeconds, IdleConst::OfflineCap) / t->time + 1;
+    const BigInteger affordable = pl.coin / 2 / t->cost_coin;
+    const int trips = static_cast<int>(std::min<std::int64_t>(wanted, affordable.toInt64()));
+    if (trips > 0 && pl.startTravel(id, 0, trips)) ++report_.purchases["travel"];
+  }
+
+ private:
+  void claim() {
+    PlyPlayer& pl = p();
+    if (pl.sign_reward_flag == 0) pl.signReward();
+    for (const MstOnlineReward& r : mm().MstOnlineRewardDict) {
+      const auto& got = pl.online_reward_array;
+      if (pl.daily_online_time >= r.time && std::find(got.begin(), got.end(), r.id) == got.end())
+        pl.getOnlineReward(r.id);
+    }
+    std::vector<std::int32_t> ids;
+    for (auto& [id, task] : pl.task_array)
+      if (task.state == 1) ids.push_back(id);
+    for (std::int32_t id : ids) pl.getTaskReward(id);
+    ids.clear();
+    for (auto& [id, item] : pl.item_array) {
+      const MstItem* m = mm().getItem(id);
+      if (m && (m->type == 4 || m->type == 5) && item.count > 0) ids.push_back(id);
+    }
+    for (std::int32_t id : ids) pl.usePacketItem(id, pl.getItemCount(id));
+    ids.clear();
+    for (auto& [id, m] : pl.mountain_array)
+      if (m.luck_box_count > 0) ids.push_back(id);
+    for (std::int32_t id : ids)
+      while (pl.mountain_array.get(id)->luck_box_count > 0 && pl.openMountainLuckBox(id)) {
+      }
+    ids.clear();
+    for (auto& [id, t] : pl.travel_array)
+      if (t.luck_box_count > 0) ids.push_back(id);
+    for (std::int32_t id : ids)
+      while (pl.travel_array.get(id)->luck_box_count > 0 && pl.openTravelLuckBox(id)) {
+      }
+    if (pl.auto_box_coin > 0) pl.getAutoBoxReward(1);
+  }
+
+  // Free points: the first fortune roll, talent points, spirit-talent points.
+  void spendPoints() {
+    PlyPlayer& pl = p();
+    if (pl.role_talent_array.empty()) pl.refreshRoleTalent();
+    if (pl.getRemainTalentPoint() > 0 && talentTriedAt_ != pl.level) {
+      bool learned = true;
+      while (learned && pl.getRemainTalentPoint() > 0) {
+        learned = false;
+        for (const MstTalent& t : mm().MstTalentDict) {
+          const PlyTalent* have = pl.talent_array.get(t.id);
+          if (have && have->level >= t.level_limit) continue;
+          if (pl.getTalentStudyPointByGroup(t.group) < t.need_point) continue;
+          if (pl.studyTalent(t.id)) {
+            learned = true;
+            ++report_.purchases["talent"];
+            break;
+          }
+        }
+      }
+      talentTriedAt_ = pl.level;
+    }
+    while (pl.getSpiritTalentTotalPoint() < pl.spirit_talent_level) {
+      bool learned = false;
+      for (const MstSpiritTalent& s : mm().MstSpiritTalentDict) {
+        const PlySpiritTalent* have = pl.spirit_talent_array.get(s.id);
+        if ((have ? have->level : 0) >= s.level_limit) continue;
+        if (pl.studySpiritTalent(s.id)) {
+          learned = true;
+          ++report_.purchases["spirit talent"];
+          break;
+        }
+      }
+      if (!learned) break;
+    }
+  }
+
+  // Chips take every level they pay for; the strongest ancient pieces are worn.
+  void spendChips() {
+    PlyPlayer& pl = p();
+    pl.skillUpgradeAll();
+    pl.artifactUpgradeAll();
+    pl.ancientWeaponUpgradeAll();
+    pl.ancientClothUpgradeAll();
+    auto best = [](const auto& owned) {
+      std::int32_t id = 0, level = 0;
+      for (auto& [k, v] : owned)
+        if (v.level > level) id = k, level = v.level;
+      return id;
+    };
+    if (std::int32_t w = best(pl.ancient_weapon_array); w && w != pl.ancient_weapon_wear_id) pl.ancientWeaponWear(w);
+    if (std::int32_t c = best(pl.ancient_cloth_array); c && c != pl.ancient_cloth_wear_id) pl.ancientClothWear(c);
+  }
+
+  struct Offer {
+    const char* line;
+    BigInteger cost;
+    std::function<int()> buy;
+    bool income = false;  // practice and mountains: what pays for everything else
+  };
+  // A strength upgrade is weighed at this many times its price against the income ones: the
+  // player saves for the next practice step or difficulty unless strength is cheap beside it.
+  static constexpr int kStrengthWeight = 4;
+
+  // Every coin upgrade on offer now whose other needs (materials, level) are met.
+  std::vector<Offer> offers() {
+    PlyPlayer& pl = p();
+    MasterManager& m = mm();
+    std::vector<Offer> out;
+    const std::int32_t group = pl.getLevelGroup();
+    {
+      const bool nextStage = pl.practice_level >= 5;
+      const MstPractice* next =
+          m.getPractice(nextStage ? pl.practice_group + 1 : pl.practice_group, nextStage ? 1 : pl.practice_level + 1);
+      if (next) out.push_back({"practice", next->auto_cost_coin, [&pl] { return pl.upgradePractice(); }, true});
+    }
+    for (std::int32_t id = 1; id <= group; ++id) {
+      const PlyMountain* have = pl.mountain_array.get(id);
+      const std::int32_t level = have ? have->level : 0;
+      if (const MstMountain* next = m.getMountain(id, level + 1)) {
+        out.push_back({"mountain", next->auto_cost_coin, [&pl, id] {
+                         if (!pl.upgradeMountain(id)) return 0;
+                         pl.chooseMountain(id, pl.mountain_array.get(id)->level);
+                         return 1;
+                       },
+                       true});
+      }
+    }
+    if (pl.getSpiritTalentTotalPoint() >= pl.spirit_talent_level && spiritTalentRoom()) {
+      if (const MstSpiritTalentPoint* next = m.getSpiritTalentPoint(pl.spirit_talent_level + 1))
+        out.push_back({"spirit point", next->cost_coin, [&pl] { return pl.upgradeSpiritTalent(); }});
+    }
+    for (std::int32_t type = 1; type <= 7; ++type) {
+      if (const auto* need = m.getRolePropertyLimit(type); need && need->first != 0) {
+        const PlySkill* skill = pl.skill_array.get(need->first);
+        if ((skill ? skill->level : 0) < need->second) continue;
+      }
+      const MstRoleProperty* next = m.getRoleProperty(pl.role_property_level_array[type] + 1);
+      if (!next) continue;
+      auto price = next->coinArray.find(type);
+      auto value = next->valueArray.find(type);
+      if (price == next->coinArray.end() || price->second == 0 || value == next->valueArray.end() || value->second == 0)
+        continue;
+      out.push_back({"role property", price->second, [&pl, type] { return pl.upgradeRoleProperty(type, 1); }});
+    }
+    if (const MstSwordStar* s = m.getSwordStar(pl.sword_level + 1);
+        s && (s->cost_item_count == 0 || pl.getItemCount(s->cost_item_id) >= s->cost_item_count))
+      out.push_back({"sword", BigInteger(s->cost_coin), [&pl] { return pl.upgradeSwordLevel(); }});
+    if (const MstSwordAdvance* a = m.getSwordAdvance(pl.sword_advance_level + 1);
+        a && pl.sword_level >= a->need_sword_level && pl.getItemCount(ItemId::SwordAdvance) >= a->cost_item_count)
+      out.push_back({"sword advance", BigInteger(a->cost_coin), [&pl] { return pl.upgradeSwordAdvance(); }});
+    if (const MstRoleStar* r = m.getRoleStar(pl.role_star_level + 1);
+        r && pl.level >= r->need_level && pl.getItemCount(ItemId::RoleStar) >= r->cost_item_count)
+      out.push_back({"role star", BigInteger(r->cost_coin), [&pl] { return pl.upgradeRoleStar(); }});
+    for (const MstRoleForm& f : m.MstRoleFormDict) {
+      if (pl.role_form_array.contains(f.id) || pl.level < f.need_level || pl.getItemCount(ItemId::RoleForm) < f.cost_item)
+        continue;
+      const std::int32_t id = f.id;
+      out.push_back({"role form", BigInteger(f.cost_coin), [&pl, id] {
+                       if (!pl.unlockRoleForm(id)) return 0;
+                       pl.useRoleForm(id);
+                       return 1;
+                     }});
+      break;  // one form at a time, in table order
+    }
+    return out;
+  }
+
+  static BigInteger weighed(const Offer& o) { return o.income ? o.cost : o.cost * kStrengthWeight; }
+
+  bool spiritTalentRoom() {
+    for (const MstSpiritTalent& s : mm().MstSpiritTalentDict) {
+      const PlySpiritTalent* have = p().spirit_talent_array.get(s.id);
+      if ((have ? have->level : 0) < s.level_limit) return true;
+    }
+    return false;
+  }
+
+  // The cheapest offer while the coin pays for it; an offer the game refuses is left for
+  // this second.
+  void buyUpgrades() {
+    std::vector<std::string> refused;
+    for (int n = 0; n < 100; ++n) {
+      std::vector<Offer> all = offers();
+      const Offer* best = nullptr;
+      for (const Offer& o : all) {
+        if (std::find(refused.begin(), refused.end(), std::string(o.line) + o.cost.toString()) != refused.end())
+          continue;
+        if (!best || weighed(o) < weighed(*best)) best = &o;
+      }
+      if (!best || best->cost > p().coin) return;
+      // Strength waits while nothing pays coin yet: the first difficulty comes first.
+      if (!best->income && p().mountain_array.empty()) return;
+      if (best->buy()) {
+        ++report_.purchases[best->line];
+      } else {
+        refused.push_back(std::string(best->line) + best->cost.toString());
+      }
+    }
+  }
+
+  BotReport& report_;
+  std::vector<BigInteger> needSums_;
+  int chipTimer_ = 0;
+  std::int32_t talentTriedAt_ = -1;
+};
+
+std::string when(std::int64_t seconds) {
+  char buf[64];
+  if (seconds < 3600) {
+    std::snprintf(buf, sizeof buf, "%lld min", static_cast<long long>(seconds / 60));
+  } else if (seconds < 86400) {
+    std::snprintf(buf, sizeof buf, "%.1f h", seconds / 3600.0);
+  } else {
+    std::snprintf(buf, sizeof buf, "day %.1f", seconds / 86400.0);
+  }
+  return buf;
+}
+
+}  // namespace
+
+BotReport runBalanceBot(const BotOptions& o) {
+  BotReport report;
+  if (o.dataDir.empty() || o.fps < 1 || o.days < 0) {
+    report.error = "the run needs a data folder, a frame rate and a number of days";
+    return report;
+  }
+  CommonUtil::SetRandomSeed(o.seed);
+  Device::setClockForTests([] { return g_deviceNow; });
+  g_deviceNow = kFirstDay;
+  const std::int64_t midnight = kFirstDay - ((kFirstDay + Device::utcOffsetSeconds()) % 86400);
+
+  // Every session as (device time of its start, its length).
+  std::vector<std::pair<std::int64_t, int>> sessions{{midnight + o.firstSession.startSecond, o.firstSession.seconds}};
+  for (int d = 1; d <= o.days; ++d)
+    for (const BotSession& s : o.day) sessions.emplace_back(midnight + d * 86400LL + s.startSecond, s.seconds);
+  const std::int64_t first = sessions.front().first;
+
+  GameHost::Options ho;
+  ho.fps = o.fps;
+  GameHost host(ho);
+  Player bot(report);
+  BigInteger sessionExp;
+  double sessionHours = 0;
+  bool failed = false;
+  for (std::size_t n = 0; n < sessions.size() && !failed; ++n) {
+    const auto [start, length] = sessions[n];
+    const int away = n == 0 ? 0 : static_cast<int>(start - g_deviceNow);
+    g_deviceNow = start;
+    BotAbsence absence;
+    if (!startGame(host, o, absence, report.error)) {
+      failed = true;
+      break;
+    }
+    const std::int64_t since = start - first;
+    if (n > 0) {
+      absence.seconds = since;
+      absence.awaySeconds = away;
+      if (sessionHours > 0 && sessionExp > 0)
+        absence.hoursOfPlay = absence.exp.toDouble() / (sessionExp.toDouble() / sessionHours);
+      report.absences.push_back(absence);
+    }
+    report.samples.push_back(bot.sample(since));
+    const BigInteger expAtStart = bot.earnedExp();
+    int frameInSecond = 0;
+    for (int s = 1; s <= length; ++s) {
+      for (int f = 0; f < o.fps; ++f) host.advance(host.frameTime());
+      report.framesRun += o.fps;
+      (void)frameInSecond;
+      g_deviceNow = start + s;
+      bot.act();
+      PlyPlayer& pl = bot.p();
+      if (report.firstLevelSeconds < 0 && pl.level > 0) report.firstLevelSeconds = since + s;
+      const std::int32_t group = pl.getLevelGroup();
+      if (!report.realmReached.contains(group)) report.realmReached[group] = since + s;
+      if (s % o.sampleSeconds == 0 && s != length) report.samples.push_back(bot.sample(since + s));
+    }
+    const int nextAway = n + 1 < sessions.size() ? static_cast<int>(sessions[n + 1].first - (start + length)) : 0;
+    bot.leave(nextAway);
+    report.samples.push_back(bot.sample(since + length));
+    sessionExp = bot.earnedExp() - expAtStart;
+    sessionHours = length / 3600.0;
+    g_deviceNow = start + length;
+    stopGame();
+  }
+  if (failed) stopGame();
+  Device::setClockForTests(nullptr);
+  CommonUtil::ResetClockForTests();
+  report.ok = !failed;
+  return report;
+}
+
+std::string formatBotReport(const BotReport& r) {
+  std::ostringstream out;
+  out << "| time since the first start | level | realm | coin | battle point | map |\n|---|---|---|---|---|---|\n";
+  const std::int64_t marks[] = {60,         600,        3600,       6 * 3600,   12 * 3600,  86400,
+                                2 * 86400,  3 * 86400,  5 * 86400,  7 * 86400,  14 * 86400, 21 * 86400,
+                                30 * 86400, 45 * 86400, 60 * 86400, 90 * 86400};
+  for (std::int64_t mark : marks) {
+    const BotSample* at = nullptr;
+    for (const BotSample& s : r.samples)
+      if (s.seconds <= mark) at = &s;
+    if (!at || r.samples.back().seconds < mark) break;
+    out << "| " << when(mark) << " | " << at->level << " | " << at->realm << " | " << CommonUtil::FormatNumber(at->coin)
+        << " | " << CommonUtil::FormatNumber(at->battlePoint) << " | " << at->mapId << "-" << at->mapLevel << " |\n";
+  }
+  out << "\nfirst level: " << (r.firstLevelSeconds < 0 ? std::string("never") : std::to_string(r.firstLevelSeconds) + " s")
+      << "\nrealms reached:";
+  for (auto& [group, seconds] : r.realmReached) out << " " << group << "@" << when(seconds);
+  out << "\nabsences (hours of the session before that the time away paid in experience):";
+  for (const BotAbsence& a : r.absences) {
+    if (a.awaySeconds < 6 * 3600) continue;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, " %s %.1f h;", when(a.seconds).c_str(), a.hoursOfPlay);
+    out << buf;
+  }
+  out << "\npurchases:";
+  for (auto& [line, count] : r.purchases) out << " " << line << " " << count << ";";
+  out << "\n";
+  return out.str();
+}
+
+std::string formatBotSamples(const BotReport& r) {
+  std::ostringstream out;
+  out << "# days\tlevel\tgroup\tbattle_point\tcoin\tmap_index\n";
+  for (const BotSample& s : r.samples) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.5f", s.seconds / 86400.0);
+    out << buf << "\t" << s.level << "\t" << s.group << "\t" << s.battlePoint.toString() << "\t" << s.coin.toString()
+        << "\t" << (s.mapId - 1) * 20 + s.mapLevel << "\n";
+  }
+  return out.str();
+}
+
+}  // namespace qy

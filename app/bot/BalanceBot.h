@@ -1,0 +1,80 @@
+#pragma once
+// A greedy player that plays the real game headless, in this process, for a number of game
+// days: the real start-up, the real frame loop (the per-second tick and whatever the lobby
+// hosts), and the same player operations the screens call. Every day it plays a few sessions
+// and is away in between through the real time-away path: the pending save is written, the
+// game is torn down, the device clock moves on, and the next start loads the save and pays the
+// time away through the offline view.
+//
+// Each second of play it practises by hand while there is no practice step, claims every
+// reward it can (sign-in, online time, tasks, packets, lucky boxes, the treasure box), spends
+// free points and chips, and buys the cheapest useful coin upgrade across every line while it
+// can pay (practice, mountain difficulties, spirit points, role properties, sword, role star,
+// role forms). Before each absence it sends the hero travelling for the time away.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/BigInteger.h"
+
+namespace qy {
+
+struct BotSession {
+  int startSecond = 0;  // seconds after local midnight
+  int seconds = 0;      // length of play
+};
+
+struct BotOptions {
+  int days = 1;  // game days after the first evening
+  std::uint64_t seed = 1;
+  std::string dataDir;  // the save, settings and logs of the run; must exist
+  int fps = 10;
+  // Day 0 is the first evening; every later day plays `day`.
+  BotSession firstSession{19 * 3600, 3600};
+  std::vector<BotSession> day{{8 * 3600, 1800}, {12 * 3600 + 1800, 1800}, {19 * 3600, 3600}};
+  int sampleSeconds = 300;  // a sample every this many seconds of play
+};
+
+// The player's state at one moment.
+struct BotSample {
+  std::int64_t seconds = 0;  // since the first start
+  std::int32_t level = 0;
+  std::int32_t group = 0;  // realm group of the level
+  std::string realm;       // the level's name ("炼气三层")
+  BigInteger coin;
+  BigInteger battlePoint;
+  BigInteger earnedExp;  // every experience gained since level 0
+  std::int32_t mapId = 1, mapLevel = 0;  // the farthest map level passed
+};
+
+// One absence and what the start after it paid.
+struct BotAbsence {
+  std::int64_t seconds = 0;  // since the first start, at the return
+  int awaySeconds = 0;
+  int paidSeconds = 0;  // what the offline view pays for (capped)
+  BigInteger exp, coin;
+  // The experience of the absence in hours of the session before it.
+  double hoursOfPlay = 0;
+};
+
+struct BotReport {
+  bool ok = false;
+  std::string error;
+  std::vector<BotSample> samples;  // session starts and ends, and every sampleSeconds of play
+  std::vector<BotAbsence> absences;
+  std::int64_t firstLevelSeconds = -1;  // since the first start; -1 = never
+  std::map<std::int32_t, std::int64_t> realmReached;  // realm group -> first second in it
+  std::map<std::string, int> purchases;  // line -> upgrades bought
+  std::int64_t framesRun = 0;
+};
+
+// Plays the whole run. Leaves the process's game services released afterwards.
+BotReport runBalanceBot(const BotOptions& options);
+
+// The milestone table and the per-absence lines of `report`, as Markdown.
+std::string formatBotReport(const BotReport& report);
+// One line a sample, tab-separated, with a header: for plotting.
+std::string formatBotSamples(const BotReport& report);
+
+}  // namespace qy
