@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "GameHost.h"
 #include "GameSetup.h"
@@ -18,6 +21,7 @@
 #include "engine/Messenger.h"
 #include "engine/Settings.h"
 #include "engine/Template.h"
+#include "battle/BattleModule.h"
 #include "game/GameManager.h"
 #include "game/GameModule.h"
 #include "game/PlayerModule.h"
@@ -91,6 +95,7 @@ bool startGame(GameHost& host, const BotOptions& o, BotAbsence& absence, std::st
 void stopGame() {
   if (GameManager::HasInstance()) GameManager::Instance().OnApplicationQuit();
   Engine::reset();
+  BattleModule::Release();
   Messenger::Reset();
   Template::clearCache();
   GameModule::Release();
@@ -375,6 +380,12 @@ std::string when(std::int64_t seconds) {
 }
 
 }  // namespace
+
+std::string botScratchRoot() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+  return std::filesystem::temp_directory_path(ec).string();
+}
 
 BotReport runBalanceBot(const BotOptions& o) {
   BotReport report;

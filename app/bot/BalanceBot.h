@@ -29,7 +29,7 @@ struct BotOptions {
   int days = 1;  // game days after the first evening
   std::uint64_t seed = 1;
   std::string dataDir;  // the save, settings and logs of the run; must exist
-  int fps = 10;
+  int fps = 30;
   // Day 0 is the first evening; every later day plays `day`.
   BotSession firstSession{19 * 3600, 3600};
   std::vector<BotSession> day{{8 * 3600, 1800}, {12 * 3600 + 1800, 1800}, {19 * 3600, 3600}};
@@ -68,6 +68,10 @@ struct BotReport {
   std::map<std::string, int> purchases;  // line -> upgrades bought
   std::int64_t framesRun = 0;
 };
+
+// A folder for the run's data: the RAM-backed /dev/shm when there is one, since the game
+// writes and flushes its save every second of play, else the system's temporary folder.
+std::string botScratchRoot();
 
 // Plays the whole run. Leaves the process's game services released afterwards.
 BotReport runBalanceBot(const BotOptions& options);

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   bool own = dir.empty();
   if (own) {
-    dir = (fs::temp_directory_path() / ("qy_bot_" + std::to_string(::getpid()))).string();
+    dir = (fs::path(qy::botScratchRoot()) / ("qy_bot_" + std::to_string(::getpid()))).string();
   }
   fs::create_directories(dir);
   o.dataDir = dir;

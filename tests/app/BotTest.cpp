@@ -1,0 +1,89 @@
+// The greedy bot plays the real game for one game day: the first evening, a night away, and a
+// day of three sessions with breaks between them. It must see the first level within the
+// first minute and the first realm well under way after the first hour, and each start after
+// a break must load the save of the last one and pay the time away.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bot/BalanceBot.h"
+#include "masterdata/MasterManager.h"
+
+namespace qy {
+namespace {
+
+class BotDay : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string tmpl = (std::filesystem::path(botScratchRoot()) / "qingyun-bot-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    BotOptions o;
+    o.days = 1;
+    o.seed = 7;
+    o.fps = 10;  // the battle's steps stay well below a monster's size at this rate
+    o.dataDir = dir_;
+    report_ = new BotReport(runBalanceBot(o));
+  }
+  static void TearDownTestSuite() {
+    delete report_;
+    report_ = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  const BotReport& report() { return *report_; }
+  // The last sample at or before `seconds` since the first start.
+  const BotSample& at(std::int64_t seconds) {
+    const BotSample* found = &report_->samples.front();
+    for (const BotSample& s : report_->samples)
+      if (s.seconds <= seconds) found = &s;
+    return *found;
+  }
+
+  static inline std::string dir_;
+  static inline BotReport* report_ = nullptr;
+};
+
+TEST_F(BotDay, FirstLevelWithinAMinuteAndTheFirstRealmWellUnderWayWithinAnHour) {
+  ASSERT_TRUE(report().ok) << report().error;
+  EXPECT_GT(report().firstLevelSeconds, 0);
+  EXPECT_LE(report().firstLevelSeconds, 60);
+
+  MasterManager::Instance().Init();
+  ASSERT_TRUE(MasterManager::Instance().loaded());
+  int firstRealmLevels = 0;
+  for (int lv = 0; const MstLevel* l = MasterManager::Instance().getLevel(lv); ++lv) firstRealmLevels += l->group == 1;
+  MasterManager::Release();
+  const BotSample& hour = at(3600);
+  EXPECT_EQ(hour.seconds, 3600);
+  EXPECT_EQ(hour.group, 1) << hour.realm;
+  EXPECT_GE(hour.level, firstRealmLevels / 2) << hour.realm;
+  // Coin came in and was spent: the hunts and the battle pay, the upgrades took it.
+  EXPECT_GT(report().purchases.at("practice"), 1);
+  EXPECT_GT(report().purchases.at("mountain"), 1);
+  EXPECT_GT(hour.mapId * 100 + hour.mapLevel, 100) << "the battle won no map level";
+}
+
+TEST_F(BotDay, EveryStartLoadsTheLastSaveAndPaysTheTimeAway) {
+  ASSERT_TRUE(report().ok) << report().error;
+  // The evening, the night, then three sessions with a 4-hour and a 6-hour break.
+  ASSERT_EQ(report().absences.size(), 3u);
+  const int expectedAway[] = {12 * 3600, 4 * 3600, 6 * 3600};
+  for (std::size_t i = 0; i < report().absences.size(); ++i) {
+    const BotAbsence& a = report().absences[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a.awaySeconds, expectedAway[i]);
+    EXPECT_NEAR(a.paidSeconds, expectedAway[i], 5);  // less the few seconds of the last start-up
+    EXPECT_GT(a.exp, 0);
+    // What the last session ended with, plus the payout: the save was loaded, not a new player.
+    const BotSample& before = at(a.seconds - a.awaySeconds);
+    const BotSample& after = at(a.seconds);
+    EXPECT_EQ(after.seconds, a.seconds);
+    EXPECT_GE(after.earnedExp, before.earnedExp + a.exp);
+    EXPECT_GE(after.level, before.level);
+  }
+}
+
+}  // namespace
+}  // namespace qy
