@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Component.h"
 #include "engine/Log.h"
@@ -109,7 +110,13 @@ void Engine::activateScene(int index) {
   log::error("scene " + std::to_string(index) + " is not registered; it loads empty");
 }
 
-void Engine::loadScene(int index) { activateScene(index); }
+void Engine::loadScene(int index) {
+  if (walkingComponents_) {
+    sceneAfterWalk_ = index;
+    return;
+  }
+  activateScene(index);
+}
 
 std::shared_ptr<SceneLoad> Engine::loadSceneAsync(int index, bool allowActivation) {
   pendingLoad_ = std::make_shared<SceneLoad>();
@@ -183,6 +190,7 @@ void Engine::frame(float delta) {
     for (auto& t : tops_)
       if (!t.persistent && t.node->frameCount_ > 0) collectFrameComponents(t.node.get());
   }
+  walkingComponents_ = true;
   for (size_t i = 0; i < frameComponents_.size(); ++i) {
     Component* c = frameComponents_[i];
     if (!c->live_ || c->node_->destroyed_) continue;
@@ -193,6 +201,8 @@ void Engine::frame(float delta) {
     }
     c->onUpdate(delta);
   }
+  walkingComponents_ = false;
+  if (auto scene = std::exchange(sceneAfterWalk_, std::nullopt)) activateScene(*scene);
 
   for (size_t i = 0; i < frameCallbacks_.size(); ++i) {
     FrameCallbackEntry* e = frameCallbacks_[i].get();

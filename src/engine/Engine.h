@@ -14,6 +14,7 @@
 // components with a frame hook, so static nodes cost the frame nothing.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,8 @@ class Engine {
   // --- scenes ---
   using SceneBuilder = std::function<void(Engine&)>;
   void registerScene(int index, SceneBuilder builder);
-  // Replaces the loaded scene at once.
+  // Replaces the loaded scene at once; asked for from a component's start or update hook, as
+  // soon as the frame's component hooks have run (the walk holds the old scene's components).
   void loadScene(int index);
   // Starts an asynchronous load: the scene is read over the next frame, then waits at 0.9
   // while activation is held back; once allowed it activates on the following frame.
@@ -127,6 +129,8 @@ class Engine {
   std::shared_ptr<SceneLoad> pendingLoad_;
   int pendingLoadFrames_ = 0;
   int currentScene_ = -1;
+  bool walkingComponents_ = false;
+  std::optional<int> sceneAfterWalk_;  // a scene load asked for during the walk
   FrameClock clock_;
   bool quitRequested_ = false;
 };

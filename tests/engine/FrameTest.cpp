@@ -189,6 +189,26 @@ TEST_F(FrameTest, ChangesInsideAnUpdateTakeEffectAsTheEnginePromises) {
   }
 }
 
+TEST_F(FrameTest, ASceneLoadAskedForInsideAnUpdateReplacesTheSceneOnceTheWalkEnds) {
+  Engine& e = Engine::instance();
+  e.registerScene(1, [this](Engine& en) {
+    Node* lobby = en.createRoot("Lobby");
+    ticker(lobby, "lobby");
+  });
+  Node* boot = e.createRoot("Boot");
+  e.dontDestroyOnLoad(boot);
+  Ticker* loader = ticker(boot, "boot");
+  Node* start = e.createRoot("Start");
+  ticker(start, "start");
+  ticker(start->createChild("button"), "button");
+
+  loader->action = [&e] { e.loadScene(1); };
+  EXPECT_EQ(frame(), (Names{"boot", "start", "button"}));
+  EXPECT_EQ(e.currentScene(), 1);
+  EXPECT_EQ(e.findRoot("Start"), nullptr);
+  EXPECT_EQ(frame(), (Names{"boot", "lobby"}));
+}
+
 TEST_F(FrameTest, ComponentsWithoutAnUpdateHookStillStartOnceWhenFirstLive) {
   Node* n = Engine::instance().createRoot("n");
   auto* early = n->addComponent<StartOnly>();
