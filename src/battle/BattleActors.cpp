@@ -49,7 +49,8 @@ PlayerObject::PlayerObject(BattleModule& battle, PlyPlayer& player, Node* parent
     return;
   }
   findImage(gameObject, renderer, animator);
-  monoObjectProperty = gameObject->addComponent<MonoObjectProperty>();
+  monoObjectProperty = gameObject->getComponent<MonoObjectProperty>();
+  if (!monoObjectProperty) monoObjectProperty = gameObject->addComponent<MonoObjectProperty>();
   monoObjectProperty->init(id, type, team);
   pos = kStartPos;
   placeNode();

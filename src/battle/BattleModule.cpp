@@ -75,6 +75,7 @@ void BattleModule::frameInPanel() {
 
 void BattleModule::Init(PlayerSource source, Node* mapRoot, Node* damagePanel) {
   Logger::Log("BattleModule init");
+  if (!ComponentRegistry::has("MonoObjectProperty")) ComponentRegistry::add<MonoObjectProperty>("MonoObjectProperty");
   if (battlePlayer) {
     clearAll();
     battlePlayer->Clear();

@@ -62,7 +62,8 @@ void WeaponObject::init(int weaponSlot, BattleModule& battle, PlayerObject& hero
     renderer = img->getComponent<SpriteRenderer>();
     animator = img->getComponent<Animator>();
   }
-  monoObjectProperty = gameObject->addComponent<MonoObjectProperty>();
+  monoObjectProperty = gameObject->getComponent<MonoObjectProperty>();
+  if (!monoObjectProperty) monoObjectProperty = gameObject->addComponent<MonoObjectProperty>();
   monoObjectProperty->init(id, type, team);
   pos = homePos();
   placeNode(owner->pos);

@@ -31,7 +31,7 @@ void UILobbyView::onCreate() {
     bindClick(root, buttons[i], [this, view] { onChooseMainView(view); });
     tabs_[i].label = requireText(root, std::string(buttons[i]) + "/Text");
   }
-  // Optional: the battle area names the map until the battle is on screen.
+  // Optional: the battle area names the map and level the hero fights on.
   mapName_ = UIUtil::FindText(root, "ContentRoot/TopPanel/MapName");
   battleInfo_ = UIUtil::FindText(root, "ContentRoot/DamagePanel/BattleInfo");
 }
@@ -57,7 +57,7 @@ void UILobbyView::onRefresh() {
   DataManager& dm = DataManager::Instance();
   setActive(gmBtn_, dm.isGm());
   setActive(qqBtn_, dm.isQQOpen());
-  // Until the battle is on screen, the battle area names the map the hero is on.
+  // Over the fight, the map and level the hero is on (a won boss level moves it on).
   if (PlyPlayer* p = dm.player.get()) {
     const MstMap* map = MasterManager::Instance().getMap(p->choose_map_id);
     std::string name = map ? map->map_name : "";

@@ -157,3 +157,55 @@ TEST_F(BattleWorld, DamageNumbersFloatOverTheirActorsAndGo) {
 
 }  // namespace
 }  // namespace qy::test
+
+namespace qy::test {
+namespace {
+
+TEST_F(BattleWorld, WeaponsFollowTheOwnedSkillsAndTheirRecords) {
+  start([](PlyPlayer& p) { onlySlot(p, 1); });
+  WeaponObject* sword = hero().weapon(1);
+  ASSERT_NE(sword, nullptr);
+  EXPECT_FLOAT_EQ(sword->damageRate, 1.f);
+  EXPECT_FLOAT_EQ(sword->attackInterval, 1.f);
+  // A learned skill fills its slot when the rules ask the hero to re-read its weapons.
+  PlySkill bolt = PlySkill::Create(301004);
+  bolt.level = 1;
+  player->skill_array.insert_or_assign(bolt.id, bolt);
+  player->refreshRoleSkills();
+  EXPECT_EQ(hero().weapon(4), nullptr);
+  GameHooks::syncHeroSkills();
+  ASSERT_NE(hero().weapon(4), nullptr);
+  EXPECT_FLOAT_EQ(hero().weapon(4)->attackInterval, 3.f);
+  // The slot's skill record sets cadence and rate.
+  player->role_skill_array.insert_or_assign(1, 302001);
+  GameHooks::syncHeroSkills();
+  EXPECT_FLOAT_EQ(sword->damageRate, 1.5f);
+  EXPECT_FLOAT_EQ(sword->attackInterval, 0.9f);
+}
+
+TEST_F(BattleWorld, AMagicBoltVisitsItsLimitOldestFirst) {
+  start([](PlyPlayer& p) { onlySlot(p, 4); });
+  battle().map->wave_refresh_interval = 1e9f;
+  // Nobody within 7: the bolt is gone the next frame.
+  MonsterObject* far = monsterAt(hero().pos + Vec3{0.f, 40.f, 0.f}, 1000);
+  far->moveSpeed = 0.f;
+  BulletMagic* lonely = battle().createBullet<BulletMagic>(hero(), hero().pos, Vec3{0.f, 1.f, 0.f}, 1.f, 5);
+  EXPECT_TRUE(lonely->targetArray.empty());
+  run(1.f / 30.f);
+  EXPECT_TRUE(lonely->isDead);
+  // Eight within reach, two apart: the first five made are visited, the others untouched.
+  std::vector<MonsterObject*> ring;
+  for (int i = 0; i < 8; ++i) {
+    ring.push_back(monsterAt(hero().pos + rotateZ(Vec3{5.f, 0.f, 0.f}, 22.5f * i), 1000));
+    ring.back()->moveSpeed = 0.f;
+  }
+  BulletMagic* bolt = battle().createBullet<BulletMagic>(hero(), hero().pos, Vec3{0.f, 1.f, 0.f}, 1.f, 5);
+  ASSERT_EQ(bolt->targetArray.size(), 8u);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bolt->targetArray[i].get(), ring[i]);
+  run(3.f, [&] { return bolt->isDead; });
+  EXPECT_EQ(bolt->attackCount, 5);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(ring[i]->health_point < 1000, i < 5) << "monster " << i;
+}
+
+}  // namespace
+}  // namespace qy::test

@@ -105,6 +105,8 @@ TEST_F(BattleRulesTest, WonLevelsMoveTheHeroThroughTheMaps) {
   EXPECT_EQ(player->pass_max_map_level, 1);
   EXPECT_EQ(player->pass_max_map_time, 13);
   EXPECT_EQ(player->choose_map_time, 0);
+  // The idle income and the rank report measure progress by it.
+  EXPECT_EQ(player->getMapIndex(), 2);
 
   // The last level leads to one beyond it, and winning that one to the next map.
   player->choose_map_level = 20;
@@ -116,6 +118,7 @@ TEST_F(BattleRulesTest, WonLevelsMoveTheHeroThroughTheMaps) {
   EXPECT_EQ(player->choose_map_level, 1);
   EXPECT_EQ(player->pass_max_map_id, 2);
   EXPECT_EQ(player->pass_max_map_level, 0);
+  EXPECT_EQ(player->getMapIndex(), 21);
   // Map 2 can now be chosen; an old level does not lower the best.
   EXPECT_EQ(player->changeMap(2, 1), 1);
   EXPECT_EQ(player->changeMap(1, 3), 1);

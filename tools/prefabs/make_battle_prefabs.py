@@ -76,6 +76,12 @@ def text_label():
                             "alignment": "MiddleCenter"}]}
 
 
+def identified(tree):
+    """Every battle object's scene object carries the component it writes its id into."""
+    tree.setdefault("components", []).insert(0, {"type": "MonoObjectProperty"})
+    return tree
+
+
 def templates():
     files = {"Player": player(), "TextMO": text_label(),
              "DeathEffect": simple("DeathEffect", "Images/battle/hit", 1.4, 1.4, 14, "#FFE9B0FF")}
@@ -102,6 +108,9 @@ def templates():
     }
     for name, (path, w, h, order) in bullets.items():
         files[f"Bullets/{name}"] = simple(name, path, w, h, order)
+    for path, tree in files.items():
+        if path != "TextMO":
+            identified(tree)
     return files
 
 
