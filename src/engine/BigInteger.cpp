@@ -36,6 +36,106 @@ struct Mpz {
   Mpz& operator=(const Mpz&) = delete;
 };
 
+// Division by one limb through the divisor's reciprocal (Moeller and Granlund, "Improved
+// division by invariant integers", 2011): two multiplications a limb instead of a hardware
+// division. GMP works the reciprocal out anew on every call, which for the two or three limbs
+// of a game value costs more than the division itself, while the game divides by the same few
+// numbers (100000 for every rate, 10^4 and 10^8 for the display): the last few are kept.
+class LimbDivisor {
+ public:
+  // The remainder of u[0..n) / divisor; the quotient goes to q[0..n) unless q is null. q may be
+  // u itself.
+  mp_limb_t divide(mp_ptr q, mp_srcptr u, mp_size_t n) const {
+    mp_limb_t r = 0;
+    if (shift_ == 0) {
+      for (mp_size_t i = n; i-- > 0;) {
+        const mp_limb_t qi = step(r, u[i]);
+        if (q) q[i] = qi;
+      }
+      return r;
+    }
+    // Works on u * 2^shift, whose remainder is the true one times 2^shift. Each limb of u is
+    // read before the quotient limb that may overwrite it is written.
+    mp_limb_t hi = u[n - 1];
+    r = hi >> (64 - shift_);
+    for (mp_size_t i = n - 1; i > 0; --i) {
+      const mp_limb_t lo = u[i - 1];
+      const mp_limb_t qi = step(r, (hi << shift_) | (lo >> (64 - shift_)));
+      if (q) q[i] = qi;
+      hi = lo;
+    }
+    const mp_limb_t q0 = step(r, hi << shift_);
+    if (q) q[0] = q0;
+    return r >> shift_;
+  }
+
+  // The divisor's entry among the kept ones, worked out when it is not there.
+  static const LimbDivisor& of(mp_limb_t divisor) {
+    thread_local LimbDivisor kept[4];
+    LimbDivisor& slot = kept[(divisor * 0x9e3779b97f4a7c15ULL) >> 62];
+    if (slot.divisor_ != divisor) slot.set(divisor);
+    return slot;
+  }
+
+ private:
+  using Wide = unsigned __int128;
+
+  void set(mp_limb_t divisor) {
+    divisor_ = divisor;
+    shift_ = __builtin_clzll(divisor);
+    norm_ = divisor << shift_;
+    // floor((2^128 - 1) / norm) - 2^64, which is (~norm * 2^64 + 2^64 - 1) / norm.
+    inverse_ = static_cast<mp_limb_t>(((static_cast<Wide>(~norm_) << 64) | ~mp_limb_t{0}) / norm_);
+  }
+  // (u1 * 2^64 + u0) / norm for u1 < norm: gives the quotient limb and leaves the remainder
+  // in u1.
+  mp_limb_t step(mp_limb_t& u1, mp_limb_t u0) const {
+    const Wide p = static_cast<Wide>(inverse_) * u1 + ((static_cast<Wide>(u1) << 64) | u0);
+    mp_limb_t q = static_cast<mp_limb_t>(p >> 64) + 1;
+    mp_limb_t r = u0 - q * norm_;
+    if (r > static_cast<mp_limb_t>(p)) {
+      --q;
+      r += norm_;
+    }
+    if (r >= norm_) [[unlikely]] {
+      ++q;
+      r -= norm_;
+    }
+    u1 = r;
+    return q;
+  }
+
+  mp_limb_t divisor_ = 0;  // 0: an empty slot
+  mp_limb_t norm_ = 0;
+  mp_limb_t inverse_ = 0;
+  int shift_ = 0;
+};
+
+// r = a / m truncated toward zero, negated when `negate`; r may be a.
+void quotientByLimb(mpz_ptr r, mpz_srcptr a, mp_limb_t m, bool negate) {
+  const mp_size_t n = static_cast<mp_size_t>(mpz_size(a));
+  const bool negative = (mpz_sgn(a) < 0) != negate;
+  if (n == 0) {
+    mpz_set_ui(r, 0);
+    return;
+  }
+  // The limbs are reached directly, as everywhere in this file; a new result is sized first.
+  const mp_srcptr u = a->_mp_d;
+  const mp_ptr q = r == a ? r->_mp_d : mpz_limbs_write(r, n);
+  LimbDivisor::of(m).divide(q, u, n);
+  const mp_size_t used = q[n - 1] == 0 ? n - 1 : n;  // the quotient is at most one limb shorter
+  r->_mp_size = static_cast<int>(negative ? -used : used);
+}
+
+// r = a % m with the sign of a; r may be a.
+void remainderByLimb(mpz_ptr r, mpz_srcptr a, mp_limb_t m) {
+  const mp_size_t n = static_cast<mp_size_t>(mpz_size(a));
+  const bool negative = mpz_sgn(a) < 0;
+  const mp_limb_t rest = n == 0 ? 0 : LimbDivisor::of(m).divide(nullptr, a->_mp_d, n);
+  mpz_set_ui(r, rest);
+  if (negative) mpz_neg(r, r);
+}
+
 constexpr int64_t kPow10[] = {1,
                               10,
                               100,
@@ -115,11 +215,8 @@ struct BigIntegerAccess {
       case BigInteger::Op::Add: b >= 0 ? mpz_add_ui(r, a, m) : mpz_sub_ui(r, a, m); break;
       case BigInteger::Op::Sub: b >= 0 ? mpz_sub_ui(r, a, m) : mpz_add_ui(r, a, m); break;
       case BigInteger::Op::Mul: mpz_mul_si(r, a, b); break;
-      case BigInteger::Op::Div:
-        mpz_tdiv_q_ui(r, a, m);
-        if (b < 0) mpz_neg(r, r);
-        break;
-      case BigInteger::Op::Mod: mpz_tdiv_r_ui(r, a, m); break;  // the remainder follows the dividend's sign
+      case BigInteger::Op::Div: quotientByLimb(r, a, m, b < 0); break;
+      case BigInteger::Op::Mod: remainderByLimb(r, a, m); break;
     }
   }
 
@@ -186,9 +283,15 @@ BigInteger& BigInteger::compoundSlow(Op op, const BigInteger& b) {
 
 int BigInteger::compareSlow(const BigInteger& a, const BigInteger& b) noexcept {
   if (a.big_ && b.big_) {
+    // The signed limb counts order values of different lengths; equal lengths compare their
+    // limbs from the top, the order reversed for negative values.
     const __mpz_struct x = BigIntegerAccess::number(a), y = BigIntegerAccess::number(b);
-    const int c = mpz_cmp(&x, &y);
-    return (c > 0) - (c < 0);
+    if (x._mp_size != y._mp_size) return x._mp_size < y._mp_size ? -1 : 1;
+    const int order = x._mp_size < 0 ? -1 : 1;
+    for (int i = (x._mp_size < 0 ? -x._mp_size : x._mp_size); i-- > 0;) {
+      if (x._mp_d[i] != y._mp_d[i]) return x._mp_d[i] < y._mp_d[i] ? -order : order;
+    }
+    return 0;
   }
   // Exactly one is on the heap, so its magnitude is beyond every inline value.
   if (a.big_) return a.sign();
@@ -287,12 +390,12 @@ std::optional<BigInteger> BigInteger::parse(std::string_view text) {
 }
 
 BigInteger BigInteger::fromDouble(double v) {
+  // 2^63 is exact in double; everything in [-2^63, 2^63) fits inline, and the conversion
+  // truncates toward zero by itself. NaN fails both comparisons.
+  if (v >= -9223372036854775808.0 && v < 9223372036854775808.0) return BigInteger(static_cast<int64_t>(v));
   if (!std::isfinite(v)) return BigInteger();
-  v = std::trunc(v);
-  // 2^63 is exact in double; everything strictly inside (-2^63, 2^63) fits inline.
-  if (v > -9223372036854775808.0 && v < 9223372036854775808.0) return BigInteger(static_cast<int64_t>(v));
   Mpz m;
-  mpz_set_d(&m.v, v);
+  mpz_set_d(&m.v, v);  // truncates
   return BigIntegerAccess::take(m);
 }
 

@@ -181,8 +181,9 @@ TEST(BigIntegerTest, QuotientAndRemainderRebuildTheDividend) {
                                   INT64_MIN,
                                   big("9223372036854775808"),
                                   big("-9223372036854775809"),
-                                  big("340282366920938463463374607431768211455"),
-                                  big("-1000000000000000000000000000000000000000000007")};
+                                  big("340282366920938463463374607431768211455"),  // 2^128 - 1
+                                  big("-1000000000000000000000000000000000000000000007"),
+                                  big("6277101735386680763835789423207666416102355444464034512895")};  // 2^192 - 1
   const BigInteger divisors[] = {1,      -1,     3,     -7,
                                  100000, INT64_MAX, INT64_MIN, big("9223372036854775808"),
                                  big("-18446744073709551629"), big("100000000000000000000000000000")};
@@ -200,6 +201,38 @@ TEST(BigIntegerTest, QuotientAndRemainderRebuildTheDividend) {
       inPlace %= d;
       EXPECT_EQ(inPlace, r) << what;
     }
+  }
+}
+
+// The same rule over many values of one to four limbs and divisors of every width, from a
+// fixed seed: division by a plain number has a path of its own, and its rare corrections only
+// show on some digit patterns.
+TEST(BigIntegerTest, DivisionByPlainNumbersRebuildsManyDividends) {
+  uint64_t seed = 0x2545f4914f6cdd1dULL;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  const BigInteger limb = BigInteger(uint64_t{1} << 32) * BigInteger(uint64_t{1} << 32);
+  for (int i = 0; i < 3000; ++i) {
+    BigInteger a = 0;
+    const int limbs = 1 + static_cast<int>(next() % 4);
+    for (int j = 0; j < limbs; ++j) a = a * limb + BigInteger(next());
+    if (next() & 1) a = -a;
+    // Divisors from one bit to the full 63, both signs; now and then a repeat of the last few.
+    int64_t d = static_cast<int64_t>(next() >> (1 + next() % 63));
+    if (d == 0) d = 1;
+    if (i % 7 == 0) d = 100000;
+    if (next() & 1) d = -d;
+    const BigInteger q = a / d, r = a % d;
+    ASSERT_EQ(q * d + r, a) << a << " / " << d;
+    ASSERT_LT(r.abs(), BigInteger(d).abs()) << a << " / " << d;
+    ASSERT_TRUE(r.isZero() || r.sign() == a.sign()) << a << " / " << d;
+    BigInteger inPlace = a;
+    inPlace /= d;
+    ASSERT_EQ(inPlace, q) << a << " / " << d;
   }
 }
 
@@ -274,6 +307,11 @@ TEST(BigIntegerTest, ConversionsToAndFromFloatingPoint) {
   EXPECT_EQ(BigInteger::fromDouble(-2.5), -2);
   EXPECT_EQ(BigInteger::fromDouble(1.5e20).toString(), "150000000000000000000");
   EXPECT_EQ(BigInteger::fromDouble(-9.3e18).toString(), "-9300000000000000000");
+  EXPECT_EQ(BigInteger::fromDouble(-0.9), 0);
+  EXPECT_EQ(BigInteger::fromDouble(-9223372036854775808.0), INT64_MIN);
+  EXPECT_EQ(BigInteger::fromDouble(9223372036854775808.0).toString(), "9223372036854775808");
+  EXPECT_FALSE(BigInteger::fromDouble(9223372036854775808.0).fitsInt64());
+  EXPECT_EQ(BigInteger::fromDouble(-std::numeric_limits<double>::infinity()), 0);
   EXPECT_EQ(BigInteger::fromDouble(std::nan("")), 0);
   EXPECT_EQ(BigInteger::fromDouble(std::numeric_limits<double>::infinity()), 0);
   EXPECT_EQ(BigInteger::fromFloat(1.5f), 1);
