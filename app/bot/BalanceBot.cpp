@@ -138,8 +138,12 @@ class Player {
     s.earnedExp = earnedExp();
     s.mapId = p().pass_max_map_id;
     s.mapLevel = p().pass_max_map_level;
+    const MstMap* map = mm().getMap(s.mapId);
+    s.mapIndex = (map ? map->total_level : 0) + s.mapLevel;
     return s;
   }
+
+  BigInteger spent;  // coin paid for upgrades and trips so far
 
   // One second of play.
   void act() {
@@ -164,7 +168,9 @@ class Player {
     const int wanted = std::min(awaySeconds, IdleConst::OfflineCap) / t->time + 1;
     const BigInteger affordable = pl.coin / 2 / t->cost_coin;
     const int trips = static_cast<int>(std::min<std::int64_t>(wanted, affordable.toInt64()));
+    const BigInteger before = pl.coin;
     if (trips > 0 && pl.startTravel(id, 0, trips)) ++report_.purchases["travel"];
+    spent += before - pl.coin;
   }
 
  private:
@@ -353,7 +359,10 @@ class Player {
       if (!best || best->cost > p().coin) return;
       // Strength waits while nothing pays coin yet: the first difficulty comes first.
       if (!best->income && p().mountain_array.empty()) return;
-      if (best->buy()) {
+      const BigInteger before = p().coin;
+      const int bought = best->buy();
+      spent += before - p().coin;
+      if (bought) {
         ++report_.purchases[best->line];
       } else {
         refused.push_back(std::string(best->line) + best->cost.toString());
@@ -408,7 +417,7 @@ BotReport runBalanceBot(const BotOptions& o) {
   ho.fps = o.fps;
   GameHost host(ho);
   Player bot(report);
-  BigInteger sessionExp;
+  BigInteger sessionExp, sessionCoin;
   double sessionHours = 0;
   bool failed = false;
   for (std::size_t n = 0; n < sessions.size() && !failed; ++n) {
@@ -424,29 +433,33 @@ BotReport runBalanceBot(const BotOptions& o) {
     if (n > 0) {
       absence.seconds = since;
       absence.awaySeconds = away;
-      if (sessionHours > 0 && sessionExp > 0)
-        absence.hoursOfPlay = absence.exp.toDouble() / (sessionExp.toDouble() / sessionHours);
+      if (sessionHours > 0 && sessionExp > 0) absence.expHours = absence.exp.toDouble() / (sessionExp.toDouble() / sessionHours);
+      if (sessionHours > 0 && sessionCoin > 0)
+        absence.coinHours = absence.coin.toDouble() / (sessionCoin.toDouble() / sessionHours);
       report.absences.push_back(absence);
     }
     report.samples.push_back(bot.sample(since));
     const BigInteger expAtStart = bot.earnedExp();
-    int frameInSecond = 0;
+    const BigInteger coinAtStart = bot.p().coin + bot.spent;
     for (int s = 1; s <= length; ++s) {
       for (int f = 0; f < o.fps; ++f) host.advance(host.frameTime());
       report.framesRun += o.fps;
-      (void)frameInSecond;
       g_deviceNow = start + s;
       bot.act();
       PlyPlayer& pl = bot.p();
       if (report.firstLevelSeconds < 0 && pl.level > 0) report.firstLevelSeconds = since + s;
       const std::int32_t group = pl.getLevelGroup();
-      if (!report.realmReached.contains(group)) report.realmReached[group] = since + s;
+      if (!report.realmReached.contains(group)) {
+        report.realmReached[group] = since + s;
+        report.realmNames[group] = MasterManager::Instance().getLevelGroupName(group);
+      }
       if (s % o.sampleSeconds == 0 && s != length) report.samples.push_back(bot.sample(since + s));
     }
     const int nextAway = n + 1 < sessions.size() ? static_cast<int>(sessions[n + 1].first - (start + length)) : 0;
     bot.leave(nextAway);
     report.samples.push_back(bot.sample(since + length));
     sessionExp = bot.earnedExp() - expAtStart;
+    sessionCoin = bot.p().coin + bot.spent - coinAtStart;
     sessionHours = length / 3600.0;
     g_deviceNow = start + length;
     stopGame();
@@ -460,31 +473,76 @@ BotReport runBalanceBot(const BotOptions& o) {
 
 std::string formatBotReport(const BotReport& r) {
   std::ostringstream out;
-  out << "| time since the first start | level | realm | coin | battle point | map |\n|---|---|---|---|---|---|\n";
+  auto realmAt = [&](std::int32_t group) -> std::string {
+    auto it = r.realmReached.find(group);
+    return it == r.realmReached.end() ? std::string("not reached") : when(it->second);
+  };
+  auto name = [&](std::int32_t group) {
+    auto it = r.realmNames.find(group);
+    return it == r.realmNames.end() ? "realm " + std::to_string(group) : it->second;
+  };
+  const BotSample* hour = nullptr;
+  for (const BotSample& s : r.samples)
+    if (s.seconds <= 3600) hour = &s;
+  out << "| milestone | aimed at | measured |\n|---|---|---|\n";
+  out << "| first level | within a minute | "
+      << (r.firstLevelSeconds < 0 ? std::string("never") : std::to_string(r.firstLevelSeconds) + " s") << " |\n";
+  if (hour) out << "| after the first hour | " << name(1) << " well under way | " << hour->realm << " |\n";
+  const char* aims[] = {"", "", "day 1", "week 1", "week 1"};
+  std::int64_t previous = -1;
+  for (auto& [group, seconds] : r.realmReached) {
+    if (group < 2) {
+      previous = seconds;
+      continue;
+    }
+    out << "| " << name(group) << " | " << (group < 5 ? aims[group] : "weeks each") << " | " << realmAt(group);
+    if (previous >= 0 && group >= 3) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, " (%.1f days after %s)", (seconds - previous) / 86400.0, name(group - 1).c_str());
+      out << buf;
+    }
+    out << " |\n";
+    previous = seconds;
+  }
+  // The nights: 12 hours away against the hour of play before them.
+  double expSum = 0, coinSum = 0, expMin = 1e300, expMax = 0, coinMin = 1e300, coinMax = 0;
+  int nights = 0;
+  for (const BotAbsence& a : r.absences) {
+    if (a.awaySeconds < IdleConst::OfflineCap) continue;
+    ++nights;
+    expSum += a.expHours, coinSum += a.coinHours;
+    expMin = std::min(expMin, a.expHours), expMax = std::max(expMax, a.expHours);
+    coinMin = std::min(coinMin, a.coinHours), coinMax = std::max(coinMax, a.coinHours);
+  }
+  if (nights > 0) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "| 12 hours away (%d nights) | 2 to 3 hours of play | experience %.1f h (%.1f to %.1f), coin %.1f h "
+                  "(%.1f to %.1f) |\n",
+                  nights, expSum / nights, expMin, expMax, coinSum / nights, coinMin, coinMax);
+    out << buf;
+  }
+
+  out << "\n| time since the first start | level | realm | coin | battle point | map level passed |\n"
+         "|---|---|---|---|---|---|\n";
   const std::int64_t marks[] = {60,         600,        3600,       6 * 3600,   12 * 3600,  86400,
                                 2 * 86400,  3 * 86400,  5 * 86400,  7 * 86400,  14 * 86400, 21 * 86400,
                                 30 * 86400, 45 * 86400, 60 * 86400, 90 * 86400};
   for (std::int64_t mark : marks) {
-    const BotSample* at = nullptr;
+    if (r.samples.empty() || r.samples.back().seconds < mark) break;
+    const BotSample* at = &r.samples.front();
     for (const BotSample& s : r.samples)
       if (s.seconds <= mark) at = &s;
-    if (!at || r.samples.back().seconds < mark) break;
     out << "| " << when(mark) << " | " << at->level << " | " << at->realm << " | " << CommonUtil::FormatNumber(at->coin)
         << " | " << CommonUtil::FormatNumber(at->battlePoint) << " | " << at->mapId << "-" << at->mapLevel << " |\n";
   }
-  out << "\nfirst level: " << (r.firstLevelSeconds < 0 ? std::string("never") : std::to_string(r.firstLevelSeconds) + " s")
-      << "\nrealms reached:";
-  for (auto& [group, seconds] : r.realmReached) out << " " << group << "@" << when(seconds);
-  out << "\nabsences (hours of the session before that the time away paid in experience):";
-  for (const BotAbsence& a : r.absences) {
-    if (a.awaySeconds < 6 * 3600) continue;
-    char buf[96];
-    std::snprintf(buf, sizeof buf, " %s %.1f h;", when(a.seconds).c_str(), a.hoursOfPlay);
-    out << buf;
+  out << "\nUpgrades bought:";
+  const char* sep = " ";
+  for (auto& [line, count] : r.purchases) {
+    out << sep << line << " " << count;
+    sep = ", ";
   }
-  out << "\npurchases:";
-  for (auto& [line, count] : r.purchases) out << " " << line << " " << count << ";";
-  out << "\n";
+  out << ".\n";
   return out.str();
 }
 
@@ -495,7 +553,7 @@ std::string formatBotSamples(const BotReport& r) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.5f", s.seconds / 86400.0);
     out << buf << "\t" << s.level << "\t" << s.group << "\t" << s.battlePoint.toString() << "\t" << s.coin.toString()
-        << "\t" << (s.mapId - 1) * 20 + s.mapLevel << "\n";
+        << "\t" << s.mapIndex << "\n";
   }
   return out.str();
 }

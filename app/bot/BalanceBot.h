@@ -46,6 +46,7 @@ struct BotSample {
   BigInteger battlePoint;
   BigInteger earnedExp;  // every experience gained since level 0
   std::int32_t mapId = 1, mapLevel = 0;  // the farthest map level passed
+  std::int32_t mapIndex = 0;             // that level counted over all maps
 };
 
 // One absence and what the start after it paid.
@@ -54,8 +55,8 @@ struct BotAbsence {
   int awaySeconds = 0;
   int paidSeconds = 0;  // what the offline view pays for (capped)
   BigInteger exp, coin;
-  // The experience of the absence in hours of the session before it.
-  double hoursOfPlay = 0;
+  // The experience and the coin of the absence in hours of the session before it.
+  double expHours = 0, coinHours = 0;
 };
 
 struct BotReport {
@@ -65,6 +66,7 @@ struct BotReport {
   std::vector<BotAbsence> absences;
   std::int64_t firstLevelSeconds = -1;  // since the first start; -1 = never
   std::map<std::int32_t, std::int64_t> realmReached;  // realm group -> first second in it
+  std::map<std::int32_t, std::string> realmNames;     // realm group -> its name
   std::map<std::string, int> purchases;  // line -> upgrades bought
   std::int64_t framesRun = 0;
 };
@@ -76,7 +78,8 @@ std::string botScratchRoot();
 // Plays the whole run. Leaves the process's game services released afterwards.
 BotReport runBalanceBot(const BotOptions& options);
 
-// The milestone table and the per-absence lines of `report`, as Markdown.
+// The milestones beside the pacing the game aims at, the state at fixed times and the
+// purchases of `report`, as Markdown.
 std::string formatBotReport(const BotReport& report);
 // One line a sample, tab-separated, with a header: for plotting.
 std::string formatBotSamples(const BotReport& report);
