@@ -30,6 +30,20 @@ void BattleMapRoot::onDestroy() {
   if (BattleModule::HasInstance() && BattleModule::Instance().mapTransform == node()) BattleModule::Instance().forgetScene();
 }
 
+void BattlePanelWatch::onDestroy() {
+  if (BattleModule::HasInstance() && BattleModule::Instance().battlePanel == node()) BattleModule::Instance().forgetPanel();
+}
+
+void BattleModule::forgetPanel() {
+  for (TextObject* t : textArray) {
+    if (t->gameObject && t->gameObject->parent() == battlePanel) {
+      t->gameObject = nullptr;
+      t->uiText = nullptr;
+    }
+  }
+  battlePanel = nullptr;
+}
+
 void BattleModule::forgetScene() {
   auto drop = [this](auto& list, auto& recycler) {
     for (auto* o : list) {
@@ -91,6 +105,7 @@ void BattleModule::Init(PlayerSource source, Node* mapRoot, Node* damagePanel) {
   mapTransform = mapRoot;
   battlePanel = damagePanel;
   if (mapTransform && !mapTransform->getComponent<BattleMapRoot>()) mapTransform->addComponent<BattleMapRoot>();
+  if (battlePanel && !battlePanel->getComponent<BattlePanelWatch>()) battlePanel->addComponent<BattlePanelWatch>();
   frameInPanel();
   monsterArray.reserve(256);
   bulletArray.reserve(256);

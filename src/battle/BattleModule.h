@@ -35,6 +35,13 @@ class BattleMapRoot : public Component {
   void onDestroy() override;
 };
 
+// Sits on the damage panel: when the panel goes (the lobby view closed), the floating texts
+// on it are forgotten and new ones have nowhere to appear.
+class BattlePanelWatch : public Component {
+ public:
+  void onDestroy() override;
+};
+
 class BattleModule : public Singleton<BattleModule> {
  public:
   static constexpr float kBossTime = 40.f;
@@ -60,6 +67,8 @@ class BattleModule : public Singleton<BattleModule> {
   bool isInit() const { return battlePlayer != nullptr; }
   // Drops the fight whose scene objects are gone (the battlefield root was destroyed).
   void forgetScene();
+  // Forgets the damage panel and the texts on it (the panel was destroyed).
+  void forgetPanel();
   // Scales and places the battlefield root so that the field shows in the damage panel's
   // rectangle: the hero near its bottom edge, the spawn sides at its ends.
   void frameInPanel();

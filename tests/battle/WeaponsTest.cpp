@@ -209,3 +209,26 @@ TEST_F(BattleWorld, AMagicBoltVisitsItsLimitOldestFirst) {
 
 }  // namespace
 }  // namespace qy::test
+
+namespace qy::test {
+namespace {
+
+TEST_F(BattleWorld, ClosingTheLobbyLeavesTheFightWithoutNumbersButRunning) {
+  start();
+  battle().map->wave_refresh_interval = 1e9f;
+  MonsterObject* m = monsterAt({0.f, 0.f, 0.f}, 100000);
+  m->onAttackHurt(&hero(), 1.f);
+  run(0.3f);  // the number is on the panel
+  ASSERT_FALSE(battle().textArray.empty());
+  ASSERT_NE(battle().textArray[0]->gameObject, nullptr);
+  panel->destroy();
+  Engine::instance().frame(1.f / 30.f);
+  EXPECT_EQ(battle().getBattlePanelTransform(), nullptr);
+  for (int i = 0; i < 5; ++i) m->onAttackHurt(&hero(), 1.f);
+  run(2.f);
+  EXPECT_TRUE(battle().textArray.empty());
+  EXPECT_LT(m->health_point, 100000 - 50);
+}
+
+}  // namespace
+}  // namespace qy::test
