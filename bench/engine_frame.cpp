@@ -1,7 +1,7 @@
 // The engine's frame step over a tree of static nodes (each with a component that has no frame
-// hook, like a label or an image) holding a fixed 100 components that update every frame,
-// spread through the tree. Goal: the frame's cost does not grow with the static node count,
-// and a frame in which nothing changes allocates nothing.
+// hook, like a label or an image) holding a fixed number of components that update every
+// frame (100; 1,000 for the last case), spread through the tree. Goal: the frame's cost does
+// not grow with the static node count, and a frame in which nothing changes allocates nothing.
 //
 // Each benchmark reports `allocs_per_frame`, counted by the replaced global operator new over
 // frames run after the timed loop.
@@ -44,7 +44,6 @@ namespace {
 using namespace qy;
 
 constexpr float kFrame = 1.f / 30.f;
-constexpr int kUpdating = 100;
 
 class StaticPart : public Component {};
 
@@ -60,23 +59,23 @@ class Ticker : public Component {
 };
 
 // `count` static nodes, eight children to a node, breadth first under one top-level node; the
-// updating components sit on every (count / 100)-th node. Returns the nodes that carry one.
-std::vector<Node*> buildTree(int count) {
+// `updating` components sit on every (count / updating)-th node. Returns the nodes carrying one.
+std::vector<Node*> buildTree(int count, int updating) {
   Engine::reset();
   std::vector<Node*> nodes;
   nodes.reserve(static_cast<size_t>(count));
   nodes.push_back(Engine::instance().createRoot("UIRoot"));
   for (int i = 1; i < count; ++i) nodes.push_back(nodes[static_cast<size_t>((i - 1) / 8)]->createChild("n"));
-  std::vector<Node*> updating;
-  int step = count / kUpdating;
+  std::vector<Node*> carriers;
+  int step = count / updating;
   for (int i = 0; i < count; ++i) {
     nodes[static_cast<size_t>(i)]->addComponent<StaticPart>();
     if (i % step == step - 1) {
       nodes[static_cast<size_t>(i)]->addComponent<Ticker>();
-      updating.push_back(nodes[static_cast<size_t>(i)]);
+      carriers.push_back(nodes[static_cast<size_t>(i)]);
     }
   }
-  return updating;
+  return carriers;
 }
 
 void reportAllocations(benchmark::State& state, void (*step)(int)) {
@@ -88,14 +87,14 @@ void reportAllocations(benchmark::State& state, void (*step)(int)) {
 
 // A frame at rest: nothing in the tree changes.
 void BM_FrameStaticTree(benchmark::State& state) {
-  buildTree(static_cast<int>(state.range(0)));
+  buildTree(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (int i = 0; i < 3; ++i) Engine::instance().frame(kFrame);  // starts run, buffers grow
   for (auto _ : state) Engine::instance().frame(kFrame);
   reportAllocations(state, [](int) { Engine::instance().frame(kFrame); });
-  state.SetItemsProcessed(state.iterations() * kUpdating);
+  state.SetItemsProcessed(state.iterations() * state.range(1));
   Engine::reset();
 }
-BENCHMARK(BM_FrameStaticTree)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_FrameStaticTree)->Args({100, 100})->Args({1000, 100})->Args({10000, 100})->Args({10000, 1000});
 
 // A frame in which one updating node is switched off and the one before it back on, as pooled battle
 // units are: the cost of keeping the engine's view of the tree current.
@@ -108,15 +107,15 @@ void toggleStep(int i) {
 }
 
 void BM_FrameTogglingNodes(benchmark::State& state) {
-  g_toggled = buildTree(static_cast<int>(state.range(0)));
+  g_toggled = buildTree(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (int i = 0; i < 3; ++i) toggleStep(i);
   int i = 0;
   for (auto _ : state) toggleStep(i++);
   reportAllocations(state, toggleStep);
-  state.SetItemsProcessed(state.iterations() * kUpdating);
+  state.SetItemsProcessed(state.iterations() * state.range(1));
   g_toggled.clear();
   Engine::reset();
 }
-BENCHMARK(BM_FrameTogglingNodes)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_FrameTogglingNodes)->Args({100, 100})->Args({1000, 100})->Args({10000, 100})->Args({10000, 1000});
 
 }  // namespace
