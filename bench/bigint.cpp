@@ -162,6 +162,23 @@ void BM_HugeMulDivSmallInPlace(benchmark::State& state) {
 }
 BENCHMARK(BM_HugeMulDivSmallInPlace);
 
+// The same with sixteen divisors in turn, more than the kept reciprocals: most divisions work
+// the reciprocal out anew.
+void BM_HugeMulDivManyDivisors(benchmark::State& state) {
+  const int64_t divisors[16] = {3,      7,      10,      100,      1000,     9973,     10000,    10007,
+                                65537, 100000, 1000003, 10000019, 99999989, 12345678, 87654321, 999999937};
+  BigInteger v = BigInteger::pow10(30) + 12345;
+  unsigned i = 0;
+  for (auto _ : state) {
+    const int64_t k = divisors[i++ & 15];
+    v *= k;
+    v /= k;
+    benchmark::DoNotOptimize(v);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_HugeMulDivManyDivisors);
+
 void BM_HugeMulNewValue(benchmark::State& state) {
   const BigInteger a = BigInteger::pow10(30) + 1, b = BigInteger::pow10(20) + 3;
   BigInteger r;

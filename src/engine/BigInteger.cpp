@@ -38,9 +38,10 @@ struct Mpz {
 
 // Division by one limb through the divisor's reciprocal (Moeller and Granlund, "Improved
 // division by invariant integers", 2011): two multiplications a limb instead of a hardware
-// division. GMP works the reciprocal out anew on every call, which for the two or three limbs
-// of a game value costs more than the division itself, while the game divides by the same few
-// numbers (100000 for every rate, 10^4 and 10^8 for the display): the last few are kept.
+// division. GMP's own call works its reciprocal out anew each time, which for the two or three
+// limbs of a game value cost more than the division itself. Ours takes one hardware division,
+// slow on many processors, and the game divides by the same few numbers (100000 for every
+// rate, 10^4 and 10^8 for the display), so the last few are kept.
 class LimbDivisor {
  public:
   // The remainder of u[0..n) / divisor; the quotient goes to q[0..n) unless q is null. q may be
