@@ -10,8 +10,9 @@
 // The component hooks run over the components that were enabled on active nodes when the
 // frame began: one enabled, added or moved into an active subtree during the walk first runs
 // the next frame; one disabled or destroyed during it is skipped from then on; a node moved
-// during it keeps its place until the walk ends. The walk visits only the nodes on the way to
-// components with a frame hook, so static nodes cost the frame nothing.
+// during it keeps its place until the walk ends. The list is taken again only after the tree
+// changed, visiting only the nodes on the way to components with a frame hook: static nodes
+// cost a frame nothing.
 #include <functional>
 #include <memory>
 #include <optional>
