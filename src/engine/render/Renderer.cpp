@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -151,6 +152,48 @@ bool exactUnderClip(const DrawCmd& d) {
   return std::lround(d.src.w) == static_cast<int>(d.dst.w) && std::lround(d.src.h) == static_cast<int>(d.dst.h);
 }
 
+// A scaled copy, neither turned nor flipped. SDL's software renderer draws one by stretching
+// the whole source rectangle into a picture of the destination's size and blending that in at
+// its own size, so a copy of that stretched picture, kept, draws the same pixels and may be cut
+// by a clip.
+bool stretchedCopy(const DrawCmd& d) {
+  return d.kind == DrawCmd::Copy && d.angle == 0.f && d.flip == 0 && !exactUnderClip(d) && d.dst.w >= 1.f &&
+         d.dst.h >= 1.f;
+}
+
+SDL_Rect sourceRect(const DrawCmd& d) {
+  return {static_cast<int>(d.src.x), static_cast<int>(d.src.y), static_cast<int>(std::lround(d.src.w)),
+          static_cast<int>(std::lround(d.src.h))};
+}
+
+// A stretched picture: which texture, which part of it, at which size.
+struct StretchKey {
+  SDL_Texture* texture;
+  int x, y, w, h, toW, toH;
+  friend bool operator==(const StretchKey&, const StretchKey&) = default;
+};
+struct StretchKeyHash {
+  size_t operator()(const StretchKey& k) const {
+    size_t h = std::hash<const void*>()(k.texture);
+    for (int v : {k.x, k.y, k.w, k.h, k.toW, k.toH}) h = h * 1000003u ^ static_cast<size_t>(v);
+    return h;
+  }
+};
+struct Stretched {
+  SDL_Texture* texture = nullptr;
+  size_t bytes = 0;
+  long long lastUsed = 0;
+};
+
+StretchKey stretchKey(const DrawCmd& d) {
+  SDL_Rect s = sourceRect(d);
+  return {d.texture, s.x, s.y, s.w, s.h, static_cast<int>(d.dst.w), static_cast<int>(d.dst.h)};
+}
+
+// Stretched pictures kept for partial redraws: about two screens of a 540 x 960 window.
+constexpr size_t kStretchedBudget = size_t{4} << 20;
+constexpr long long kStretchedKeepFrames = 120;
+
 struct SpriteTexture {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
@@ -184,6 +227,9 @@ struct Renderer::Impl {
   size_t textBudget = TextCache::kDefaultByteBudget;
   CmdList now, last;
   std::vector<IRect> inexact;  // areas of the commands a clip must not cut (scratch)
+  std::unordered_map<StretchKey, Stretched, StretchKeyHash> stretched;
+  size_t stretchedBytes = 0;
+  std::vector<SDL_Texture*> cut;  // per command: its kept stretched picture, for a partial redraw
   std::vector<DrawCmd>& cmds = now.cmds;
   std::vector<SDL_Vertex>& verts = now.verts;
   bool haveLast = false;
@@ -205,6 +251,7 @@ struct Renderer::Impl {
   }
 
   void dropTextures() {
+    dropStretched([](const StretchKey&, const Stretched&) { return true; });
     texts.reset();
     for (auto& [path, s] : sprites)
       if (s.texture) SDL_DestroyTexture(s.texture);
@@ -576,6 +623,9 @@ struct Renderer::Impl {
   // ------------------------------------------------------------ executing
 
   IRect output() const { return {0, 0, width, height}; }
+  // SDL's software renderer, whose stretches kept pictures stand in for (a GPU samples a
+  // stretch at other points than a copy of a kept one).
+  bool drawsInSoftware() const { return surface || softwareWindow; }
 
   // The region that differs from the last picture: the union of the areas of the commands that
   // differ. The lists are matched up in order (equal heads and tails aside, command by command
@@ -598,7 +648,8 @@ struct Renderer::Impl {
     // A command SDL draws differently when the clip cuts it is drawn whole or not at all.
     inexact.clear();
     for (size_t i = 0; i < n; ++i)
-      if (!exactUnderClip(now.cmds[i])) inexact.push_back(cmdArea(now, i, out));
+      if (!exactUnderClip(now.cmds[i]) && !(drawsInSoftware() && stretchedCopy(now.cmds[i])))
+        inexact.push_back(cmdArea(now, i, out));
     for (bool grown = !empty(region); grown && !(region == out);) {
       grown = false;
       for (const IRect& a : inexact) {
@@ -620,9 +671,74 @@ struct Renderer::Impl {
     }
   }
 
+  // The kept stretched picture of a copy, made when missing; null when it cannot be made or
+  // would pass the budget.
+  SDL_Texture* stretchedPicture(const DrawCmd& d) {
+    StretchKey key = stretchKey(d);
+    auto it = stretched.find(key);
+    if (it != stretched.end()) {
+      it->second.lastUsed = frameNo;
+      return it->second.texture;
+    }
+    size_t bytes = static_cast<size_t>(key.toW) * key.toH * 4;
+    if (stretchedBytes + bytes > kStretchedBudget) return nullptr;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(d.texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(ren, format, SDL_TEXTUREACCESS_TARGET, key.toW, key.toH);
+    if (!t) return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(ren);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(d.texture, &mode);
+    SDL_SetRenderTarget(ren, t);
+    SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(d.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(d.texture, 255);
+    SDL_Rect s = sourceRect(d);
+    int rc = SDL_RenderCopy(ren, d.texture, &s, nullptr);
+    SDL_SetTextureBlendMode(d.texture, mode);
+    SDL_SetTextureBlendMode(t, mode);
+    SDL_SetRenderTarget(ren, target);
+    if (rc != 0) {
+      SDL_DestroyTexture(t);
+      return nullptr;
+    }
+    stretched[key] = {t, bytes, frameNo};
+    stretchedBytes += bytes;
+    return t;
+  }
+
+  template <class Pred>
+  void dropStretched(Pred pred) {
+    for (auto it = stretched.begin(); it != stretched.end();) {
+      if (pred(it->first, it->second)) {
+        SDL_DestroyTexture(it->second.texture);
+        stretchedBytes -= it->second.bytes;
+        it = stretched.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // The stretched copies drawn over `region`: their kept pictures, made before drawing starts
+  // (making one switches the render target). A plain copy of one is cheaper than stretching
+  // anew, and one the region cuts must be drawn so; false when such a one cannot be had (the
+  // frame is then drawn whole).
+  bool prepareStretched(IRect region) {
+    cut.assign(cmds.size(), nullptr);
+    for (size_t i = 0; i < cmds.size(); ++i) {
+      if (!stretchedCopy(cmds[i])) continue;
+      IRect a = cmdArea(now, i, output());
+      if (empty(intersect(a, region))) continue;
+      if (!(cut[i] = stretchedPicture(cmds[i])) && !contains(region, a)) return false;
+    }
+    return true;
+  }
+
   // Draws the frame's commands over `region` (the whole output: everything, unclipped as the
-  // commands say).
-  void execute(IRect region) {
+  // commands say); gives the region drawn.
+  IRect execute(IRect region) {
+    if (!(region == output()) && drawsInSoftware() && !prepareStretched(region)) region = output();
     bool whole = region == output();
     SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
@@ -655,10 +771,19 @@ struct Renderer::Impl {
           break;
         }
         case DrawCmd::Copy: {
+          if (!whole && i < cut.size() && cut[i]) {
+            // Its stretched picture, at its own size, where SDL would have put the stretch.
+            SDL_Texture* t = cut[i];
+            SDL_SetTextureColorMod(t, d.color.r, d.color.g, d.color.b);
+            SDL_SetTextureAlphaMod(t, d.color.a);
+            SDL_Rect s{0, 0, static_cast<int>(d.dst.w), static_cast<int>(d.dst.h)};
+            SDL_FRect r{d.dst.x, d.dst.y, static_cast<float>(s.w), static_cast<float>(s.h)};
+            SDL_RenderCopyF(ren, t, &s, &r);
+            break;
+          }
           SDL_SetTextureColorMod(d.texture, d.color.r, d.color.g, d.color.b);
           SDL_SetTextureAlphaMod(d.texture, d.color.a);
-          SDL_Rect s{static_cast<int>(d.src.x), static_cast<int>(d.src.y), static_cast<int>(std::lround(d.src.w)),
-                     static_cast<int>(std::lround(d.src.h))};
+          SDL_Rect s = sourceRect(d);
           SDL_FRect r{d.dst.x, d.dst.y, d.dst.w, d.dst.h};
           if (d.angle == 0.f && d.flip == 0) SDL_RenderCopyF(ren, d.texture, &s, &r);
           else SDL_RenderCopyExF(ren, d.texture, &s, &r, d.angle, nullptr, static_cast<SDL_RendererFlip>(d.flip));
@@ -674,6 +799,7 @@ struct Renderer::Impl {
       }
     }
     SDL_RenderSetClipRect(ren, nullptr);
+    return region;
   }
 
   // Hands the picture to the display: a software window only the region drawn anew, an
@@ -711,22 +837,23 @@ struct Renderer::Impl {
     IRect region = haveLast ? changedRegion() : output();
     stats.commands = static_cast<int>(cmds.size());
     stats.redrawn = !empty(region);
-    stats.redrawnArea = {region.x, region.y, std::max(0, region.w), std::max(0, region.h)};
     if (!stats.redrawn) {
       ++stats.framesReused;
       if (window && needPresent) present(output());
     } else {
       ++stats.framesDrawn;
       if (frame) SDL_SetRenderTarget(ren, frame);
-      execute(region);
+      region = execute(region);
       if (frame) SDL_SetRenderTarget(ren, nullptr);
       if (window) present(needPresent ? output() : region);
     }
+    stats.redrawnArea = stats.redrawn ? PixelRect{region.x, region.y, region.w, region.h} : PixelRect{};
     // The picture shows this frame's list (an unchanged region means the lists draw alike).
     std::swap(now, last);
     haveLast = true;
     texts->evictOlderThan(frameNo, kTextKeepFrames);
     evictSprites();
+    dropStretched([this](const StretchKey&, const Stretched& p) { return frameNo - p.lastUsed > kStretchedKeepFrames; });
     stats.textCacheEntries = texts->size();
     stats.textCacheBytes = texts->bytes();
     stats.textureCacheEntries = sprites.size();
@@ -737,7 +864,9 @@ struct Renderer::Impl {
   void evictSprites() {
     for (auto it = sprites.begin(); it != sprites.end();) {
       if (it->second.texture && frameNo - it->second.lastUsed > kSpriteKeepFrames) {
-        SDL_DestroyTexture(it->second.texture);
+        SDL_Texture* gone = it->second.texture;
+        dropStretched([gone](const StretchKey& k, const Stretched&) { return k.texture == gone; });
+        SDL_DestroyTexture(gone);
         it = sprites.erase(it);
       } else {
         ++it;

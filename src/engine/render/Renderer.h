@@ -14,7 +14,10 @@
 // When the lists are equal nothing is drawn and, for a window, nothing is presented (unless the
 // window was exposed or restored). Otherwise only the changed region is drawn anew: the union
 // of the areas of the commands that differ, old and new, clipped to the output; the rest of
-// the last picture stays as it was. Every pixel equals what a full redraw gives.
+// the last picture stays as it was. Every pixel equals what a full redraw gives: a command SDL
+// would draw differently when the region's edge cuts it widens the region, except a scaled
+// copy with the software renderer, which is drawn from a kept picture of its stretch (up to
+// 4 MB of them, let go 120 frames after their last use).
 #include <memory>
 #include <string>
 #include <vector>

@@ -72,7 +72,8 @@ TEST_F(DirtyRegionTest, PartialRedrawsEqualWholeOnesThroughASequenceOfChanges) {
     m->rect().anchoredPosition = {-2.5f + i * 0.43f, 3.1f + (i % 4) * 0.37f};
     monsters.push_back(m);
   }
-  // A bar over the map, a scaled panel half over it, a label, a ring, a turned icon, a list.
+  // A bar over the map, a scaled panel half over it (the region cuts its stretched pieces),
+  // a label, a ring, a turned icon, a list.
   Node* bar = box(ui, "TopBar", {0.f, 900.f}, {1080.f, 120.f});
   bar->addComponent<Image>()->setColor({0x10, 0x30, 0x30, 0xC0});
   Node* panel = box(ui, "Panel", {-200.f, 560.f}, {500.f, 300.f});
@@ -80,6 +81,7 @@ TEST_F(DirtyRegionTest, PartialRedrawsEqualWholeOnesThroughASequenceOfChanges) {
   face->setSprite("Images/panel");
   face->setType(ImageType::Sliced);
   face->setBorder({6, 6, 6, 6});
+  face->setColor({200, 220, 255, 200});  // tinted and see-through: the world shows under it
   auto* level = box(ui, "Level", {150.f, 700.f}, {500.f, 80.f})->addComponent<Text>();
   level->setText("青云山脚 第1关");
   level->setFontSize(40);
