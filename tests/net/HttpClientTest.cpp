@@ -107,7 +107,9 @@ TEST_F(HttpClientTest, CallsOfOneFrameRunOneAtATimeInOrder) {
   EXPECT_TRUE(SimpleHttp::Instance().busy());
   EXPECT_EQ(SimpleHttp::Instance().queued(), 2u);
 
-  // While the first waits on the server, nothing else is sent.
+  // While the first waits on the server, nothing else is sent: once it has arrived, thirty
+  // more frames send nothing behind it.
+  ASSERT_TRUE(runUntil([&] { return server.requestCount() >= 1; }));
   for (int i = 0; i < 30; ++i) frame();
   EXPECT_EQ(server.requestCount(), 1u);
   EXPECT_TRUE(order.empty());
