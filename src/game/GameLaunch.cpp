@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "battle/ObjectPoolManager.h"
 #include "channel/ChannelManager.h"
 #include "core/GameConst.h"
 #include "core/Logger.h"
@@ -36,7 +37,8 @@ void GameLaunch::onStart() {
   if (started_) return;
   started_ = true;
   g_startupFailed = false;
-  // The object pool lives with the battle; it is made when the battle first asks for it.
+  // The pool of battle objects comes first: it lives under Boot for the whole run.
+  ObjectPoolManager::Instance();
   MasterManager::Instance().Init();
   if (!MasterManager::Instance().loaded()) {
     // A broken master table: the line naming it is logged; nothing may run or be saved.

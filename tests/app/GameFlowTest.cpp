@@ -12,7 +12,12 @@ class GameFlowTest : public test::GameFixture {};
 
 TEST_F(GameFlowTest, StartButtonLeadsToTheLobbyWithCharacterScreenAndOfflineReport) {
   boot();
-  run("wait 1\nexpect-open UIStart\nclick UIStart ContentRoot/StartGameBtn\nwait 2\n"
+  run("wait 1\nexpect-open UIStart\n");
+  // The battle's object pool is the first service made, before the master data loads.
+  const std::string lines = log::captured();
+  ASSERT_NE(lines.find("ObjectPoolManager init"), std::string::npos);
+  EXPECT_LT(lines.find("ObjectPoolManager init"), lines.find("MasterManager init"));
+  run("click UIStart ContentRoot/StartGameBtn\nwait 2\n"
       "expect-closed UIStart\nexpect-open UILobby\nexpect-open UIPlayer\nexpect-open UIOffline\n");
   // The start chain stored the server's switches.
   EXPECT_EQ(DataManager::Instance().gameInfo.open_ad, 1);
