@@ -129,11 +129,12 @@ def lobby():
 def notice_view():
     # Notices start 570 above the panel's centre and go at 780: with the panel 30 above the
     # canvas centre they rise through the battle area, between the currency bar and the top bar.
-    return view("UINotice", [node("NoticePanel", at(0, 30, 1000, 200))])
+    # Narrow and see-through, so the fight stays in sight on both sides and behind them.
+    return view("UINotice", [node("NoticePanel", at(0, 30, 640, 200))])
 
 
 def notice_cell():
-    return node("NoticeCell", at(0, 0, 900, 72), [image("Images/ui/panel_dark", color="#000000B0",
+    return node("NoticeCell", at(0, 0, 900, 72), [image("Images/ui/panel_dark", color="#00000080",
                                                         border=(24, 24, 24, 24), raycast=False)],
                 [label("Text", 0, 0, 860, 64, "", 34, PAPER, r=full(6))])
 
