@@ -1,7 +1,8 @@
 // qy_bot: plays the game greedily, headless, for a number of game days and prints what it
 // measured. See tools/README.md, "Balance run".
 //
-//   qy_bot [--days N] [--seed N] [--fps N] [--samples FILE] [--data-dir DIR]
+//   qy_bot [--days N] [--seed N] [--fps N] [--samples FILE] [--data-dir DIR] [--nights]
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,13 @@
 int main(int argc, char** argv) {
   qy::BotOptions o;
   std::string samples, dir;
+  bool nights = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--nights") {
+      nights = true;
+      continue;
+    }
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
     if (!v) {
       std::cerr << "qy_bot: " << a << " wants a value\n";
@@ -34,7 +40,7 @@ int main(int argc, char** argv) {
     } else if (a == "--data-dir") {
       dir = v;
     } else {
-      std::cerr << "usage: qy_bot [--days N] [--seed N] [--fps N] [--samples FILE] [--data-dir DIR]\n";
+      std::cerr << "usage: qy_bot [--days N] [--seed N] [--fps N] [--samples FILE] [--data-dir DIR] [--nights]\n";
       return 2;
     }
   }
@@ -55,6 +61,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << qy::formatBotReport(r);
+  if (nights) {
+    for (const qy::BotAbsence& a : r.absences) {
+      if (a.awaySeconds < 12 * 3600) continue;
+      std::printf("night ending day %.1f: %d s paid, experience %.1f h, coin %.1f h of the hour before\n",
+                  a.seconds / 86400.0, a.paidSeconds, a.expHours, a.coinHours);
+    }
+  }
   if (!samples.empty()) {
     std::ofstream f(samples);
     f << qy::formatBotSamples(r);
