@@ -143,7 +143,8 @@ class Player {
     return s;
   }
 
-  BigInteger spent;  // coin paid for upgrades and trips so far
+  BigInteger spent;    // coin paid for upgrades and trips so far
+  BigInteger boxCoin;  // coin taken from the treasure box so far
 
   // One second of play.
   void act() {
@@ -204,7 +205,10 @@ class Player {
     for (std::int32_t id : ids)
       while (pl.travel_array.get(id)->luck_box_count > 0 && pl.openTravelLuckBox(id)) {
       }
-    if (pl.auto_box_coin > 0) pl.getAutoBoxReward(1);
+    if (pl.auto_box_coin > 0) {
+      const BigInteger before = pl.coin;
+      if (pl.getAutoBoxReward(1)) boxCoin += pl.coin - before;
+    }
   }
 
   // Free points: the first fortune roll, talent points, spirit-talent points.
@@ -376,6 +380,10 @@ class Player {
   std::int32_t talentTriedAt_ = -1;
 };
 
+void recomputeCoinHours(BotAbsence& a, const BigInteger& sessionCoin, double sessionHours) {
+  if (sessionHours > 0 && sessionCoin > 0) a.coinHours = a.coin.toDouble() / (sessionCoin.toDouble() / sessionHours);
+}
+
 std::string when(std::int64_t seconds) {
   char buf[64];
   if (seconds < 3600) {
@@ -434,18 +442,25 @@ BotReport runBalanceBot(const BotOptions& o) {
       absence.seconds = since;
       absence.awaySeconds = away;
       if (sessionHours > 0 && sessionExp > 0) absence.expHours = absence.exp.toDouble() / (sessionExp.toDouble() / sessionHours);
-      if (sessionHours > 0 && sessionCoin > 0)
-        absence.coinHours = absence.coin.toDouble() / (sessionCoin.toDouble() / sessionHours);
       report.absences.push_back(absence);
     }
     report.samples.push_back(bot.sample(since));
     const BigInteger expAtStart = bot.earnedExp();
-    const BigInteger coinAtStart = bot.p().coin + bot.spent;
+    BigInteger coinAtStart = bot.p().coin + bot.spent;
     for (int s = 1; s <= length; ++s) {
       for (int f = 0; f < o.fps; ++f) host.advance(host.frameTime());
       report.framesRun += o.fps;
       g_deviceNow = start + s;
+      const BigInteger boxBefore = bot.boxCoin;
       bot.act();
+      if (s == 1 && n > 0) {
+        // The treasure box fills with the time away (its clock runs on the game clock, without
+        // a cap): what it holds at the return belongs to the absence.
+        const BigInteger fromAway = bot.boxCoin - boxBefore;
+        report.absences.back().coin += fromAway;
+        coinAtStart += fromAway;
+        recomputeCoinHours(report.absences.back(), sessionCoin, sessionHours);
+      }
       PlyPlayer& pl = bot.p();
       if (report.firstLevelSeconds < 0 && pl.level > 0) report.firstLevelSeconds = since + s;
       const std::int32_t group = pl.getLevelGroup();
@@ -453,7 +468,9 @@ BotReport runBalanceBot(const BotOptions& o) {
         report.realmReached[group] = since + s;
         report.realmNames[group] = MasterManager::Instance().getLevelGroupName(group);
       }
-      if (s % o.sampleSeconds == 0 && s != length) report.samples.push_back(bot.sample(since + s));
+      // A sample a minute through the first hour, where the milestones are minutes apart.
+      const int every = since + s <= 3600 ? 60 : o.sampleSeconds;
+      if (s % every == 0 && s != length) report.samples.push_back(bot.sample(since + s));
     }
     const int nextAway = n + 1 < sessions.size() ? static_cast<int>(sessions[n + 1].first - (start + length)) : 0;
     bot.leave(nextAway);

@@ -33,7 +33,7 @@ struct BotOptions {
   // Day 0 is the first evening; every later day plays `day`.
   BotSession firstSession{19 * 3600, 3600};
   std::vector<BotSession> day{{8 * 3600, 1800}, {12 * 3600 + 1800, 1800}, {19 * 3600, 3600}};
-  int sampleSeconds = 300;  // a sample every this many seconds of play
+  int sampleSeconds = 300;  // a sample every this many seconds of play (every 60 in the first hour)
 };
 
 // The player's state at one moment.
@@ -62,7 +62,7 @@ struct BotAbsence {
 struct BotReport {
   bool ok = false;
   std::string error;
-  std::vector<BotSample> samples;  // session starts and ends, and every sampleSeconds of play
+  std::vector<BotSample> samples;  // session starts (after the offline payout) and ends, and in between
   std::vector<BotAbsence> absences;
   std::int64_t firstLevelSeconds = -1;  // since the first start; -1 = never
   std::map<std::int32_t, std::int64_t> realmReached;  // realm group -> first second in it

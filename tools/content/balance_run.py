@@ -26,6 +26,7 @@ set terminal pngcairo size 1000,560 font "sans,11"
 set output '{png}'
 set title 'Greedy bot, {days} game days, seed {seed}'
 set xlabel 'days since the first start'
+set xrange [0:{days}]
 set ylabel 'level'
 set y2label 'battle point'
 set logscale y2
