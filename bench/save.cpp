@@ -1,11 +1,14 @@
 // One save of a late-game player (build the record, print it, encrypt, encode, store) against
 // the raw cost of encrypting and encoding the same bytes and the store's write and flush
-// alone. Goal: a save costs at most 1.5 times the raw cipher work plus the store's flush.
+// alone. Goals: the save text costs at most 1.5 times the raw cipher work, also when every
+// count and piece changed; the main thread's part of a save (DataManager::save hands the JSON
+// to the writer thread, which enciphers and stores it) stays under 0.1 ms.
 // The save keeps its record and texts from one save to the next (SaveText::encode of a
 // player), so the repeated save of an unchanged player is the common case; the save where
 // every count and piece changed shows the other end.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -55,7 +58,8 @@ void counters(benchmark::State& state, const World& w) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(w.json.size()));
 }
 
-// The whole save as the game does it, store included.
+// The whole save's work, store included, as the writer thread and the main thread do it
+// between them.
 void BM_SaveLateGame(benchmark::State& state) {
   World& w = world();
   for (auto _ : state) {
@@ -67,62 +71,94 @@ void BM_SaveLateGame(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveLateGame)->Unit(benchmark::kMicrosecond);
 
-// The save without the store: record, JSON, cipher, Base64.
-void BM_SaveTextLateGame(benchmark::State& state) {
-  World& w = world();
-  for (auto _ : state) benchmark::DoNotOptimize(SaveText::encode(*w.player));
-  counters(state, w);
+// A late-game player that differs from test::makeRichPlayer() in every item count, task
+// progress and piece of equipment.
+std::unique_ptr<PlyPlayer> makeAllChangedPlayer() {
+  auto p = test::makeRichPlayer();
+  for (auto& [id, item] : p->item_array) item.count += 1;
+  for (auto& [id, item] : p->hook_item_array) item.count += 1;
+  for (auto& [id, task] : p->task_array) task.progress += 1;
+  for (auto& [id, e] : p->equip_array) e.upgrade_level += 1;
+  for (auto& [type, e] : p->wear_equip_array) e.upgrade_level += 1;
+  return p;
 }
-BENCHMARK(BM_SaveTextLateGame)->Unit(benchmark::kMicrosecond);
 
-// The save text when every item count, task progress and piece of equipment differs from the
-// last save's: two players that differ in all of them are saved in turn, so no text kept from
-// the last save can be reused.
-void BM_SaveTextAllChanged(benchmark::State& state) {
-  World& w = world();
-  auto other = test::makeRichPlayer();
-  for (auto& [id, item] : other->item_array) item.count += 1;
-  for (auto& [id, item] : other->hook_item_array) item.count += 1;
-  for (auto& [id, task] : other->task_array) task.progress += 1;
-  for (auto& [id, e] : other->equip_array) e.upgrade_level += 1;
-  for (auto& [type, e] : other->wear_equip_array) e.upgrade_level += 1;
-  bool turn = false;
-  for (auto _ : state) {
+// The player each iteration saves: with argument 0 the same late-game player every time (the
+// common case: texts kept from the last save are reused); with 1 that player and the
+// all-changed one in turn, so nothing kept from the last save can be reused.
+struct Turns {
+  Turns(benchmark::State& state, World& w) : w(w), other(state.range(0) ? makeAllChangedPlayer() : nullptr) {}
+  const PlyPlayer& next() {
     turn = !turn;
-    benchmark::DoNotOptimize(SaveText::encode(turn ? *other : *w.player));
+    return other && turn ? *other : *w.player;
   }
+  World& w;
+  std::unique_ptr<PlyPlayer> other;
+  bool turn = false;
+};
+
+// What a save costs the main thread: DataManager::save, which builds the JSON and hands it to
+// the writer thread, timed alone; the previous save is written first (saves are a second or
+// more apart).
+void BM_SaveMainThread(benchmark::State& state) {
+  World& w = world();
+  DataManager::Release();
+  DataManager& dm = DataManager::Instance();
+  dm.Init();
+  dm.player = test::makeRichPlayer();
+  std::unique_ptr<PlyPlayer> other = state.range(0) ? makeAllChangedPlayer() : nullptr;
+  for (auto _ : state) {
+    if (other) std::swap(dm.player, other);
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(dm.save());
+    const auto stall = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(std::chrono::duration<double>(stall).count());
+    dm.finishSaves();
+  }
+  DataManager::Release();
   counters(state, w);
 }
-BENCHMARK(BM_SaveTextAllChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveMainThread)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Building the record and printing it, and each step alone, in buffers kept between saves as
+// The save text without the store: record, JSON, cipher, Base64.
+void BM_SaveText(benchmark::State& state) {
+  World& w = world();
+  Turns players(state, w);
+  for (auto _ : state) benchmark::DoNotOptimize(SaveText::encode(players.next()));
+  counters(state, w);
+}
+BENCHMARK(BM_SaveText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Building the record and printing it, and the record alone, in buffers kept between saves as
 // the save does.
 void BM_RecordAndJson(benchmark::State& state) {
   World& w = world();
+  Turns players(state, w);
   DBPlayer record;
   SaveRecordMemo memo;
   std::string json;
   for (auto _ : state) {
-    fillSaveRecord(*w.player, record, &memo);
+    fillSaveRecord(players.next(), record, &memo);
     json.clear();
     record.appendJson(json);
     benchmark::DoNotOptimize(json.data());
   }
   counters(state, w);
 }
-BENCHMARK(BM_RecordAndJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordAndJson)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_RecordOnly(benchmark::State& state) {
   World& w = world();
+  Turns players(state, w);
   DBPlayer record;
   SaveRecordMemo memo;
   for (auto _ : state) {
-    fillSaveRecord(*w.player, record, &memo);
+    fillSaveRecord(players.next(), record, &memo);
     benchmark::DoNotOptimize(&record);
   }
   counters(state, w);
 }
-BENCHMARK(BM_RecordOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_JsonOnly(benchmark::State& state) {
   World& w = world();

@@ -75,6 +75,8 @@ void GameManager::OnApplicationQuit() {
     saveFlag = false;
     DataManager::Instance().save();
   }
+  // Saves are written on their own thread: the last one must be on the disk before the end.
+  DataManager::Instance().finishSaves();
 }
 
 }  // namespace qy

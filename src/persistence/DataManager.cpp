@@ -10,6 +10,7 @@
 #include "core/Logger.h"
 #include "persistence/DBPlayer.h"
 #include "persistence/SaveManager.h"
+#include "persistence/SaveWriter.h"
 #include "persistence/SaveText.h"
 
 namespace qy {
@@ -198,6 +199,17 @@ bool DataManager::loadFromCloud(std::string_view json) {
 
 std::string DataManager::getSaveContent() const { return SaveText::encode(*player); }
 
+DataManager::DataManager() = default;
+
+DataManager::~DataManager() {
+  if (writer_) writer_->finish();
+}
+
+SaveWriter& DataManager::writer() {
+  if (!writer_) writer_ = std::make_unique<SaveWriter>();
+  return *writer_;
+}
+
 bool DataManager::save() {
   // Notices wait for the first save: the notice queue is not up yet while the save loads.
   if (savesHeld_) {
@@ -207,18 +219,43 @@ bool DataManager::save() {
   }
   if (!loadNotice_.empty()) GameHooks::showNotice(loadNotice_);
   loadNotice_.clear();
+  takeWrites();
 
-  std::string text = getSaveContent();
-  StoreError error;
-  bool ok = false;
-  if (text.empty()) {
-    error.why = "the save text could not be made (cipher settings)";
-  } else {
-    ok = SaveManager::Instance().SaveData(GameConst::SavePath, text, &error);
+  std::string key = SaveText::aesKey(), iv = SaveText::aesIv();
+  if (std::string problem = SaveText::cipherProblem(); !problem.empty()) {
+    StoreError error;
+    error.why = "the save text could not be made: the cipher settings cannot be used: " + problem;
+    noteWrite(false, error, "存档密钥设置无效");
+    return false;
   }
-  noteWrite(ok, error, text.empty() ? "存档密钥设置无效" : problemText(error.code));
-  if (ok) keepCipherCheck();
-  return ok;
+  // Only reading the player stays on the main thread: the record and its JSON, in buffers
+  // kept from the last save. The cipher and the store's flushes are the writer's.
+  SaveWriter& w = writer();
+  std::string json = w.spareBuffer();
+  SaveText::appendJson(*player, json);
+  w.submit({SaveManager::Instance().folder(), GameConst::SavePath, std::move(json), true, std::move(key),
+            std::move(iv), true});
+  return true;
+}
+
+bool DataManager::finishSaves() {
+  if (writer_) writer_->finish();
+  takeWrites();
+  return !writeFailing_;
+}
+
+void DataManager::takeWrites() {
+  if (!writer_) return;
+  for (const SaveWriter::Done& done : writer_->takeDone()) {
+    if (done.key == GameConst::SavePath) {
+      noteWrite(done.ok, done.error, problemText(done.error.code));
+      if (done.ok) keepCipherCheck();
+    } else if (done.key == checkKey()) {
+      if (done.ok) cipherCheck_ = pendingCheck_;
+      else Logger::LogError("save cipher check not written: {0}", done.error.why);
+      pendingCheck_.clear();
+    }
+  }
 }
 
 // A failing write is told once, not at every second: one log line and one notice when it
@@ -242,10 +279,9 @@ void DataManager::noteWrite(bool ok, const StoreError& error, const std::string&
 // The check of the settings this save was written under, kept beside it when it changed.
 void DataManager::keepCipherCheck() {
   std::string check = SaveText::cipherCheck();
-  if (check.empty() || check == cipherCheck_) return;
-  StoreError error;
-  if (SaveManager::Instance().SaveData(checkKey(), check, &error, false)) cipherCheck_ = check;
-  else Logger::LogError("save cipher check not written: {0}", error.why);
+  if (check.empty() || check == cipherCheck_ || check == pendingCheck_) return;
+  pendingCheck_ = check;
+  writer().submit({SaveManager::Instance().folder(), checkKey(), std::move(check), false, {}, {}, false});
 }
 
 int64_t DataManager::serverTime() const { return GameClock::instance().serverTime; }

@@ -28,8 +28,13 @@
 
 namespace qy {
 
+class SaveWriter;
+
 class DataManager : public Singleton<DataManager> {
  public:
+  // Writes what was handed to the writer before going.
+  ~DataManager() override;
+
   std::string token;  // account name used with the game server; the device id after login
   int32_t platform = 1;
   GameInfo gameInfo;
@@ -47,8 +52,14 @@ class DataManager : public Singleton<DataManager> {
   void afterLoad();
   // Installs the player of a cloud save text; false (current player kept) when it is not one.
   bool loadFromCloud(std::string_view json);
-  // Writes the current player under the save key; false when nothing was written (logged).
+  // Makes the current player's save and hands it to the writer thread, which enciphers and
+  // stores it (the newest save wins over one still waiting). False when nothing was handed
+  // over: saving is held this run, or the cipher settings cannot be used. How the write went is
+  // told at a later save (or by finishSaves): a failing write once, and working again once.
   bool save();
+  // Waits until every save handed over is written and tells how they went; true when the last
+  // write worked (or none failed). Run at quit, so a pending save is not lost.
+  bool finishSaves();
   // The save text of the current player; empty when the cipher settings are unusable.
   std::string getSaveContent() const;
 
@@ -76,7 +87,7 @@ class DataManager : public Singleton<DataManager> {
 
  private:
   friend class Singleton<DataManager>;
-  DataManager() = default;
+  DataManager();
   // Applies a decoded text onto the current player; false when it is not a record.
   bool applySaveText(std::string_view text, const char* what);
   // True when the save beside us was written under other cipher settings than ours.
@@ -86,6 +97,12 @@ class DataManager : public Singleton<DataManager> {
   void tellAtFirstSave(std::string notice);
   void noteWrite(bool ok, const StoreError& error, const std::string& reason);
   void keepCipherCheck();
+  SaveWriter& writer();
+  // Reads what became of the writes handed over (on the main thread).
+  void takeWrites();
+
+  std::unique_ptr<SaveWriter> writer_;
+  std::string pendingCheck_;  // a cipher check handed to the writer
 
   bool savesHeld_ = false;
   std::string holdNotice_;  // shown once, at the first save asked for

@@ -53,19 +53,23 @@ std::string SaveText::encode(const DBPlayer& record) {
   return Crypto::aesEncode(record.toJson(), key, iv);
 }
 
-std::string SaveText::encode(const PlyPlayer& player) {
-  std::string key = aesKey();
-  std::string iv = aesIv();
-  if (!usable(key, iv)) return {};
+void SaveText::appendJson(const PlyPlayer& player, std::string& out) {
   // Kept between saves: a late-game record is about 80 kilobytes of JSON made from over a
   // thousand small texts, and allocating them anew on every save costs about as much as
   // printing them.
   static thread_local DBPlayer record;
   static thread_local SaveRecordMemo memo;
-  static thread_local std::string json;
   fillSaveRecord(player, record, &memo);
+  record.appendJson(out);
+}
+
+std::string SaveText::encode(const PlyPlayer& player) {
+  std::string key = aesKey();
+  std::string iv = aesIv();
+  if (!usable(key, iv)) return {};
+  static thread_local std::string json;
   json.clear();
-  record.appendJson(json);
+  appendJson(player, json);
   return Crypto::aesEncode(json, key, iv);
 }
 

@@ -32,6 +32,9 @@ class SaveText {
   // its JSON are made in buffers this thread keeps from one save to the next, so a save
   // allocates only the text it answers.
   static std::string encode(const PlyPlayer& player);
+  // The live player's record as compact JSON appended to `out`, through the same kept buffers:
+  // the part of a save that reads the player, before the cipher.
+  static void appendJson(const PlyPlayer& player, std::string& out);
   // The record, or none with `why` saying which step failed: not Base64 or not whole cipher
   // blocks, not UTF-8 JSON, not an object, none of the record's keys. `repaired` counts the
   // fields that took their defaults and the list elements skipped (DBPlayer::fromJson).

@@ -77,7 +77,11 @@ class TickTest : public ::testing::Test {
     }
     return done();
   }
-  bool saveStored() const { return std::filesystem::exists(dir.file(GameConst::SavePath)); }
+  // Saves are written on their own thread; what was handed over is written first.
+  bool saveStored() const {
+    DataManager::Instance().finishSaves();
+    return std::filesystem::exists(dir.file(GameConst::SavePath));
+  }
   PlyPlayer& player() { return *DataManager::Instance().player; }
 
   test::TempDir dir;

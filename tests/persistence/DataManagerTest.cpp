@@ -4,6 +4,7 @@
 // on.
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RichPlayer.h"
@@ -85,7 +87,10 @@ class LocalSave : public ::testing::Test {
     log::setCapture(true);
     log::clearCaptured();
     savedNoticeHook = GameHooks::showNotice;
-    GameHooks::showNotice = [this](const std::string& text) { notices.push_back(text); };
+    GameHooks::showNotice = [this](const std::string& text) {
+      EXPECT_EQ(std::this_thread::get_id(), mainThread) << "a notice off the main thread";
+      notices.push_back(text);
+    };
   }
   void TearDown() override {
     GameHooks::showNotice = savedNoticeHook;
@@ -94,6 +99,8 @@ class LocalSave : public ::testing::Test {
     Settings::instance().reset();
   }
 
+  // A save handed to the writer and written.
+  static bool saveNow(DataManager& dm) { return dm.save() && dm.finishSaves(); }
   DataManager& start() {
     DataManager::Release();
     DataManager::Instance().Init();
@@ -118,6 +125,7 @@ class LocalSave : public ::testing::Test {
   test::TempDir dir;
   std::vector<std::string> notices;
   std::function<void(const std::string&)> savedNoticeHook;
+  std::thread::id mainThread = std::this_thread::get_id();
 };
 
 std::map<std::string, std::string> snapshot(const std::string& folder) {
@@ -127,7 +135,7 @@ std::map<std::string, std::string> snapshot(const std::string& folder) {
 TEST_F(LocalSave, TheStoredTextIsBase64OfAesCbcWithZeroPaddingOverTheCompactJson) {
   DataManager& dm = start();
   dm.player = test::makeRichPlayer();
-  ASSERT_TRUE(dm.save());
+  ASSERT_TRUE(saveNow(dm));
   auto text = stored();
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, dm.getSaveContent());
@@ -165,7 +173,7 @@ TEST_F(LocalSave, ASaveAndALoadGiveTheSamePlayer) {
     dm.player = c.make();
     dm.afterLoad();
     std::string before = withoutSaveTime(dm.player->saveToData());
-    ASSERT_TRUE(dm.save());
+    ASSERT_TRUE(saveNow(dm));
     DataManager& again = start();
     EXPECT_EQ(withoutSaveTime(again.player->saveToData()), before);
     EXPECT_EQ(again.player->last_save_time, 1766400000);
@@ -237,8 +245,8 @@ TEST_F(LocalSave, ADamagedSaveIsKeptAsideAndTheGamePlaysOnFromAFreshPlayer) {
     EXPECT_EQ(readFile(aside[0]), c.text);
 
     dm.player->level = 3;
-    ASSERT_TRUE(dm.save());
-    ASSERT_TRUE(dm.save());
+    ASSERT_TRUE(saveNow(dm));
+    ASSERT_TRUE(saveNow(dm));
     EXPECT_EQ(readFile(aside[0]), c.text);
     EXPECT_EQ(start().player->level, 3);
   }
@@ -248,9 +256,9 @@ TEST_F(LocalSave, ADamagedSaveIsKeptAsideAndTheGamePlaysOnFromAFreshPlayer) {
 TEST_F(LocalSave, TheStoresPreviousGoodCopyIsTriedBeforeStartingFresh) {
   DataManager& dm = start();
   dm.player->level = 5;
-  ASSERT_TRUE(dm.save());
+  ASSERT_TRUE(saveNow(dm));
   dm.player->level = 6;
-  ASSERT_TRUE(dm.save());
+  ASSERT_TRUE(saveNow(dm));
   // The current file is damaged on the disk.
   std::string current = stored().value();
   std::string damaged = current.substr(0, current.size() / 2) + "!!";
@@ -264,7 +272,7 @@ TEST_F(LocalSave, TheStoresPreviousGoodCopyIsTriedBeforeStartingFresh) {
   EXPECT_EQ(aside.begin()->second, damaged);
 
   // Both copies damaged: both are kept, and the game starts fresh.
-  ASSERT_TRUE(DataManager::Instance().save());  // level 5 again as the current copy
+  ASSERT_TRUE(saveNow(DataManager::Instance()));  // level 5 again as the current copy
   { std::ofstream(dir.file(kSaveKey), std::ios::binary | std::ios::trunc) << "x1"; }
   { std::ofstream(dir.file(std::string(kSaveKey) + ".prev"), std::ios::binary | std::ios::trunc) << "x2"; }
   DataManager& fresh = start();
@@ -273,9 +281,9 @@ TEST_F(LocalSave, TheStoresPreviousGoodCopyIsTriedBeforeStartingFresh) {
   for (auto& [name, text] : keptAside()) texts.push_back(text);
   std::sort(texts.begin(), texts.end());
   EXPECT_EQ(texts, (std::vector<std::string>{damaged, "x1", "x2"}));
-  ASSERT_TRUE(fresh.save());
-  ASSERT_TRUE(fresh.save());
-  ASSERT_TRUE(fresh.save());
+  ASSERT_TRUE(saveNow(fresh));
+  ASSERT_TRUE(saveNow(fresh));
+  ASSERT_TRUE(saveNow(fresh));
   EXPECT_EQ(keptAside().size(), 3u);
 }
 
@@ -283,8 +291,8 @@ TEST_F(LocalSave, APreviousCopyWithoutACurrentOneIsLoaded) {
   // Left behind when a run moved an unreadable save aside and ended before its next save.
   DataManager& dm = start();
   dm.player->level = 12;
-  ASSERT_TRUE(dm.save());
-  ASSERT_TRUE(dm.save());
+  ASSERT_TRUE(saveNow(dm));
+  ASSERT_TRUE(saveNow(dm));
   ASSERT_TRUE(SaveManager::Instance().MoveAside(kSaveKey));
   ASSERT_FALSE(stored());
   log::clearCaptured();
@@ -352,9 +360,9 @@ TEST_F(LocalSave, SwitchesAndTheAdvertProviderDraw) {
 TEST_F(LocalSave, AnUnusableKeySettingWritesNothing) {
   DataManager& dm = start();
   dm.player->level = 4;
-  ASSERT_TRUE(dm.save());
+  ASSERT_TRUE(saveNow(dm));
   Settings::instance().set("game_url_key1", "short");
-  EXPECT_FALSE(dm.save());
+  EXPECT_FALSE(saveNow(dm));
   Settings::instance().reset();
   EXPECT_EQ(start().player->level, 4);
 }
@@ -419,9 +427,9 @@ TEST_F(LocalSave, AStoreThatCannotBeReadIsLeftAsItIsForTheWholeRun) {
     Device::setDataDir(caseDir.path());
     DataManager& first = start();
     first.player->level = 9;
-    ASSERT_TRUE(first.save());
+    ASSERT_TRUE(saveNow(first));
     first.player->level = 10;
-    ASSERT_TRUE(first.save());
+    ASSERT_TRUE(saveNow(first));
     DataManager::Release();
     c.breakIt(caseDir.path());
     if (c.unprivileged) test::handToUnprivileged(caseDir.path());
@@ -434,8 +442,8 @@ TEST_F(LocalSave, AStoreThatCannotBeReadIsLeftAsItIsForTheWholeRun) {
       EXPECT_EQ(dm.player->level, c.level);
       EXPECT_NE(log::captured().find("nothing is saved this run"), std::string::npos) << log::captured();
       dm.player->level = 11;
-      EXPECT_FALSE(dm.save());
-      EXPECT_FALSE(dm.save());
+      EXPECT_FALSE(saveNow(dm));
+      EXPECT_FALSE(saveNow(dm));
       ASSERT_EQ(notices.size(), 1u);
       EXPECT_NE(notices[0].find(c.reason), std::string::npos) << notices[0];
       EXPECT_NE(notices[0].find("本次游戏不会保存"), std::string::npos) << notices[0];
@@ -452,9 +460,9 @@ TEST_F(LocalSave, AStoreThatCannotBeReadIsLeftAsItIsForTheWholeRun) {
 TEST_F(LocalSave, AnEncryptedEmptyRecordIsNotASave) {
   DataManager& dm = start();
   dm.player->level = 5;
-  ASSERT_TRUE(dm.save());
+  ASSERT_TRUE(saveNow(dm));
   dm.player->level = 6;
-  ASSERT_TRUE(dm.save());
+  ASSERT_TRUE(saveNow(dm));
   const std::string empty = Crypto::aesEncode("{}", kKeyText, kIvText);
   { std::ofstream(dir.file(kSaveKey), std::ios::binary | std::ios::trunc) << empty; }
 
@@ -465,8 +473,8 @@ TEST_F(LocalSave, AnEncryptedEmptyRecordIsNotASave) {
   auto aside = keptAside();
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(aside.begin()->second, empty);
-  ASSERT_TRUE(again.save());
-  ASSERT_TRUE(again.save());
+  ASSERT_TRUE(saveNow(again));
+  ASSERT_TRUE(saveNow(again));
   EXPECT_EQ(keptAside().begin()->second, empty);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find("上一份存档"), std::string::npos) << notices[0];
@@ -496,8 +504,8 @@ TEST_F(LocalSave, AValueOfTheWrongKindLoadsTheRestAndKeepsTheOriginalAside) {
   auto aside = keptAside();
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(aside.begin()->second, text);
-  ASSERT_TRUE(again.save());
-  ASSERT_TRUE(again.save());
+  ASSERT_TRUE(saveNow(again));
+  ASSERT_TRUE(saveNow(again));
   EXPECT_EQ(keptAside(), aside);
 }
 
@@ -507,7 +515,7 @@ TEST_F(LocalSave, FailingWritesAreToldOnceAndAgainWhenSavingWorks) {
   namespace fs = std::filesystem;
   DataManager& dm = start();
   dm.player->level = 3;
-  ASSERT_TRUE(dm.save());
+  ASSERT_TRUE(saveNow(dm));
   const std::string good = stored().value();
   const std::string fresh = dir.file(std::string(kSaveKey) + ".new");
   auto countLogged = [](const std::string& what) {
@@ -520,15 +528,15 @@ TEST_F(LocalSave, FailingWritesAreToldOnceAndAgainWhenSavingWorks) {
   log::clearCaptured();
   notices.clear();
   dm.player->level = 4;
-  for (int i = 0; i < 5; ++i) EXPECT_FALSE(dm.save());
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(saveNow(dm));
   EXPECT_EQ(stored().value(), good);
   EXPECT_EQ(countLogged("save not written"), 1u) << log::captured();
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find("存档失败"), std::string::npos) << notices[0];
 
   fs::remove(fresh);
-  EXPECT_TRUE(dm.save());
-  EXPECT_TRUE(dm.save());
+  EXPECT_TRUE(saveNow(dm));
+  EXPECT_TRUE(saveNow(dm));
   ASSERT_EQ(notices.size(), 2u);
   EXPECT_EQ(notices[1], "存档已恢复正常");
   EXPECT_EQ(countLogged("save written again"), 1u) << log::captured();
@@ -536,11 +544,63 @@ TEST_F(LocalSave, FailingWritesAreToldOnceAndAgainWhenSavingWorks) {
   // A full disk, as the kernel's always-full device reports it.
   if (fs::exists("/dev/full")) {
     fs::create_symlink("/dev/full", fresh);
-    EXPECT_FALSE(dm.save());
+    EXPECT_FALSE(saveNow(dm));
     ASSERT_EQ(notices.size(), 3u);
     EXPECT_NE(notices[2].find("磁盘空间不足"), std::string::npos) << notices[2];
-    EXPECT_TRUE(dm.save());  // the store removed the blocked new file
+    EXPECT_TRUE(saveNow(dm));  // the store removed the blocked new file
     EXPECT_EQ(start().player->level, 4);
+  }
+}
+
+// Saves are written by one thread in the order handed over, a waiting one replaced by a newer:
+// after a burst the store holds the newest, and a save still in flight when the data manager
+// goes (the game quits) is written.
+TEST_F(LocalSave, TheNewestSaveWinsAndAPendingOneIsWrittenAtTheEnd) {
+  DataManager& dm = start();
+  for (int level = 1; level <= 60; ++level) {
+    dm.player->level = level;
+    ASSERT_TRUE(dm.save());
+  }
+  ASSERT_TRUE(dm.finishSaves());
+  EXPECT_EQ(DBPlayer::fromJson(*Crypto::aesDecode(stored().value(), kKeyText, kIvText))->level, 60);
+
+  dm.player->level = 61;
+  ASSERT_TRUE(dm.save());
+  DataManager::Release();  // no wait: going away writes what was handed over
+  EXPECT_EQ(start().player->level, 61);
+}
+
+// The writer thread keeps the store's crash safety: a process killed at any moment of a run
+// of saves leaves a save that loads, and never a torn one.
+TEST_F(LocalSave, AGameKilledWhileSavingLeavesASaveThatLoads) {
+  DataManager& dm = start();
+  dm.player = test::makeRichPlayer();
+  dm.afterLoad();
+  ASSERT_TRUE(saveNow(dm));
+  DataManager::Release();
+  std::mt19937 rng(99);
+  for (int round = 0; round < 60; ++round) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      DataManager& child = DataManager::Instance();
+      child.Init();
+      for (int32_t n = 1;; ++n) {
+        child.player->level = n;
+        child.save();
+        usleep(200);
+      }
+    }
+    usleep(std::uniform_int_distribution<int>(1000, 20000)(rng));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    log::clearCaptured();
+    DataManager& again = start();
+    ASSERT_EQ(log::captured().find("cannot be read"), std::string::npos) << "round " << round << ": " << log::captured();
+    ASSERT_EQ(again.player->item_array.size(), 400u) << "round " << round;
+    DataManager::Release();
   }
 }
 
