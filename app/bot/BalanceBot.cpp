@@ -157,16 +157,40 @@ class Player {
       spendChips();
     }
     buyUpgrades();
+    if (++sideTimer_ >= kSideFightSeconds) {
+      sideTimer_ = 0;
+      sideFight();
+    }
+    keepTravelling();
   }
 
-  // Before the game closes: trips for the time away, with half the coin held.
+  // Before the game closes: trips for the time away, with half the coin held; the trips of
+  // the session not yet begun are taken back first.
   void leave(int awaySeconds) {
+    PlyPlayer& pl = p();
+    const std::int32_t id = pl.getLevelGroup();
+    if (const PlyTravel* running = pl.travel_array.get(id); running && running->state == 1) {
+      const BigInteger before = pl.coin;
+      pl.endTravel(id);
+      spent -= pl.coin - before;
+    }
+    travel(std::min(awaySeconds, IdleConst::OfflineCap));
+  }
+
+  // Seconds of this session still to play, told by the run.
+  int sessionLeft = 0;
+
+ private:
+  static constexpr int kSideFightSeconds = 120;
+
+  // Trips of the realm's travel for `seconds`, with half the coin held.
+  void travel(int seconds) {
     PlyPlayer& pl = p();
     const std::int32_t id = pl.getLevelGroup();
     const MstTravel* t = mm().getTravel(id);
     if (!t || t->time <= 0 || t->cost_coin <= 0) return;
     if (const PlyTravel* running = pl.travel_array.get(id); running && running->state == 1) return;
-    const int wanted = std::min(awaySeconds, IdleConst::OfflineCap) / t->time + 1;
+    const int wanted = seconds / t->time + 1;
     const BigInteger affordable = pl.coin / 2 / t->cost_coin;
     const int trips = static_cast<int>(std::min<std::int64_t>(wanted, affordable.toInt64()));
     const BigInteger before = pl.coin;
@@ -174,7 +198,85 @@ class Player {
     spent += before - pl.coin;
   }
 
- private:
+  // The hero travels through the session too (a new realm opens a new travel).
+  void keepTravelling() {
+    if (sessionLeft > 60) travel(sessionLeft);
+  }
+
+  // One fight away from the normal map every two minutes, in turn: the next tower floor, the
+  // next equipment tier, the best open difficulty of each challenge line with wins left
+  // today. A fight lost is tried again only once the battle point has grown.
+  void sideFight() {
+    if (!BattleModule::HasInstance() || BattleModule::Instance().choose_map_type != 1) return;
+    PlyPlayer& pl = p();
+    MasterManager& m = mm();
+    const BigInteger& bp = pl.battle_point;
+    // What the last fight left: a fight that changed nothing was lost at this battle point.
+    if (lastFight_) {
+      if (lastFightWon_()) {
+        ++report_.purchases[lastFight_];
+      } else {
+        lostAt_[lastFightKey_] = bp;
+      }
+      lastFight_ = nullptr;
+    }
+    auto lostHere = [&](const std::string& key) {
+      auto it = lostAt_.find(key);
+      return it != lostAt_.end() && it->second >= bp;
+    };
+    const MstMap* passed = m.getMap(pl.pass_max_map_id);
+    const std::int32_t passedIndex = (passed ? passed->total_level : 0) + pl.pass_max_map_level;
+    std::vector<std::function<bool()>> tries;
+    tries.push_back([&] {
+      const std::string key = "tower" + std::to_string(pl.tower_level + 1);
+      if (!m.getTower(pl.tower_level + 1) || lostHere(key)) return false;
+      const std::int32_t was = pl.tower_level;
+      if (!pl.startTower()) return false;
+      lastFight_ = "tower floor", lastFightKey_ = key;
+      lastFightWon_ = [this, was] { return p().tower_level > was; };
+      return true;
+    });
+    tries.push_back([&] {
+      const std::string key = "tier" + std::to_string(pl.equip_level);
+      const MstEquipLevel* tier = m.getEquipLevel(pl.equip_level);
+      if (!tier || pl.pass_max_map_id < tier->need_max_map_id || lostHere(key)) return false;
+      const std::int32_t was = pl.equip_level;
+      if (!pl.challengeEquipLevel()) return false;
+      lastFight_ = "equipment tier", lastFightKey_ = key;
+      lastFightWon_ = [this, was] { return p().equip_level > was; };
+      return true;
+    });
+    tries.push_back([&] {
+      std::map<std::int32_t, const MstChallenge*> best;  // line -> best open difficulty
+      for (const MstChallenge& c : m.MstChallengeDict) {
+        const PlyChallenge* done = pl.challenge_array.get(c.id);
+        if (c.need_map_level > passedIndex || (done && done->count >= c.limit_count)) continue;
+        if (lostHere("challenge" + std::to_string(c.id))) continue;
+        if (!best[c.challenge_id] || c.level > best[c.challenge_id]->level) best[c.challenge_id] = &c;
+      }
+      for (auto& [line, c] : best) {
+        if (!c || !pl.startChallenge(c->id)) continue;
+        const std::int32_t id = c->id;
+        const PlyChallenge* entry = pl.challenge_array.get(id);
+        const std::int32_t was = entry ? entry->count : 0;
+        lastFight_ = "challenge win", lastFightKey_ = "challenge" + std::to_string(id);
+        lastFightWon_ = [this, id, was] {
+          const PlyChallenge* e = p().challenge_array.get(id);
+          return e && e->count > was;
+        };
+        return true;
+      }
+      return false;
+    });
+    for (std::size_t k = 0; k < tries.size(); ++k) {
+      const std::size_t at = (sideTurn_ + k) % tries.size();
+      if (tries[at]()) {
+        sideTurn_ = at + 1;
+        return;
+      }
+    }
+  }
+
   void claim() {
     PlyPlayer& pl = p();
     if (pl.sign_reward_flag == 0) pl.signReward();
@@ -376,6 +478,12 @@ class Player {
 
   BotReport& report_;
   std::vector<BigInteger> needSums_;
+  int sideTimer_ = 0;
+  std::size_t sideTurn_ = 0;
+  const char* lastFight_ = nullptr;
+  std::string lastFightKey_;
+  std::function<bool()> lastFightWon_;
+  std::map<std::string, BigInteger> lostAt_;
   int chipTimer_ = 0;
   std::int32_t talentTriedAt_ = -1;
 };
@@ -452,6 +560,7 @@ BotReport runBalanceBot(const BotOptions& o) {
       report.framesRun += o.fps;
       g_deviceNow = start + s;
       const BigInteger boxBefore = bot.boxCoin;
+      bot.sessionLeft = length - s;
       bot.act();
       if (s == 1 && n > 0) {
         // The treasure box fills with the time away (its clock runs on the game clock, without
@@ -553,7 +662,7 @@ std::string formatBotReport(const BotReport& r) {
     out << "| " << when(mark) << " | " << at->level << " | " << at->realm << " | " << CommonUtil::FormatNumber(at->coin)
         << " | " << CommonUtil::FormatNumber(at->battlePoint) << " | " << at->mapId << "-" << at->mapLevel << " |\n";
   }
-  out << "\nUpgrades bought:";
+  out << "\nUpgrades bought and fights won:";
   const char* sep = " ";
   for (auto& [line, count] : r.purchases) {
     out << sep << line << " " << count;
