@@ -103,13 +103,18 @@ bool contains(IRect outer, IRect inner) {
 
 // The output pixels a command can touch, within its clip and the output. A fill or a copy
 // that is neither turned nor flipped covers exactly its rectangle cut to whole pixels, as SDL
-// cuts it (position and size each truncated); for the others, the bounds of the rectangle
-// turned about its centre or of the vertices, two pixels wider for SDL's rounding.
+// cuts it (position and size each truncated; a fill at least one pixel wide and high); for the
+// others, the bounds of the rectangle turned about its centre or of the vertices, two pixels
+// wider for SDL's rounding.
 IRect cmdArea(const CmdList& list, size_t i, IRect output) {
   const DrawCmd& d = list.cmds[i];
   IRect r;
   if (d.kind != DrawCmd::Geometry && d.angle == 0.f && d.flip == 0) {
     r = {static_cast<int>(d.dst.x), static_cast<int>(d.dst.y), static_cast<int>(d.dst.w), static_cast<int>(d.dst.h)};
+    if (d.kind == DrawCmd::Fill) {
+      r.w = std::max(r.w, 1);
+      r.h = std::max(r.h, 1);
+    }
   } else {
     float x0, y0, x1, y1;
     if (d.kind == DrawCmd::Geometry) {

@@ -106,6 +106,9 @@ TEST_F(DirtyRegionTest, PartialRedrawsEqualWholeOnesThroughASequenceOfChanges) {
     row->setBorder({6, 6, 6, 6});
   }
   auto* scroll = list->addComponent<ScrollRect>();
+  // Thinner than a pixel: SDL still fills one pixel's width.
+  Node* hairline = box(ui, "Hairline", {-500.f, -800.f}, {1.2f, 200.f});
+  hairline->addComponent<Image>()->setColor({255, 0, 0, 255});
   drawBoth();
   ASSERT_EQ(differences(), "");
 
@@ -140,6 +143,7 @@ TEST_F(DirtyRegionTest, PartialRedrawsEqualWholeOnesThroughASequenceOfChanges) {
        true},
       {"monsters move under the popup", [&] { for (Node* m : monsters) m->rect().anchoredPosition.x -= 0.29f; }, true},
       {"the popup closes", [&] { popup->setActive(false); }, true},
+      {"a hairline goes", [&] { hairline->setActive(false); }, true},
       {"the panel moves across the map", [&] { panel->rect().anchoredPosition.y += 41.f; }, true},
       {"the whole background changes", [&] { ui->addComponent<Image>()->setColor({0x1B, 0x3A, 0x3F, 0xFF}); }, false},
   };
