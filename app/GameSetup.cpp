@@ -1,12 +1,20 @@
+#include "battle/BattleModule.h"
+#include "channel/AdvertService.h"
 #include "channel/ChannelManager.h"
 #include "channel/ChannelViews.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "engine/Messenger.h"
+#include "engine/Settings.h"
+#include "engine/Template.h"
 #include "engine/widgets/Widgets.h"
 #include "GameSetup.h"
 #include "game/GameLaunch.h"
 #include "game/GameManager.h"
+#include "game/GameModule.h"
 #include "game/PlayerModule.h"
+#include "masterdata/MasterManager.h"
+#include "persistence/DataManager.h"
 #include "screens/Screens.h"
 #include "ui/UiComponents.h"
 
@@ -33,6 +41,20 @@ void registerGame() {
   ChannelManager::onWatchAdSuccess = [](bool isFree, const std::string& extra, int adType) {
     PlayerModule::Instance().WatchAdSuccess(isFree, extra, adType);
   };
+}
+
+void releaseGame() {
+  Engine::reset();
+  BattleModule::Release();
+  Messenger::Reset();
+  Template::clearCache();
+  GameModule::Release();
+  PlayerModule::Release();
+  DataManager::Release();
+  ChannelManager::Release();
+  MasterManager::Release();
+  AdvertService::instance().reset();
+  Settings::instance().reset();
 }
 
 }  // namespace qy

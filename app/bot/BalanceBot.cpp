@@ -12,19 +12,13 @@
 #include "GameHost.h"
 #include "GameSetup.h"
 #include "ScriptDriver.h"
-#include "channel/AdvertService.h"
-#include "channel/ChannelManager.h"
 #include "core/CommonUtil.h"
 #include "core/GameConst.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
-#include "engine/Messenger.h"
 #include "engine/Settings.h"
-#include "engine/Template.h"
 #include "battle/BattleModule.h"
 #include "game/GameManager.h"
-#include "game/GameModule.h"
-#include "game/PlayerModule.h"
 #include "masterdata/MasterManager.h"
 #include "net/HttpModule.h"
 #include "persistence/DataManager.h"
@@ -94,17 +88,7 @@ bool startGame(GameHost& host, const BotOptions& o, BotAbsence& absence, std::st
 // service goes.
 void stopGame() {
   if (GameManager::HasInstance()) GameManager::Instance().OnApplicationQuit();
-  Engine::reset();
-  BattleModule::Release();
-  Messenger::Reset();
-  Template::clearCache();
-  GameModule::Release();
-  PlayerModule::Release();
-  DataManager::Release();
-  ChannelManager::Release();
-  MasterManager::Release();
-  AdvertService::instance().reset();
-  Settings::instance().reset();
+  releaseGame();
 }
 
 class Player {

@@ -52,16 +52,7 @@ class GameFixture : public ::testing::Test {
     setGameInfo(0);
   }
   void TearDown() override {
-    Engine::reset();
-    Messenger::Reset();
-    Template::clearCache();
-    GameModule::Release();
-    PlayerModule::Release();
-    DataManager::Release();
-    ChannelManager::Release();
-    MasterManager::Release();
-    AdvertService::instance().reset();
-    Settings::instance().reset();
+    releaseGame();
     log::setCapture(false);
     log::clearCaptured();
   }
