@@ -190,9 +190,11 @@ void loadItems(OrderedMap<int32_t, PlyItem>& map, const DBList<DBItem>& list, co
   }
 }
 
+// A piece whose key is already taken (a bag id twice, two worn pieces of one type) is not
+// dropped: the earlier one goes to `displaced`, and the player puts it back in the bag.
 template <class K>
 void loadEquips(OrderedMap<K, PlyEquip>& map, const DBList<DBEquip>& list, const char* name,
-                bool byType) {
+                bool byType, std::vector<PlyEquip>& displaced) {
   if (!list) return;
   map.clear();
   for (size_t i = 0; i < list->size(); ++i) {
@@ -202,6 +204,11 @@ void loadEquips(OrderedMap<K, PlyEquip>& map, const DBList<DBEquip>& list, const
       continue;
     }
     K key = byType ? static_cast<K>(e.type) : static_cast<K>(e.id);
+    if (PlyEquip* taken = map.get(key)) {
+      Logger::LogError("load save: {0}[{1}] has the {2} {3} of an earlier piece; that one goes to the bag", name, i,
+                       byType ? "type" : "id", key);
+      displaced.push_back(std::move(*taken));
+    }
     map.insert_or_assign(key, std::move(e));
   }
 }
@@ -615,8 +622,10 @@ void PlyPlayer::loadFromData(const DBPlayer& d) {
   if (d.medicine_box) medicine_box.LoadFromDB(*d.medicine_box);
 
   loadItems(item_array, d.item_array, "item_array");
-  loadEquips(equip_array, d.equip_array, "equip_array", false);
-  loadEquips(wear_equip_array, d.wear_equip_array, "wear_equip_array", true);
+  std::vector<PlyEquip> displaced;
+  loadEquips(equip_array, d.equip_array, "equip_array", false, displaced);
+  loadEquips(wear_equip_array, d.wear_equip_array, "wear_equip_array", true, displaced);
+  repairEquipIds(std::move(displaced));
   loadById(skill_array, d.skill_array);
   loadById(challenge_array, d.challenge_array);
   loadById(talent_array, d.talent_array);

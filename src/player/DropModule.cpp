@@ -58,13 +58,13 @@ void DropModule::doDrop(PlyPlayer& player, const std::vector<DropConfigElement>&
       if (finalDropArray) (*finalDropArray)[e.model_id] += e.count;
       if (!skipTips) GameHooks::showGainNotice(e.model_id, e.count);
     } else if (e.type == kEquipReward) {
-      if (dropEquip) {
-        dropEquip(player, e.model_id, e.count);
-      } else {
-        Logger::LogError("equipment drop {0} x {1} skipped: no equipment generator installed", e.model_id, e.count);
-      }
+      dropEquip(player, e.model_id, e.count);
     }
   }
+}
+
+void DropModule::dropEquip(PlyPlayer& player, int32_t configId, const BigInteger& count) {
+  player.dropEquip(configId, count);
 }
 
 bool ConsumeModule::preConsume(const PlyPlayer& player, const std::vector<DropConfigElement>& list) {

@@ -2,7 +2,6 @@
 // The reward service and the cost service: every gain and every payment of the player passes
 // through them. They work on lists of reward entries from the master tables.
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/BigInteger.h"
@@ -24,9 +23,8 @@ class DropModule {
   static void doDrop(PlyPlayer& player, const std::vector<DropConfigElement>& list, DropTotals* finalDropArray,
                      bool skipTips);
 
-  // Generates equipment for an equipment-drop config id, `count` times. The equipment rules
-  // install it; until then a type-2 reward is logged and skipped.
-  static inline std::function<void(PlyPlayer&, int32_t configId, const BigInteger& count)> dropEquip;
+  // Generates `count` pieces of an equipment-drop config into the bag (PlyPlayer::dropEquip).
+  static void dropEquip(PlyPlayer& player, int32_t configId, const BigInteger& count);
 };
 
 class ConsumeModule {

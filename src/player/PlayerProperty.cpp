@@ -1,6 +1,7 @@
 // The derived attribute table and the battle point. The sources that feed the table so far:
 // the hero's level (health, attack and armour granted at it), owned artifacts with their gold
-// affixes, the medicine box and the fortunes.
+// affixes, the medicine box, the fortunes and the worn equipment.
+#include <algorithm>
 #include <cmath>
 
 #include "core/CommonUtil.h"
@@ -11,6 +12,24 @@ namespace qy {
 
 namespace {
 constexpr int32_t kFlat = 1;
+// Worn equipment: every affix of every worn piece, by its word's attribute and kind. Each
+// enhancement level adds a tenth of the base affix (rounded up), so every level bought shows.
+void addWornEquip(const PlyPlayer& p, OrderedMap<int32_t, BigInteger>& flat, OrderedMap<int32_t, BigInteger>& rate) {
+  auto& mm = MasterManager::Instance();
+  auto add = [&](int32_t wordId, int64_t value) {
+    const MstEquipWord* word = mm.getEquipWord(wordId);
+    if (!word || value == 0) return;
+    PlyPlayer::addPropertyToVal(word->property_type, word->property_id, BigInteger(value), flat, rate);
+  };
+  for (const auto& [type, e] : p.wear_equip_array) {
+    const int64_t u = std::max(e.upgrade_level, 0);
+    add(e.base_word_id, e.base_word_value + (e.base_word_value * u + 9) / 10);
+    add(e.extra_word_id_1, e.extra_word_value_1);
+    add(e.extra_word_id_2, e.extra_word_value_2);
+    for (const IdValuePairLong& a : e.advance_property_array) add(a.id, a.value);
+  }
+}
+
 }  // namespace
 
 void PlyPlayer::addPropertyToVal(int32_t type, int32_t id, const BigInteger& amount,
@@ -62,6 +81,8 @@ void PlyPlayer::recalculate(int /*needTips*/) {
     if (!mst) continue;
     addPropertyToVal(mst->property.type, mst->property.id, mst->property.value, flat, rate);
   }
+
+  addWornEquip(*this, flat, rate);
 
   for (int32_t id = BattleProperty::min; id <= BattleProperty::max; ++id) {
     const BigInteger* f = flat.get(id);

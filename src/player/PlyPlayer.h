@@ -388,6 +388,46 @@ class PlyPlayer {
   // after any skill change, before the hero re-reads its weapons.
   void refreshRoleSkills();
 
+  // --- equipment: generated pieces, the bag, wearing, enhancing, washing and selling ---
+  // Ids are `long` values of record_id; the bag holds at most getEquipBagLimit() pieces (worn
+  // pieces do not count). The sell price is paid in enhancement stones.
+  static int32_t getEquipBagLimit() { return 500; }
+  // Generates `count` pieces of an equipment-drop config (empty when it is unknown); stores
+  // nothing but the used ids.
+  std::vector<PlyEquip> randomEquip(int32_t equipConfigId, const BigInteger& count);
+  // Generates, sells the qualities whose sell rule is on and what does not fit the bag, keeps
+  // the rest.
+  void dropEquip(int32_t equipConfigId, const BigInteger& count);
+  int sellEquip(const std::vector<PlyEquip>& equipArray);  // pays for pieces already removed
+  int sellPlayerEquip(const std::vector<int64_t>& equipIdArray);
+  int sellPlayerEquip(int64_t equipId);
+  int sellAllEquipByRule();
+  int32_t getBagRule(int32_t quality) const;
+  int setBagRule(int32_t quality, int32_t isOpen);
+  int32_t getEquipCount() const { return static_cast<int32_t>(equip_array.size()); }
+  OrderedMap<int32_t, int32_t> getEquipCountArray() const;  // type -> bag pieces of it
+  void addEquip(const PlyEquip& equip);
+  PlyEquip* getEquip(int64_t id);  // the bag first, then the worn pieces
+  const PlyEquip* getEquip(int64_t id) const;
+  void removeEquip(int64_t id);
+  bool isEquipInWear(int64_t id) const;
+  void lockEquip(int64_t id, int32_t isLock);
+  int equipWear(int64_t id);
+  int equipTakeOff(int32_t type);
+  int equipUpgrade(int64_t id);
+  int equipUpgradeAll(int64_t id);
+  int equipWash(int64_t id, int32_t pos);  // pos 1-based among the advance affixes
+  // The first name followed by the model name; either part is left out when its table lacks it.
+  static std::string getEquipName(const PlyEquip& equip);
+  // Stones a piece sells for: its base price plus every stone spent enhancing it.
+  static int64_t getEquipSellStones(const PlyEquip& equip);
+  // The item and the count the next enhancement level costs; count 0 when none is left.
+  static IdValuePairLong getEquipUpgradeCost(const PlyEquip& equip);
+  // Makes loaded pieces consistent, losing none: record_id moves past every id in use (so no
+  // new piece can overwrite one held), a bag piece sharing a worn piece's id gets a fresh id,
+  // and `displaced` pieces (whose id or worn type another took) return to the bag.
+  void repairEquipIds(std::vector<PlyEquip> displaced);
+
   // --- save mapping (defined with the save records) ---
   DBPlayer saveToData() const;
   void loadFromData(const DBPlayer& data);
