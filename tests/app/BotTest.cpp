@@ -87,3 +87,39 @@ TEST_F(BotDay, EveryStartLoadsTheLastSaveAndPaysTheTimeAway) {
 
 }  // namespace
 }  // namespace qy
+
+namespace qy {
+namespace {
+
+// The first evening, played twice with the same seed in fresh folders: the same purchases,
+// the same kills and the same samples, so a balance run can be repeated.
+TEST(BotSeed, TheSameSeedPlaysTheSameEvening) {
+  auto evening = [] {
+    std::string tmpl = (std::filesystem::path(botScratchRoot()) / "qingyun-bot-XXXXXX").string();
+    EXPECT_NE(mkdtemp(tmpl.data()), nullptr);
+    BotOptions o;
+    o.days = 0;
+    o.seed = 11;
+    o.fps = 10;
+    o.dataDir = tmpl;
+    BotReport r = runBalanceBot(o);
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
+    return r;
+  };
+  const BotReport a = evening();
+  const BotReport b = evening();
+  ASSERT_TRUE(a.ok && b.ok) << a.error << b.error;
+  EXPECT_EQ(a.purchases, b.purchases);
+  ASSERT_EQ(a.samples.size(), b.samples.size());
+  for (std::size_t i = 0; i < a.samples.size(); ++i) {
+    SCOPED_TRACE(a.samples[i].seconds);
+    EXPECT_EQ(a.samples[i].level, b.samples[i].level);
+    EXPECT_EQ(a.samples[i].coin, b.samples[i].coin);
+    EXPECT_EQ(a.samples[i].battlePoint, b.samples[i].battlePoint);
+    EXPECT_EQ(a.samples[i].mapIndex, b.samples[i].mapIndex);
+  }
+}
+
+}  // namespace
+}  // namespace qy
