@@ -1,11 +1,13 @@
-// The derived attribute table and the battle point. The sources that feed the table so far:
-// the hero's level (health, attack and armour granted at it), owned artifacts with their gold
-// affixes, the medicine box, the fortunes and the worn equipment.
+// The derived attribute table and the battle point. The sources that feed the table: the
+// hero's level (health, attack and armour granted at it), owned artifacts with their gold
+// affixes, the medicine box, the fortunes, the worn equipment and the growth lines
+// (PlayerGrowthProperty.cpp).
 #include <algorithm>
 #include <cmath>
 
 #include "core/CommonUtil.h"
 #include "masterdata/MasterManager.h"
+#include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
 
 namespace qy {
@@ -56,7 +58,9 @@ void PlyPlayer::recalculate(int /*needTips*/) {
     const MstArtifact* mst = mm.getArtifact(art.id);
     if (!mst) continue;
     // Each artifact level adds 1 %, in single precision as the rest of the factor math.
-    const float c = art.level >= 1 ? 1.0f + static_cast<float>(art.level * 100) / 10000.0f : 1.0f;
+    // A saved level past the chip table counts as the table's last level.
+    const int32_t lv = growth::chipLevel(art.level);
+    const float c = lv >= 1 ? 1.0f + static_cast<float>(lv * 100) / 10000.0f : 1.0f;
     auto scaled = [c](int32_t value) {
       const float v = c * static_cast<float>(value);
       return BigInteger(static_cast<int64_t>(std::floor(v)));
@@ -83,6 +87,7 @@ void PlyPlayer::recalculate(int /*needTips*/) {
   }
 
   addWornEquip(*this, flat, rate);
+  addGrowthProperties(flat, rate);
 
   for (int32_t id = BattleProperty::min; id <= BattleProperty::max; ++id) {
     const BigInteger* f = flat.get(id);

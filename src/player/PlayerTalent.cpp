@@ -28,7 +28,8 @@ int32_t PlyPlayer::getMaxTalentPoint() const { return level / 10; }
 
 int32_t PlyPlayer::getRemainTalentPoint() const {
   int32_t learned = 0;
-  for (const auto& [id, t] : talent_array) learned += t.level;
+  // A negative saved level (a damaged save) frees no points.
+  for (const auto& [id, t] : talent_array) learned += t.level > 0 ? t.level : 0;
   const int32_t free = getMaxTalentPoint() - learned;
   return free > 0 ? free : 0;
 }

@@ -246,6 +246,9 @@ class PlyPlayer {
   BigInteger getPropertyValue(int32_t id) const;
   static void addPropertyToVal(int32_t type, int32_t id, const BigInteger& amount, OrderedMap<int32_t, BigInteger>& flatMap,
                                OrderedMap<int32_t, BigInteger>& rateMap);
+  // Adds what talents, skills, ancient gear, the sword, role stars, the worn form and the
+  // role-property levels give to the attribute table being built.
+  void addGrowthProperties(OrderedMap<int32_t, BigInteger>& flat, OrderedMap<int32_t, BigInteger>& rate) const;
   // Sums the special effects of artifacts and spirit talents of one effect type.
   int32_t getArtifactValue(int32_t effectType) const;
   static BigInteger getPropertyBattlePoint(int32_t id, const BigInteger& value);
