@@ -24,6 +24,8 @@ void AudioManager::Init() {
       bgmAudioSource->setClip(kMusicClip);
       bgmAudioSource->setLoop(true);
     }
+    // The theme is streamed: decoded whole it would hold about 20 MB for the whole run.
+    bgmAudioSource->setStream(true);
   }
 }
 

@@ -19,6 +19,10 @@ class AudioSource : public Component {
   bool mute() const { return mute_; }
   void setMute(bool on);
   bool playOnAwake() const { return playOnAwake_; }
+  // A streamed source plays its clip as the one music track, read from the file as it plays
+  // instead of decoded whole into memory (a long theme would take tens of megabytes).
+  bool stream() const { return stream_; }
+  void setStream(bool on) { stream_ = on; }
 
   void play();
   void stop();
@@ -32,7 +36,8 @@ class AudioSource : public Component {
   void onUpdate(float delta) override;
   void onDisable() override;
   void onDestroy() override;
-  // Template keys: "clip", "loop", "volume" (default 1), "mute", "playOnAwake" (default false).
+  // Template keys: "clip", "loop", "volume" (default 1), "mute", "playOnAwake" (default false),
+  // "stream" (default false).
   void load(const TemplateProps& props) override;
 
  private:
@@ -41,6 +46,7 @@ class AudioSource : public Component {
   float volume_ = 1.f;
   bool mute_ = false;
   bool playOnAwake_ = false;
+  bool stream_ = false;
   bool playing_ = false;
   int handle_ = -1;
 };

@@ -84,6 +84,7 @@ TEST_F(AnimatorAudioTest, SourcesPlayLoopAndChangeVolumeOnTheDummyDevice) {
   test::TempDir dir;
   writeWav(dir.file("Audio/click.wav"), 0.05f);
   writeWav(dir.file("Audio/bgm.wav"), 0.5f);
+  writeWav(dir.file("Audio/theme.wav"), 0.5f);
   std::string oldRoot = Resources::root();
   Resources::setRoot(dir.path());
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -99,6 +100,22 @@ TEST_F(AnimatorAudioTest, SourcesPlayLoopAndChangeVolumeOnTheDummyDevice) {
   EXPECT_TRUE(music->isPlaying());
   music->stop();
   EXPECT_FALSE(music->isPlaying());
+
+  // A streamed source plays the music track and decodes no clip into memory.
+  const size_t clipsBefore = Audio::cachedClips();
+  auto* theme = boot->addComponent<AudioSource>();
+  theme->setClip("Audio/theme");
+  theme->setLoop(true);
+  theme->setStream(true);
+  theme->play();
+  EXPECT_TRUE(Audio::musicPlaying());
+  EXPECT_TRUE(theme->isPlaying());
+  theme->setVolume(0.f);
+  EXPECT_TRUE(Audio::musicPlaying());
+  theme->stop();
+  EXPECT_FALSE(Audio::musicPlaying());
+  EXPECT_FALSE(theme->isPlaying());
+  EXPECT_EQ(Audio::cachedClips(), clipsBefore);
 
   // A one-shot clip ends by itself.
   auto* click = boot->addComponent<AudioSource>();
