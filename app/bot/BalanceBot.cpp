@@ -12,12 +12,12 @@
 #include "GameHost.h"
 #include "GameSetup.h"
 #include "ScriptDriver.h"
+#include "battle/BattleModule.h"
 #include "core/CommonUtil.h"
 #include "core/GameConst.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Settings.h"
-#include "battle/BattleModule.h"
 #include "game/GameManager.h"
 #include "masterdata/MasterManager.h"
 #include "net/HttpModule.h"
@@ -32,8 +32,9 @@ namespace {
 // No game server: the run plays offline, on the device clock, as a player without a network
 // does. Nothing listens on this port, so every request fails at once.
 constexpr const char* kNoServer = "http://127.0.0.1:1/";
-// The first start is at 19:00 local time of this day (a Monday in 2027).
-constexpr std::int64_t kFirstDay = 1801094400;
+// The first start is at 19:00 local time on the day of this moment (00:00 UTC, 4 January
+// 2027): a run of up to two months meets no change of summer time in the northern zones.
+constexpr std::int64_t kFirstDay = 1799020800;
 
 std::int64_t g_deviceNow = 0;
 
