@@ -7,6 +7,7 @@
 #include "screens/UILobbyView.h"
 #include "screens/UINoticeView.h"
 #include "screens/UIPlayerView.h"
+#include "screens/growth/GrowthScreens.h"
 
 namespace qy {
 
@@ -29,6 +30,7 @@ void registerScreens() {
   ComponentRegistry::add<UIHistoryRecordView>("UIHistoryRecordView");
   ComponentRegistry::add<UIOfflineView>("UIOfflineView");
   ComponentRegistry::add<UIGmView>("UIGmView");
+  registerGrowthScreens();
 }
 
 }  // namespace qy

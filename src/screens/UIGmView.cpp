@@ -83,8 +83,17 @@ void UIGmView::runTest(int n, PlyPlayer& p) {
     case 8:
       p.onCrossDay();
       break;
-    case 9:
+    case 9: {
+      // What the growth lines are levelled with: every skill's and ancient piece's chips, the
+      // sword's chips and the advancement, star and form materials.
+      auto& mm = MasterManager::Instance();
+      for (const MstSkill& s : mm.MstSkillDict) grant(p, s.id, "1000");
+      for (const MstAncientWeapon& w : mm.MstAncientWeaponDict) grant(p, w.id, "1000");
+      for (const MstAncientCloth& c : mm.MstAncientClothDict) grant(p, c.id, "1000");
+      if (const MstSwordStar* s = mm.getSwordStar(1)) grant(p, s->cost_item_id, "100000");
+      for (int32_t id : {ItemId::SwordAdvance, ItemId::RoleStar, ItemId::RoleForm}) grant(p, id, "100000");
       break;
+    }
     case 10:
       grant(p, kDiamond, "10000");
       break;

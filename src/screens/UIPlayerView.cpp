@@ -70,7 +70,7 @@ void UIPlayerView::onCreate() {
       {"OpenSignBtn", "UISign"},       {"OpenShopBtn", "UIShop"},               {"OpenLotteryBtn", "UILottery"},
       {"OpenAdvertiseBtn", "UIAdvertise"}, {"OpenTapRewardBtn", "UITapReward"}, {"OpenActiveCodeBtn", "UIActiveCode"},
       {"OpenMedicineBtn", "UIMedicine"},   {"OpenDetialPropertyBtn", "UIDetialProperty"},
-      {"OpenHistoryRecordBtn", "UIHistoryRecord"}};
+      {"OpenHistoryRecordBtn", "UIHistoryRecord"}, {"OpenSkillBtn", "UISkill"}, {"OpenTalentBtn", "UITalent"}};
   for (auto& [button, view] : opens) {
     std::string name = view;
     bindClick(r, std::string("ContentRoot/") + button, [name] { openSystemView(name); });

@@ -11,6 +11,7 @@ Canvas: 1080 x 1920, origin at the centre, y up. The lobby splits it into the to
 import json
 import os
 
+import views_growth
 from ui import (GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
                 rect, shifted, view)
 
@@ -217,7 +218,7 @@ def player():
     feats = [("OpenBagBtn", "背包"), ("OpenArtifactBtn", "神器"), ("OpenTaskBtn", "任务"), ("OpenSignBtn", "签到"),
              ("OpenShopBtn", "商店"), ("OpenLotteryBtn", "抽奖"), ("OpenAdvertiseBtn", "福利"), ("OpenActiveCodeBtn", "兑换"),
              ("OpenMedicineBtn", "丹炉"), ("OpenRolePropertyBtn", "修炼"), ("OpenHistoryRecordBtn", "记录"),
-             ("OpenTapRewardBtn", "好评")]
+             ("OpenTapRewardBtn", "好评")] + [(b, cap) for b, cap, _view in views_growth.OPEN_BUTTONS]
     fb = [button(n, -440 + (i % 6) * 176, -(i // 6) * 82, 166, 72, cap, "Images/ui/btn_blue", 30,
                  active=(n != "OpenTapRewardBtn")) for i, (n, cap) in enumerate(feats)]
     kids += shifted(0, top - 1125, fb)
@@ -302,7 +303,7 @@ def offline():
 
 
 GM_LABELS = ["灵石+10万 钻石+1万", "材料与神器碎片", "跳到后期", "重置存档", "装备x10", "修为+100亿", "境界+1000",
-             "模拟跨天", "无", "钻石+1万", "下一张地图", "灵石+100亿", "灵石+10万", "灵石+100万", "灵石+10万",
+             "模拟跨天", "功法与养成材料", "钻石+1万", "下一张地图", "灵石+100亿", "灵石+10万", "灵石+100万", "灵石+10万",
              "灵石+100万", "灵石+1000万", "灵石+1亿", "钻石+1000"]
 
 
@@ -335,8 +336,8 @@ PENDING = [
     ("UIMountain", "历练", True), ("UITravel", "云游", True), ("UIWar", "争斗", True),
     ("UIBag", "背包", False), ("UIEquip", "装备", False), ("UIEquipLevel", "装备强化", False),
     ("UIAncientEquip", "古宝", False), ("UIAncientWeapon", "古宝·兵器", False), ("UIAncientCloth", "古宝·法衣", False),
-    ("UITalent", "天赋", False), ("UIRoleTalent", "气运", False), ("UIRoleTalentList", "气运一览", False),
-    ("UIRoleTalentDetial", "气运详情", False), ("UISpiritTalent", "灵根", False), ("UISkill", "功法", False),
+    ("UIRoleTalent", "气运", False), ("UIRoleTalentList", "气运一览", False),
+    ("UIRoleTalentDetial", "气运详情", False), ("UISpiritTalent", "灵根", False),
     ("UIArtifact", "神器", False), ("UISwordStar", "飞剑升星", False), ("UISwordAdvance", "飞剑进阶", False),
     ("UIRoleStar", "角色升星", False), ("UIRoleForm", "形态", False), ("UIMap", "地图", False),
     ("UIChallenge", "挑战", False), ("UITower", "镇妖塔", False), ("UIMapReward", "地图奖励", False),
@@ -374,6 +375,7 @@ def main():
         "UIDetialProperty": detail_property(), "UIHistoryRecord": history_record(),
         "UIOffline": offline(), "UIGm": gm(), "UIAdvertVideo": advert_video(),
     }
+    files.update(views_growth.templates())
     for name, title, main_tab in PENDING:
         files[name] = pending(name, title, main_tab)
     for path, tree in files.items():

@@ -1,0 +1,40 @@
+#include "screens/growth/GrowthScreens.h"
+
+#include <algorithm>
+
+#include "engine/Component.h"
+#include "masterdata/MasterManager.h"
+#include "player/GrowthSteps.h"
+#include "player/PlyPlayer.h"
+#include "screens/growth/UISkillView.h"
+#include "screens/growth/UITalentView.h"
+
+namespace qy {
+
+void registerGrowthScreens() {
+  ComponentRegistry::add<UISkillView>("UISkillView");
+  ComponentRegistry::add<UITalentView>("UITalentView");
+}
+
+ChipStep chipStep(const PlyPlayer& p, int32_t pieceId, int32_t savedLevel) {
+  ChipStep s;
+  s.level = growth::chipLevel(savedLevel);
+  s.owned = p.getItemCount(pieceId);
+  if (s.owned < 0) s.owned = BigInteger(0);
+  if (const MstChipUpgrade* next = MasterManager::Instance().getChipUpgrade(s.level + 1)) {
+    s.need = std::max(next->need_chip_count, 0);
+  }
+  return s;
+}
+
+std::string ChipStep::chipText() const {
+  if (maxed()) return "已达最大等级";
+  return owned.toString() + "/" + std::to_string(need);
+}
+
+float ChipStep::progress() const {
+  if (maxed()) return 1.0f;
+  return std::clamp(owned.toFloat() / static_cast<float>(need), 0.0f, 1.0f);
+}
+
+}  // namespace qy

@@ -1,0 +1,179 @@
+// The growth screens in the whole game: reached from the character screen's buttons, the skill
+// screen's balls, details and chip levelling, the talent tree's points, floors and reset.
+#include <sstream>
+
+#include "GameFixture.h"
+#include "core/CommonUtil.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
+#include "player/GrowthSteps.h"
+#include "screens/growth/UISkillView.h"
+#include "screens/growth/UITalentView.h"
+
+namespace qy {
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+class GrowthScreensTest : public test::GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    bootToLobby();
+    run("expect-open UIPlayer\n");
+  }
+  std::string skillText(const std::string& path) { return textOf("UISkill", "ContentRoot/" + path); }
+  std::string talentText(const std::string& path) { return textOf("UITalent", "ContentRoot/" + path); }
+  void setChips(int32_t id, const BigInteger& count) {
+    player().item_array.insert_or_assign(id, PlyItem::Create(id, count));
+  }
+  int32_t skillLevel(int32_t id) {
+    const PlySkill* s = player().skill_array.get(id);
+    return s ? s->level : 0;
+  }
+};
+
+TEST_F(GrowthScreensTest, TheCharacterScreenOpensEachGrowthScreenAndEveryButtonOfItWorks) {
+  const std::vector<std::string> lobby = lines(run("print-buttons UIPlayer\n"));
+  for (const auto& [button, viewName] : {std::pair{"OpenSkillBtn", "UISkill"}, std::pair{"OpenTalentBtn", "UITalent"}}) {
+    SCOPED_TRACE(viewName);
+    const std::string path = std::string("ContentRoot/") + button;
+    ASSERT_NE(std::find(lobby.begin(), lobby.end(), path), lobby.end());
+    run("click UIPlayer " + path + "\nframes 2\nexpect-open " + viewName + "\n");
+    std::vector<std::string> buttons = lines(run(std::string("print-buttons ") + viewName + "\n"));
+    ASSERT_GT(buttons.size(), 5u);
+    for (const std::string& b : buttons) {
+      if (b.ends_with("MaskBtn") || b.ends_with("CloseBtn")) continue;
+      if (!activeOf(viewName, b)) continue;  // a button an earlier press hid
+      run(std::string("click ") + viewName + " " + b + "\nframes 1\n");
+      ASSERT_NE(view<UIBaseView>(viewName), nullptr) << b << " closed the screen";
+    }
+    run(std::string("click ") + viewName + " ContentRoot/CloseBtn\nframes 2\nexpect-closed " + viewName + "\n");
+  }
+}
+
+TEST_F(GrowthScreensTest, SkillScreenShowsTheBallsFirstSkillAndLevelsItWithChips) {
+  auto& mm = MasterManager::Instance();
+  player().skill_array.erase(301001);
+  player().skill_array.erase(301002);
+  player().level = 150;  // attack enough for a few percent to show
+  player().recalculate(0);
+  setChips(301001, BigInteger(0));
+  run("open UISkill\nframes 2\n");
+  UISkillView& screen = *view<UISkillView>("UISkill");
+  // A skill not owned shows level 0, its first level's bonus and what the first level needs.
+  EXPECT_EQ(screen.choose_id, 301001);
+  EXPECT_EQ(skillText("Name"), mm.getSkill(301001)->name);
+  EXPECT_EQ(skillText("Level"), "等级0");
+  EXPECT_EQ(skillText("NormalRate"), "+" + CommonUtil::FormatNumberPercent(BigInteger(mm.getSkill(301001)->normal_rate), 2));
+  EXPECT_EQ(skillText("ChipCount"), "0/" + std::to_string(mm.getChipUpgrade(1)->need_chip_count));
+  for (auto& c : screen.cells) EXPECT_EQ(mm.getSkill(c->id)->group, 1);
+
+  // Short of chips: nothing changes and no notice.
+  run("click UISkill ContentRoot/UpgradeBtn\nframes 1\n");
+  EXPECT_EQ(skillLevel(301001), 0);
+
+  // Chips for two levels and a part of the third: two levels, the rest kept, the total shown.
+  const int32_t two = mm.getChipUpgrade(1)->need_chip_count + mm.getChipUpgrade(2)->need_chip_count;
+  setChips(301001, BigInteger(two + 1));
+  const BigInteger attack = player().getPropertyValue(1);
+  run("click UISkill ContentRoot/UpgradeBtn\nframes 1\n");
+  EXPECT_EQ(skillLevel(301001), 2);
+  EXPECT_EQ(player().getItemCount(301001), 1);
+  EXPECT_EQ(skillText("Level"), "等级2");
+  EXPECT_EQ(skillText("ChipCount"), "1/" + std::to_string(mm.getChipUpgrade(3)->need_chip_count));
+  EXPECT_GT(player().getPropertyValue(1), attack);
+  int64_t total = 0;
+  for (const auto& [id, s] : player().skill_array) total += growth::skillRate(*mm.getSkill(id), s.level);
+  EXPECT_EQ(skillText("TotalRate"), "总效果：攻击 +" + CommonUtil::FormatNumberPercent(BigInteger(total), 2));
+
+  // Another ball replaces the list and the chosen skill.
+  run("click UISkill ContentRoot/ChooseBallBtn2\nframes 1\n");
+  EXPECT_EQ(screen.choose_id, 301002);
+  for (auto& c : screen.cells) EXPECT_EQ(mm.getSkill(c->id)->group, 2);
+}
+
+TEST_F(GrowthScreensTest, SkillScreenShowsADamagedSaveAsItsLastValidStepAndSellsNothing) {
+  auto& mm = MasterManager::Instance();
+  const int32_t last = static_cast<int32_t>(mm.MstChipUpgradeDict.size());
+  struct Case {
+    int32_t savedLevel;
+    const char* chips;
+    std::string level, chipText;
+  };
+  const Case cases[] = {
+      {last + 900, "100000", "等级" + std::to_string(last), "已达最大等级"},
+      {last, "100000", "等级" + std::to_string(last), "已达最大等级"},
+      {-7, "-50", "等级0", "0/" + std::to_string(mm.getChipUpgrade(1)->need_chip_count)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.savedLevel);
+    player().skill_array.insert_or_assign(301001, PlySkill{301001, c.savedLevel});
+    setChips(301001, BigInteger::fromString(c.chips));
+    run("open UISkill\nframes 2\n");
+    EXPECT_EQ(skillText("Level"), c.level);
+    EXPECT_EQ(skillText("ChipCount"), c.chipText);
+    run("click UISkill ContentRoot/UpgradeBtn\nframes 1\n");
+    EXPECT_EQ(skillLevel(301001), c.savedLevel) << "no level bought";
+    EXPECT_EQ(player().getItemCount(301001), BigInteger::fromString(c.chips));
+    run("close UISkill\nframes 2\n");
+  }
+}
+
+TEST_F(GrowthScreensTest, TalentTreeSpendsPointsByFloorAndTheResetGivesThemAllBack) {
+  player().level = 59;  // five points
+  player().talent_array.clear();
+  player().item_array.erase(1008);
+  run("open UITalent\nframes 2\n");
+  EXPECT_EQ(talentText("RemainTalentPoint"), "空闲天赋点：5/5");
+  EXPECT_FALSE(activeOf("UITalent", "ContentRoot/StudyTalentBtn"));
+
+  // Three levels on floor 1; the floor-3 talents (four points needed) stay dimmed.
+  auto alpha = [&](int floor, int pos) {
+    Node* n = widget("UITalent", "ContentRoot/BookFloorCell" + std::to_string(floor) + "/PosBtn" + std::to_string(pos));
+    return static_cast<int>(n->getComponent<Image>()->color().a);
+  };
+  run("click UITalent ContentRoot/BookFloorCell1/PosBtn1\n");
+  EXPECT_EQ(talentText("DetialTalentName"), "锋芒诀(0/5)");
+  for (int k = 0; k < 3; ++k) run("click UITalent ContentRoot/StudyTalentBtn\n");
+  EXPECT_EQ(talentText("RemainTalentPoint"), "空闲天赋点：2/5");
+  EXPECT_EQ(talentText("DetialTalentName"), "锋芒诀(3/5)");
+  EXPECT_EQ(talentText("BookFloorCell1/BookFloorUseCount"), "第1排(3)");
+  EXPECT_EQ(alpha(1, 1), 255);
+  EXPECT_EQ(alpha(3, 1), 137);
+  // A floor-3 talent is refused until the tree holds four points.
+  run("click UITalent ContentRoot/BookFloorCell3/PosBtn1\nclick UITalent ContentRoot/StudyTalentBtn\n");
+  EXPECT_TRUE(noticeShown("条件不满足"));
+  EXPECT_EQ(talentText("DetialTalentNeedPoint"), "解锁条件：该区域研习4点以上");
+  run("click UITalent ContentRoot/BookFloorCell2/PosBtn1\nclick UITalent ContentRoot/StudyTalentBtn\n");
+  EXPECT_EQ(alpha(3, 1), 255);
+  run("click UITalent ContentRoot/BookFloorCell3/PosBtn1\nclick UITalent ContentRoot/StudyTalentBtn\n");
+  EXPECT_EQ(talentText("RemainTalentPoint"), "空闲天赋点：0/5");
+  // No point left.
+  run("click UITalent ContentRoot/StudyTalentBtn\n");
+  EXPECT_TRUE(noticeShown("操作失败"));
+
+  // Another tree clears the detail and hides the study button.
+  run("click UITalent ContentRoot/ChooseGroupBtn2\n");
+  EXPECT_EQ(talentText("DetialTalentName"), "");
+  EXPECT_FALSE(activeOf("UITalent", "ContentRoot/StudyTalentBtn"));
+
+  // The reset needs a fortune stone and gives every point back.
+  const BigInteger attack = player().getPropertyValue(1);
+  run("click UITalent ContentRoot/ResetTalentBtn\n");
+  EXPECT_TRUE(noticeShown("材料不足"));
+  EXPECT_EQ(talentText("RemainTalentPoint"), "空闲天赋点：0/5");
+  player().addItem(1008, BigInteger(1));
+  run("click UITalent ContentRoot/ResetTalentBtn\nframes 1\n");
+  EXPECT_EQ(talentText("RemainTalentPoint"), "空闲天赋点：5/5");
+  EXPECT_EQ(player().getItemCount(1008), 0);
+  EXPECT_LT(player().getPropertyValue(1), attack);
+}
+
+}  // namespace
+}  // namespace qy
