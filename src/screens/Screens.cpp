@@ -7,6 +7,7 @@
 #include "screens/UILobbyView.h"
 #include "screens/UINoticeView.h"
 #include "screens/UIPlayerView.h"
+#include "screens/equip/EquipScreens.h"
 #include "screens/growth/GrowthScreens.h"
 
 namespace qy {
@@ -31,6 +32,7 @@ void registerScreens() {
   ComponentRegistry::add<UIOfflineView>("UIOfflineView");
   ComponentRegistry::add<UIGmView>("UIGmView");
   registerGrowthScreens();
+  registerEquipScreens();
 }
 
 }  // namespace qy

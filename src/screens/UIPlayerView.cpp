@@ -70,7 +70,8 @@ void UIPlayerView::onCreate() {
       {"OpenSignBtn", "UISign"},       {"OpenShopBtn", "UIShop"},               {"OpenLotteryBtn", "UILottery"},
       {"OpenAdvertiseBtn", "UIAdvertise"}, {"OpenTapRewardBtn", "UITapReward"}, {"OpenActiveCodeBtn", "UIActiveCode"},
       {"OpenMedicineBtn", "UIMedicine"},   {"OpenDetialPropertyBtn", "UIDetialProperty"},
-      {"OpenHistoryRecordBtn", "UIHistoryRecord"}, {"OpenSkillBtn", "UISkill"}, {"OpenTalentBtn", "UITalent"}};
+      {"OpenHistoryRecordBtn", "UIHistoryRecord"}, {"OpenSkillBtn", "UISkill"}, {"OpenTalentBtn", "UITalent"},
+      {"OpenEquipBtn", "UIEquip"}};
   for (auto& [button, view] : opens) {
     std::string name = view;
     bindClick(r, std::string("ContentRoot/") + button, [name] { openSystemView(name); });

@@ -11,6 +11,7 @@ Canvas: 1080 x 1920, origin at the centre, y up. The lobby splits it into the to
 import json
 import os
 
+import views_equip
 import views_growth
 from ui import (GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
                 rect, shifted, view)
@@ -218,7 +219,7 @@ def player():
     feats = [("OpenBagBtn", "背包"), ("OpenArtifactBtn", "神器"), ("OpenTaskBtn", "任务"), ("OpenSignBtn", "签到"),
              ("OpenShopBtn", "商店"), ("OpenLotteryBtn", "抽奖"), ("OpenAdvertiseBtn", "福利"), ("OpenActiveCodeBtn", "兑换"),
              ("OpenMedicineBtn", "丹炉"), ("OpenRolePropertyBtn", "修炼"), ("OpenHistoryRecordBtn", "记录"),
-             ("OpenTapRewardBtn", "好评")] + [(b, cap) for b, cap, _view in views_growth.OPEN_BUTTONS]
+             ("OpenTapRewardBtn", "好评"), ("OpenEquipBtn", "装备")] + [(b, cap) for b, cap, _view in views_growth.OPEN_BUTTONS]
     fb = [button(n, -440 + (i % 6) * 176, -(i // 6) * 82, 166, 72, cap, "Images/ui/btn_blue", 30,
                  active=(n != "OpenTapRewardBtn")) for i, (n, cap) in enumerate(feats)]
     kids += shifted(0, top - 1125, fb)
@@ -334,7 +335,7 @@ def advert_video():
 # opens one shows the player why there is nothing there yet.
 PENDING = [
     ("UIMountain", "历练", True), ("UITravel", "云游", True), ("UIWar", "争斗", True),
-    ("UIBag", "背包", False), ("UIEquip", "装备", False), ("UIEquipLevel", "装备强化", False),
+    ("UIBag", "背包", False), ("UIEquipLevel", "装备强化", False),
     ("UIAncientEquip", "古宝", False), ("UIAncientWeapon", "古宝·兵器", False), ("UIAncientCloth", "古宝·法衣", False),
     ("UIRoleTalent", "气运", False), ("UIRoleTalentList", "气运一览", False),
     ("UIRoleTalentDetial", "气运详情", False), ("UISpiritTalent", "灵根", False),
@@ -376,6 +377,7 @@ def main():
         "UIOffline": offline(), "UIGm": gm(), "UIAdvertVideo": advert_video(),
     }
     files.update(views_growth.templates())
+    files.update(views_equip.templates())
     for name, title, main_tab in PENDING:
         files[name] = pending(name, title, main_tab)
     for path, tree in files.items():

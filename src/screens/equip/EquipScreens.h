@@ -1,0 +1,9 @@
+#pragma once
+// The equipment screens: the equipment bag with its piece detail, and the cells they list.
+
+namespace qy {
+
+// Registers the view and cell classes of the equipment screens by name.
+void registerEquipScreens();
+
+}  // namespace qy

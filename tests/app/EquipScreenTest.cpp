@@ -1,0 +1,165 @@
+// The equipment screens in the whole game: the equipment bag opened from the character screen,
+// its pieces in id order, the piece detail and its actions, the sell rules, and the buttons
+// that lead to every equipment view.
+#include <sstream>
+
+#include "GameFixture.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "screens/equip/UIEquipView.h"
+
+namespace qy {
+namespace {
+
+class EquipScreenTest : public test::GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    bootToLobby();
+    run("expect-open UIPlayer\n");
+  }
+  // The bag's rows, in the order shown.
+  std::vector<Node*> rows() {
+    std::vector<Node*> out;
+    Node* content = widget("UIEquip", "ContentRoot/EquipList/EquipListView/EquipListContent");
+    if (!content) return out;
+    for (auto& c : content->children())
+      if (c->activeSelf()) out.push_back(c.get());
+    return out;
+  }
+  std::string detail(const std::string& path) { return textOf("UIEquip", "ContentRoot/EquipDetailPanel/" + path); }
+  void click(const std::string& path) { run("click UIEquip ContentRoot/" + path + "\nframes 2\n"); }
+  std::vector<std::string> buttons(const std::string& view) {
+    std::istringstream in(run("print-buttons " + view + "\n"));
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+  static bool has(const std::vector<std::string>& list, const std::string& s) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+  }
+};
+
+TEST_F(EquipScreenTest, TheBagListsPiecesByIdAndTheDetailWearsLocksEnhancesWashesAndSells) {
+  player().dropEquip(1001, BigInteger(40));
+  ASSERT_EQ(player().getEquipCount(), 40);
+  run("click UIPlayer ContentRoot/OpenEquipBtn\nframes 2\nexpect-open UIEquip\n"
+      "expect-text UIEquip ContentRoot/BagCount 背包 40/500\n"
+      "expect-active UIEquip ContentRoot/EquipDetailPanel false\n");
+  std::vector<Node*> shown = rows();
+  ASSERT_EQ(shown.size(), 40u);
+  size_t i = 0;
+  for (const auto& [id, e] : player().equip_array) {
+    EXPECT_EQ(shown[i]->find("ClickBtn/Quality")->getComponent<Image>()->sprite(),
+              MasterManager::getItemQualityPath(e.quality));
+    EXPECT_EQ(shown[i]->find("ClickBtn/Level")->getComponent<Text>()->text(), "1阶");
+    ++i;
+  }
+
+  // The first piece opens in the detail panel.
+  const int64_t id = player().equip_array.begin()->first;
+  ASSERT_TRUE(shown[0]->find("ClickBtn")->getComponent<Button>()->click());
+  run("frames 1\nexpect-active UIEquip ContentRoot/EquipDetailPanel true\n");
+  EXPECT_EQ(view<UIEquipView>("UIEquip")->choose_equip_id, id);
+  EXPECT_NE(detail("DetailName").find(PlyPlayer::getEquipName(*player().getEquip(id))), std::string::npos);
+
+  // Wear and take off: the piece leaves the list into its slot and comes back.
+  const BigInteger hp = player().getPropertyValue(BattleProperty::health_point) +
+                        player().getPropertyValue(BattleProperty::attack_point);
+  click("EquipDetailPanel/WearBtn");
+  EXPECT_TRUE(player().isEquipInWear(id));
+  EXPECT_EQ(rows().size(), 39u);
+  EXPECT_EQ(detail("WearBtn/Text"), "卸下");
+  EXPECT_NE(player().getPropertyValue(BattleProperty::health_point) +
+                player().getPropertyValue(BattleProperty::attack_point),
+            hp);
+  click("EquipDetailPanel/WearBtn");
+  EXPECT_FALSE(player().isEquipInWear(id));
+  EXPECT_EQ(rows().size(), 40u);
+
+  // Enhance one level, then wash the first advance affix.
+  player().addItem(ItemId::EnhanceStone, BigInteger(1000));
+  player().addItem(ItemId::WashStone, BigInteger(5));
+  const int64_t cost = PlyPlayer::getEquipUpgradeCost(*player().getEquip(id)).value;
+  click("EquipDetailPanel/UpgradeBtn");
+  EXPECT_EQ(player().getEquip(id)->upgrade_level, 1);
+  EXPECT_EQ(player().getItemCount(ItemId::EnhanceStone), 1000 - cost);
+  EXPECT_EQ(rows()[0]->find("ClickBtn/UpgradeLevel")->getComponent<Text>()->text(), "+1");
+  click("EquipDetailPanel/WashBtn1");
+  EXPECT_EQ(player().getItemCount(ItemId::WashStone), 4);
+
+  // Locked, the piece is not sold; unlocked, it sells for its price and the panel closes.
+  click("EquipDetailPanel/LockBtn");
+  EXPECT_EQ(player().getEquip(id)->is_lock, 1);
+  EXPECT_EQ(detail("LockBtn/Text"), "解锁");
+  click("EquipDetailPanel/SellBtn");
+  EXPECT_TRUE(player().getEquip(id));
+  EXPECT_TRUE(noticeShown("已加锁，无法操作"));
+  click("EquipDetailPanel/UpgradeAllBtn");
+  EXPECT_EQ(player().getEquip(id)->upgrade_level, 1);
+  click("EquipDetailPanel/LockBtn");
+  const BigInteger before = player().getItemCount(ItemId::EnhanceStone);
+  const int64_t price = PlyPlayer::getEquipSellStones(*player().getEquip(id));
+  click("EquipDetailPanel/SellBtn");
+  EXPECT_FALSE(player().getEquip(id));
+  EXPECT_EQ(player().getItemCount(ItemId::EnhanceStone), before + price);
+  run("expect-active UIEquip ContentRoot/EquipDetailPanel false\nexpect-text UIEquip ContentRoot/BagCount 背包 39/500\n");
+}
+
+TEST_F(EquipScreenTest, SellRuleTogglesSellTheirQualitiesButNotLockedPieces) {
+  player().dropEquip(1001, BigInteger(60));
+  PlyEquip* keep = nullptr;
+  for (auto& [id, e] : player().equip_array)
+    if (e.quality == 2 && !keep) keep = &e;
+  ASSERT_TRUE(keep);
+  keep->is_lock = 1;
+  const int64_t keptId = keep->id;
+  run("click UIPlayer ContentRoot/OpenEquipBtn\nframes 2\n"
+      "expect-text UIEquip ContentRoot/RuleBtn2/Text 灵品:留\n");
+  click("RuleBtn2");
+  EXPECT_EQ(player().getBagRule(2), 1);
+  run("expect-text UIEquip ContentRoot/RuleBtn2/Text 灵品:售\n");
+  click("SellByRuleBtn");
+  for (const auto& [id, e] : player().equip_array) EXPECT_TRUE(e.quality != 2 || id == keptId) << id;
+  EXPECT_TRUE(player().getEquip(keptId));
+  EXPECT_EQ(rows().size(), player().equip_array.size());
+  // New quality-2 pieces are sold as they come.
+  const int32_t count = player().getEquipCount();
+  click("RuleBtn2");
+  click("RuleBtn2");
+  player().dropEquip(1001, BigInteger(30));
+  for (const auto& [id, e] : player().equip_array) EXPECT_TRUE(e.quality != 2 || id == keptId) << id;
+  EXPECT_GT(player().getEquipCount(), count);
+}
+
+// Every equipment view opens from a button the player can see, starting in the lobby, and
+// every button of the equipment bag does something when pressed.
+TEST_F(EquipScreenTest, EveryEquipmentViewOpensFromAVisibleButton) {
+  player().dropEquip(1001, BigInteger(3));
+  ASSERT_TRUE(has(buttons("UIPlayer"), "ContentRoot/OpenEquipBtn"));
+  run("click UIPlayer ContentRoot/OpenEquipBtn\nframes 2\nexpect-open UIEquip\n");
+  const std::vector<std::string> bag = buttons("UIEquip");
+  for (const char* b : {"ContentRoot/OpenEquipLevelBtn", "ContentRoot/OpenAncientEquipBtn", "ContentRoot/CloseBtn",
+                        "ContentRoot/SellByRuleBtn", "ContentRoot/RuleBtn1", "ContentRoot/WearSlot1"})
+    EXPECT_TRUE(has(bag, b)) << b;
+  run("click UIEquip ContentRoot/OpenEquipLevelBtn\nframes 2\nexpect-open UIEquipLevel\nclose UIEquipLevel\n"
+      "click UIEquip ContentRoot/OpenAncientEquipBtn\nframes 2\nexpect-open UIAncientEquip\nclose UIAncientEquip\n"
+      "frames 1\n");
+
+  // The detail panel's buttons, on a piece in the bag.
+  rows()[0]->find("ClickBtn")->getComponent<Button>()->click();
+  run("frames 1\n");
+  const std::vector<std::string> panel = buttons("UIEquip");
+  for (const char* b : {"WearBtn", "LockBtn", "SellBtn", "UpgradeBtn", "UpgradeAllBtn", "WashBtn1"})
+    EXPECT_TRUE(has(panel, std::string("ContentRoot/EquipDetailPanel/") + b)) << b;
+  // Short of stones, enhancing and washing say so.
+  click("EquipDetailPanel/UpgradeBtn");
+  click("EquipDetailPanel/WashBtn1");
+  EXPECT_TRUE(noticeShown("材料不足"));
+  click("EquipDetailPanel/EquipDetailPanelMaskBtn");
+  run("expect-active UIEquip ContentRoot/EquipDetailPanel false\nclick UIEquip ContentRoot/CloseBtn\nframes 2\n"
+      "expect-closed UIEquip\n");
+}
+
+}  // namespace
+}  // namespace qy

@@ -1,0 +1,108 @@
+"""Templates of the equipment screens: the equipment bag "UIEquip" with its worn slots, sell
+rules, piece list and piece detail panel, and the list cell "EquipCell".
+
+make_prefabs.py writes them with the others; the widget paths are those src/screens/equip
+looks up.
+"""
+from ui import GOLD, GRAY, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, rect, shifted
+
+TYPE_NAMES = {1: "武器", 2: "衣甲", 3: "头冠", 4: "战靴", 5: "佩饰"}
+QUALITY_NAMES = {1: "凡品", 2: "灵品", 3: "仙品", 4: "神品", 5: "圣品"}
+ADVANCE_ROWS = 5  # a piece has as many advance affixes as its quality
+
+
+def scroll_list(name, x, y, w, h, cell_w, cell_h, columns, spacing=10):
+    """"NAME/NAMEView/NAMEContent": a framed, clipped, vertically scrolling grid."""
+    view_name, content = name + "View", name + "Content"
+    grid = {"type": "GridLayout", "cellSize": [cell_w, cell_h], "spacing": [spacing, spacing],
+            "constraint": "FixedColumnCount", "constraintCount": columns}
+    return node(name, at(x, y, w, h), [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], [
+        node(view_name, full(10), [image(None, color="#00000000"), {"type": "RectMask2D"},
+                                   {"type": "ScrollRect", "vertical": True, "horizontal": False, "content": content}], [
+            node(content, rect((0, 1), (0, 1), (0, 1), (0, 0), (w - 20, cell_h)), [grid]),
+        ]),
+    ])
+
+
+def piece_icon(x, y, size):
+    """The quality frame with the model picture inside it."""
+    return [node("Quality", at(x, y, size, size), [image("Images/ball/quality_1", raycast=False)]),
+            node("Img", at(x, y, size * 0.72, size * 0.72), [image(None, raycast=False, preserve=True)])]
+
+
+def equip_cell():
+    return node("EquipCell", at(0, 0, 190, 220), None, [
+        button("ClickBtn", 0, 0, 190, 220, "", "Images/ui/panel_top", r=full(), children=[
+            *piece_icon(0, 22, 150),
+            label("Level", -28, -82, 110, 40, "", 28, PAPER, "MiddleRight"),
+            label("UpgradeLevel", 58, -82, 70, 40, "", 28, GOLD, "MiddleLeft", active=False),
+            node("Lock", at(-62, 78, 44, 44), [image(None, color="#1B2B2BCC", raycast=False)], [
+                label("Mark", 0, 0, 44, 44, "锁", 26, GOLD, r=full())], active=False),
+        ]),
+    ])
+
+
+def detail_panel():
+    """The piece detail, shown over the bag: name, tier, affixes (each advance affix with its
+    wash button), prices and the actions."""
+    rows = []
+    for k in range(1, ADVANCE_ROWS + 1):
+        y = 110 - (k - 1) * 70
+        rows += [label(f"AdvanceWord{k}", -110, y, 580, 60, "", 30, PAPER, "MiddleLeft", active=False),
+                 button(f"WashBtn{k}", 300, y, 200, 60, f"洗练 ×{k}", "Images/ui/btn_jade", 26, active=False)]
+    kids = [
+        node("Quality", at(-330, 500, 170, 170), [image("Images/ball/quality_1", raycast=False)]),
+        node("Img", at(-330, 500, 122, 122), [image(None, raycast=False, preserve=True)]),
+        label("DetailName", 90, 545, 560, 70, "", 42, GOLD, "MiddleLeft"),
+        label("DetailLevel", 90, 480, 560, 54, "", 30, PAPER, "MiddleLeft"),
+        label("DetailState", 90, 425, 560, 50, "", 28, GRAY, "MiddleLeft"),
+        label("BaseWord", 0, 320, 780, 56, "", 32, PAPER, "MiddleLeft"),
+        label("ExtraWord1", 0, 260, 780, 56, "", 30, JADE, "MiddleLeft"),
+        label("ExtraWord2", 0, 200, 780, 56, "", 30, JADE, "MiddleLeft"),
+        *rows,
+        label("StoneCount", 0, -240, 780, 50, "", 28, GRAY),
+        label("UpgradeCost", 0, -295, 780, 50, "", 30, PAPER),
+        label("SellPrice", 0, -350, 780, 50, "", 30, PAPER),
+        button("WearBtn", -290, -445, 260, 100, "穿戴", "Images/ui/btn_green", 34),
+        button("LockBtn", 0, -445, 260, 100, "加锁", "Images/ui/btn_gray", 34),
+        button("SellBtn", 290, -445, 260, 100, "出售", "Images/ui/btn_red", 34),
+        button("UpgradeBtn", -150, -565, 280, 100, "强化", "Images/ui/btn_gold", 34),
+        button("UpgradeAllBtn", 150, -565, 280, 100, "一键强化", "Images/ui/btn_gold", 34),
+    ]
+    return node("EquipDetailPanel", full(), None, [
+        node("EquipDetailPanelMaskBtn", full(-240), [image(None, color="#000000AA"),
+                                                      {"type": "UIScaleButton", "transition": "None",
+                                                       "scaleable": False}]),
+        backdrop("Frame", 0, 0, 900, 1320),
+        *kids,
+    ], active=False)
+
+
+def equip_view():
+    slots = []
+    for t, name in TYPE_NAMES.items():
+        slots.append(button(f"WearSlot{t}", -400 + (t - 1) * 200, 665, 180, 200, "", "Images/ui/panel_top", children=[
+            *piece_icon(0, 22, 140),
+            label("Name", 0, -76, 170, 40, name, 26, GRAY),
+        ]))
+    rules = [button(f"RuleBtn{q}", -250 + (q - 1) * 130, 420, 120, 64, QUALITY_NAMES[q], "Images/ui/btn_gray", 26)
+             for q in QUALITY_NAMES]
+    body = [
+        label("Title", 0, 820, 600, 70, "装备", 44, GOLD),
+        button("CloseBtn", 440, 820, 120, 70, "关闭", "Images/ui/btn_red", 30),
+        *slots,
+        label("BagCount", -330, 510, 340, 56, "", 30, PAPER, "MiddleLeft"),
+        button("OpenEquipLevelBtn", 60, 510, 220, 76, "仙器阶级", "Images/ui/btn_blue", 30),
+        button("OpenAncientEquipBtn", 300, 510, 220, 76, "古宝", "Images/ui/btn_blue", 30),
+        label("RuleTitle", -425, 420, 150, 56, "自动出售", 28, GRAY, "MiddleLeft"),
+        *rules,
+        button("SellByRuleBtn", 440, 420, 140, 64, "出售", "Images/ui/btn_red", 28),
+        scroll_list("EquipList", 0, -245, 1010, 1230, 190, 220, 5),
+        label("EmptyTips", 0, -245, 800, 80, "还没有装备：战斗中击败妖兽可得", 32, GRAY, active=False),
+    ]
+    return dialog("UIEquip", [mask_button(), backdrop("Panel", 0, 0, 1040, 1780), *shifted(0, 0, body),
+                              detail_panel()])
+
+
+def templates():
+    return {"UIEquip": equip_view(), "WrapGroup/EquipCell": equip_cell()}
