@@ -1,5 +1,5 @@
 // The timed activities that pay by the second: practice, mountain hunts, travel, and the
-// recharge of the battles for territory. The per-second tick calls each with one second; the
+// battles for territory: their recharge and one fight. The per-second tick calls each with one second; the
 // offline payout calls the same rules once with the whole span, so every rule here computes
 // its result for any span in closed form.
 #include <algorithm>
@@ -18,10 +18,19 @@ namespace qy {
 namespace {
 
 constexpr const char* kNoMoney = "货币不足";
+constexpr int32_t kTaskWar = 11;
 
 // An income attribute in percent (value 1 = 1 %) as a multiplying factor.
 float percentFactor(const PlyPlayer& p, int32_t attribute) {
   return p.getPropertyValue(attribute).toFloat() * 100.0f / 10000.0f + 1.0f;
+}
+
+// The player's entry of a mountain, created on first use fighting its first monster.
+PlyMountain& mountainEntry(OrderedMap<int32_t, PlyMountain>& mountains, int32_t id) {
+  if (PlyMountain* m = mountains.get(id)) return *m;
+  PlyMountain fresh = PlyMountain::Create(id);
+  fresh.choose_level = 1;
+  return mountains.insert_or_assign(id, fresh);
 }
 
 void grantCoin(PlyPlayer& p, const BigInteger& v) { DropModule::dropOne(p, 1, ItemId::Coin, v); }
@@ -131,12 +140,7 @@ void PlyPlayer::checkMountain(int32_t passTime, DropTotals* finalDropArray) {
 
 int PlyPlayer::upgradeMountain(int32_t id) {
   if (id > getLevelGroup()) return 0;
-  PlyMountain* m = mountain_array.get(id);
-  if (!m) {
-    PlyMountain fresh = PlyMountain::Create(id);
-    fresh.choose_level = 1;
-    m = &mountain_array.insert_or_assign(id, fresh);
-  }
+  PlyMountain* m = &mountainEntry(mountain_array, id);
   const MstMountain* mst = MasterManager::Instance().getMountain(id, clampInt32(int64_t{m->level} + 1));
   if (!mst) return 0;
   if (coin < mst->auto_cost_coin) {
@@ -151,12 +155,7 @@ int PlyPlayer::upgradeMountain(int32_t id) {
 
 int PlyPlayer::chooseMountain(int32_t id, int32_t chooseLevel) {
   if (id > getLevelGroup()) return 0;
-  PlyMountain* m = mountain_array.get(id);
-  if (!m) {
-    PlyMountain fresh = PlyMountain::Create(id);
-    fresh.choose_level = 1;
-    m = &mountain_array.insert_or_assign(id, fresh);
-  }
+  PlyMountain* m = &mountainEntry(mountain_array, id);
   const MstMountain* mst = MasterManager::Instance().getMountain(id, chooseLevel);
   if (!mst || chooseLevel > int64_t{m->level} + 1) return 0;
   m->choose_level = chooseLevel;
@@ -167,8 +166,7 @@ int PlyPlayer::chooseMountain(int32_t id, int32_t chooseLevel) {
 
 int PlyPlayer::handMountain(int32_t id) {
   if (mountain_hand_array.contains(id) || id > getLevelGroup()) return 0;
-  PlyMountain* m = mountain_array.get(id);
-  if (!m) m = &mountain_array.insert_or_assign(id, PlyMountain::Create(id));
+  PlyMountain* m = &mountainEntry(mountain_array, id);
   const MstMountain* mst = MasterManager::Instance().getMountain(id, m->choose_level);
   if (!mst) return 0;
   const int32_t h = m->choose_health == 0 ? mst->health : m->choose_health;
@@ -353,6 +351,52 @@ void PlyPlayer::checkWar() {
     }
   }
   if (changed) RequestSave();
+}
+
+// --- battles for territory: one fight ---
+
+int32_t PlyPlayer::getWarWinRate(int32_t offset) {
+  if (offset <= -4) return 10000;
+  switch (offset) {
+    case -3: return 9900;
+    case -2: return 9000;
+    case -1: return 7500;
+    case 0: return 5000;
+    case 1: return 2500;
+    case 2: return 1000;
+    case 3: return 100;
+    default: return 0;
+  }
+}
+
+int PlyPlayer::startWar(int32_t id) {
+  const int32_t g = getLevelGroup();
+  if (int64_t{id} > int64_t{g} + 3) return 0;
+  const MstWar* w = MasterManager::Instance().getWar(id);
+  PlyWar* war = war_array.get(id);
+  // The recharge creates the player's entries; none yet means the tick has not run.
+  if (!w || !war) return 0;
+  if (war->remain_count <= 0) {
+    GameHooks::showNotice("次数不足");
+    return 0;
+  }
+  if (coin < w->cost_coin) {
+    GameHooks::showNotice(kNoMoney);
+    return 0;
+  }
+  ConsumeModule::consumeOne(*this, 1, ItemId::Coin, w->cost_coin);
+  war->remain_count -= 1;
+  if (war->last_add_time == 0) war->last_add_time = CommonUtil::GetCurrentTime();
+  if (CommonUtil::Random() <= getWarWinRate(id - g)) {
+    GameHooks::showNotice("争斗胜利！获得奖励！");
+    DropModule::dropOne(*this, 1, w->reward_id, getWarMainValue(BigInteger(w->reward_count)));
+    grantExp(*this, getWarMainValue(w->reward_exp));
+  } else {
+    GameHooks::showNotice("争斗失败！");
+  }
+  doTask(kTaskWar, BigInteger(1));
+  RequestSave();
+  return 1;
 }
 
 }  // namespace qy

@@ -4,7 +4,7 @@
 // them. The data manager owns the one live instance. Fields keep the names of the save keys.
 //
 // Sections: creation and ids; currencies and items; attributes and battle point; task
-// progress; kill rewards and map progress; practice, mountain hunts and travel; battles for territory (recharge); offline
+// progress; kill rewards and map progress; practice, mountain hunts and travel; battles for territory; alchemy; offline
 // income, idle bank, treasure box and day rollover; save mapping.
 #include <cstdint>
 #include <memory>
@@ -19,6 +19,7 @@
 namespace qy {
 
 struct DBPlayer;
+struct MstMedicine;
 
 // Amounts per item id (or per result key), in the order they were first added.
 using DropTotals = OrderedMap<int32_t, BigInteger>;
@@ -288,6 +289,21 @@ class PlyPlayer {
   // --- battles for territory: attempts recharge every second ---
   void checkWar();
   BigInteger getWarMainValue(const BigInteger& value) const;
+  // The win chance out of 10000 of a battle `offset` groups above (negative: below) the
+  // player's level group; 0 from four above, where a battle cannot be fought.
+  static int32_t getWarWinRate(int32_t offset);
+  // Fights one battle: pays its coin and one attempt, then wins by the chance of its offset.
+  int startWar(int32_t id);
+
+  // --- alchemy ---
+  // Rerolls the four bonuses of the medicine box for 10 of item 1012.
+  int refreshMedicineBox();
+  // Brews the pill of the level group (isReal 1), or only tests whether it can be paid
+  // (isReal 0). With a map: key 1 the grade, 2 the experience granted, 3 the pills.
+  int startMedicine(int isReal, DropTotals* finalDropArray = nullptr);
+  // The pill's coin and herb costs after the cost reduction (attribute 17).
+  BigInteger getMedicineCostCoin(const MstMedicine& m) const;
+  BigInteger getMedicineCostItem(const MstMedicine& m) const;
 
   // --- kill rewards and map progress (the battle reports here) ---
   // A killed monster (isWin 0, with its config id) or a won fight (isWin 1; hasRefreshBoss

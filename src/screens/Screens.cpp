@@ -9,6 +9,7 @@
 #include "screens/UIPlayerView.h"
 #include "screens/equip/EquipScreens.h"
 #include "screens/growth/GrowthScreens.h"
+#include "screens/activities/ActivityScreens.h"
 
 namespace qy {
 
@@ -33,6 +34,7 @@ void registerScreens() {
   ComponentRegistry::add<UIGmView>("UIGmView");
   registerGrowthScreens();
   registerEquipScreens();
+  registerActivityScreens();
 }
 
 }  // namespace qy

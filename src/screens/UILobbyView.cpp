@@ -31,6 +31,16 @@ void UILobbyView::onCreate() {
     bindClick(root, buttons[i], [this, view] { onChooseMainView(view); });
     tabs_[i].label = requireText(root, std::string(buttons[i]) + "/Text");
   }
+  // The battle strip: where the hero fights and what the map gathers.
+  const std::pair<const char*, const char*> strip[] = {{"OpenMapBtn", "UIMap"},
+                                                       {"OpenChallengeBtn", "UIChallenge"},
+                                                       {"OpenTowerBtn", "UITower"},
+                                                       {"OpenMapRewardBtn", "UIMapReward"},
+                                                       {"OpenMonsterRecordBtn", "UIMonsterRecord"}};
+  for (auto& [button, view] : strip) {
+    std::string name = view;
+    bindClick(root, std::string("ContentRoot/DamagePanel/") + button, [this, name] { onOpenSystemBtnClick(name); });
+  }
   // Optional: the battle area names the map and level the hero fights on.
   mapName_ = UIUtil::FindText(root, "ContentRoot/TopPanel/MapName");
   battleInfo_ = UIUtil::FindText(root, "ContentRoot/DamagePanel/BattleInfo");

@@ -164,6 +164,19 @@ TEST_F(Activities, TheHandStrikesOncePerMountainPerSecond) {
   EXPECT_EQ(player->handMountain(3), 0);
 }
 
+// A mountain never touched before fights its first monster, whichever action comes first,
+// and its automatic attack, once unlocked, pays.
+TEST_F(Activities, TheFirstStrikeOnANewMountainHitsItsFirstMonster) {
+  ASSERT_FALSE(player->mountain_array.contains(1));
+  EXPECT_EQ(player->handMountain(1), 1);
+  EXPECT_EQ(player->mountain_array.get(1)->choose_level, 1);
+  EXPECT_EQ(player->mountain_array.get(1)->choose_health, 150);
+  player->coin = BigInteger(0);
+  ASSERT_EQ(player->upgradeMountain(1), 1);
+  player->checkMountain(2);
+  EXPECT_EQ(player->coin, 10);
+}
+
 TEST_F(Activities, ThreeTripsAtGradeTwoPayDoubleAndStopByThemselves) {
   player->coin = BigInteger(1000);
   ASSERT_EQ(player->startTravel(1, 2, 3), 1);

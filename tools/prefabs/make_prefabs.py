@@ -15,6 +15,7 @@ import views_equip
 import views_growth
 from ui import (GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
                 rect, shifted, view)
+from views_activities import battle_strip, templates as activity_templates
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Prefabs", "UI")
 
@@ -121,6 +122,7 @@ def lobby():
     # The battle area is open: the battle world shows through it (make_battle_prefabs.py).
     damage = node("DamagePanel", rect((0, 1), (1, 1), (0.5, 1), (0, -100), (0, 300)), None, [
         label("BattleInfo", -330, 115, 360, 50, "", 30, GOLD, "MiddleLeft"),
+        *battle_strip(),
     ])
     bottom = node("BottomPanel", rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 170)),
                   [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], tabs)
@@ -334,7 +336,6 @@ def advert_video():
 # closed by its mask (the main tabs fill the main area instead), so that every button that
 # opens one shows the player why there is nothing there yet.
 PENDING = [
-    ("UIMountain", "历练", True), ("UITravel", "云游", True), ("UIWar", "争斗", True),
     ("UIBag", "背包", False), ("UIEquipLevel", "装备强化", False),
     ("UIAncientEquip", "古宝", False), ("UIAncientWeapon", "古宝·兵器", False), ("UIAncientCloth", "古宝·法衣", False),
     ("UIRoleTalent", "气运", False), ("UIRoleTalentList", "气运一览", False),
@@ -380,6 +381,7 @@ def main():
     files.update(views_equip.templates())
     for name, title, main_tab in PENDING:
         files[name] = pending(name, title, main_tab)
+    files.update(activity_templates({n for n, _, _ in PENDING}))
     for path, tree in files.items():
         write(path, tree)
     print(f"{len(files)} templates written")

@@ -1,0 +1,18 @@
+#include "screens/activities/ActivityScreens.h"
+
+#include "engine/Component.h"
+#include "screens/activities/MountainViews.h"
+#include "screens/activities/TravelViews.h"
+#include "screens/activities/WarViews.h"
+
+namespace qy {
+
+int activityAreaCount(int levelGroup) { return levelGroup + 3; }
+
+void registerActivityScreens() {
+  ComponentRegistry::add<UIMountainView>("UIMountainView");
+  ComponentRegistry::add<UITravelView>("UITravelView");
+  ComponentRegistry::add<UIWarView>("UIWarView");
+}
+
+}  // namespace qy
