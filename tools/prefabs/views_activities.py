@@ -66,7 +66,7 @@ def mountain_view():
             label("MonsterName", -250, 35, 320, 56, "", 34, GOLD, "MiddleLeft"),
             label("MonsterCoin", -250, -30, 320, 50, "", 28, PAPER, "MiddleLeft"),
             label("MonsterExp", 60, -30, 280, 50, "", 28, JADE, "MiddleLeft"),
-            label("MonsterUnlockDesc", 300, 35, 240, 60, "", 24, GRAY, active=False),
+            label("MonsterUnlockDesc", 330, -30, 200, 60, "", 22, GRAY, active=False),
             button("MonsterChooseBtn", 320, 35, 180, 64, "选择", "Images/ui/btn_green", 30),
         ]))
     chooser = node("ChooseMountainPanel", full(), None, [
@@ -97,11 +97,11 @@ def mountain_cell():
         label("LuckBoxCount", 480, 25, 70, 50, "", 28, GOLD, active=False),
         label("RewardCoin", -300, -40, 400, 50, "", 28, GOLD, "MiddleLeft"),
         label("RewardExp", 110, -40, 340, 50, "", 28, JADE, "MiddleLeft"),
-        label("Damage", 400, -40, 220, 50, "", 26, PAPER),
-        label("UpgradeCostCoin", -300, -100, 400, 50, "", 28, PAPER, "MiddleLeft"),
+        label("Damage", 400, -40, 220, 50, "", 26, PAPER, active=False),
+        label("UpgradeCostCoin", -300, -100, 400, 50, "", 28, PAPER, "MiddleLeft", active=False),
         label("AutoTips", -130, -100, 740, 50, "", 30, JADE, "MiddleLeft", active=False),
-        button("HandBtn", 240, -100, 180, 64, "出击", "Images/ui/btn_green", 30),
-        button("UpgradeBtn", 430, -100, 170, 64, "自动出击", "Images/ui/btn_gold", 28),
+        button("HandBtn", 240, -100, 180, 64, "出击", "Images/ui/btn_green", 30, active=False),
+        button("UpgradeBtn", 430, -100, 170, 64, "自动出击", "Images/ui/btn_gold", 28, active=False),
     ])
 
 
@@ -133,7 +133,7 @@ def travel_cell():
             button("AddSuperBtn", 450, -50, 130, 54, "福源+", "Images/ui/btn_jade", 26),
             *[button(n, -450 + i * 124, -112, 116, 58, cap, "Images/ui/btn_blue", 26) for i, (n, cap) in enumerate(counts)],
             button("ResetCountBtn", 46, -112, 116, 58, "重置", "Images/ui/btn_gray", 26),
-            button("StartTravelBtn", 360, -112, 250, 64, "开始云游", "Images/ui/btn_green", 30),
+            button("StartTravelBtn", 360, -112, 250, 64, "开始云游", "Images/ui/btn_green", 30, active=False),
             button("EndTravelBtn", 360, -112, 250, 64, "结束云游", "Images/ui/btn_red", 30, active=False),
         ]),
     ])
@@ -157,7 +157,7 @@ def war_cell():
         label("WinRateTitle", 280, 58, 90, 50, "胜率", 26, GRAY, "MiddleRight"),
         label("WinRate", 400, 58, 130, 50, "", 32, GOLD, "MiddleLeft"),
         label("RewardExp", -300, -5, 400, 50, "", 28, JADE, "MiddleLeft"),
-        label("RewardItem", 130, -5, 420, 50, "", 28, PAPER, "MiddleLeft"),
+        label("RewardItem", 100, -5, 340, 50, "", 28, PAPER, "MiddleLeft"),
         label("CostCoin", -300, -62, 400, 50, "", 28, GOLD, "MiddleLeft"),
         button("StartBtn", 390, -60, 220, 66, "争斗", "Images/ui/btn_red", 32),
     ])
