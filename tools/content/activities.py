@@ -19,7 +19,9 @@ WARS = ["灵田", "灵矿", "药园", "洞府", "灵脉", "秘境", "仙城", "�
         "仙域", "天界", "鸿蒙"]
 PILLS = ["聚气丹", "筑基丹", "凝金丹", "元婴丹", "化神丹", "炼虚丹", "合体丹", "大乘丹", "渡劫丹",
          "真仙丹", "金仙丹", "太乙丹", "大罗丹", "道祖丹"]
-DIFFICULTIES = 10
+DIFFICULTIES = 5  # monster levels a mountain, as many as the monster chooser has rows
+# The difficulty whose coin rate measures a realm's prices: the middle one.
+YARDSTICK = 3
 
 
 def realm_count(P):
@@ -52,7 +54,7 @@ def realm_budget(P, g):
     E = P["economy"]
     rs = E["realm_seconds"]
     seconds = E["first_realm_seconds"] if g == 1 else rs["base"] * rs["growth"] ** (g - 2)
-    return mountain_coin_rate(P, g, 5) * seconds
+    return mountain_coin_rate(P, g, YARDSTICK) * seconds
 
 
 def share(line, n, count):
@@ -102,7 +104,7 @@ def travel_rows(P):
         herb_rate = T["herbs"]["base"] * T["herbs"]["growth"] ** (t - 1)
         cost_share = T["cost"]["base"] * T["cost"]["growth"] ** (t - 1)
         rows.append({
-            "id": t, "cost_coin": big(max(1, nice(cost_share * mountain_coin_rate(P, t, 5) * time))),
+            "id": t, "cost_coin": big(max(1, nice(cost_share * mountain_coin_rate(P, t, YARDSTICK) * time))),
             "time": i32(time), "name": TRAVELS[t - 1], "reward_id": C.HERB_ITEM,
             "reward_count": i32(max(1, nice(herb_rate * time))),
             "reward_exp": big(max(1, nice(exp_rate * time))),
@@ -118,7 +120,7 @@ def war_rows(P):
         rows.append({
             "id": w, "name": f"争夺{WARS[w - 1]}", "limit_count": W["limit_count"],
             "cd": i32(W["cd"]["base"] * W["cd"]["growth"] ** (w - 1)),
-            "cost_coin": big(nice(W["cost_seconds"]["base"] * mountain_coin_rate(P, w, 5))),
+            "cost_coin": big(nice(W["cost_seconds"]["base"] * mountain_coin_rate(P, w, YARDSTICK))),
             "reward_id": C.STAR_ITEM,
             "reward_count": i32(nice(W["reward_items"]["base"] * W["reward_items"]["growth"] ** (w - 1))),
             "reward_exp": big(nice(W["exp_seconds"]["base"] * practice)),
@@ -134,7 +136,7 @@ def medicine_rows(P, travels):
         herb_rate = travel["reward_count"] / travel["time"]
         rows.append({
             "id": g, "name": PILLS[g - 1],
-            "cost_coin": i32(min(2_000_000_000, nice(Md["coin_seconds"]["base"] * mountain_coin_rate(P, g, 5)))),
+            "cost_coin": i32(min(2_000_000_000, nice(Md["coin_seconds"]["base"] * mountain_coin_rate(P, g, YARDSTICK)))),
             "cost_item": i32(max(1, nice(Md["herb_seconds"]["base"] * herb_rate))),
             "reward_exp": big(nice(Md["exp_seconds"]["base"] * practice_total(P, 5 * (g - 1) + 2))),
         })
