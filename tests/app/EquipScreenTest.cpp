@@ -1,9 +1,10 @@
-// The equipment screens in the whole game: the equipment bag opened from the character screen,
-// its pieces in id order, the piece detail and its actions, the sell rules, and the buttons
-// that lead to every equipment view.
+// The bag and equipment screens in the whole game: the item bag and its packets, the
+// equipment bag opened from the character screen, its pieces in id order, the piece detail and
+// its actions, the sell rules, and the buttons that lead to every equipment view.
 #include <sstream>
 
 #include "GameFixture.h"
+#include "core/CommonUtil.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "screens/equip/UIEquipView.h"
@@ -130,6 +131,54 @@ TEST_F(EquipScreenTest, SellRuleTogglesSellTheirQualitiesButNotLockedPieces) {
   player().dropEquip(1001, BigInteger(30));
   for (const auto& [id, e] : player().equip_array) EXPECT_TRUE(e.quality != 2 || id == keptId) << id;
   EXPECT_GT(player().getEquipCount(), count);
+}
+
+// The item bag: held items only, in id order; a packet opens from the detail panel, and the
+// last one used closes the panel and leaves the list.
+TEST_F(EquipScreenTest, TheItemBagListsHeldItemsAndOpensPackets) {
+  player().item_array.clear();
+  player().addItem(1004, BigInteger(7));
+  player().addItem(1101, BigInteger(2));
+  player().addItem(1003, BigInteger::fromString("123456789"));
+  player().addItem(1005, BigInteger(0));
+  run("click UIPlayer ContentRoot/OpenBagBtn\nframes 2\nexpect-open UIBag\n"
+      "expect-active UIBag ContentRoot/ItemDetialPanel false\n");
+  auto bagRows = [this] {
+    std::vector<Node*> out;
+    for (auto& c : widget("UIBag", "ContentRoot/BagList/BagListView/BagListContent")->children())
+      if (c->activeSelf()) out.push_back(c.get());
+    return out;
+  };
+  auto rowText = [](Node* row, const char* path) { return row->find(path)->getComponent<Text>()->plainText(); };
+  std::vector<Node*> shown = bagRows();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(rowText(shown[0], "ClickBtn/ItemName"), "强化石");
+  EXPECT_EQ(rowText(shown[0], "ClickBtn/ItemCount"), "x" + CommonUtil::FormatNumber(BigInteger(123456789)));
+  EXPECT_EQ(rowText(shown[1], "ClickBtn/ItemName"), "洗练石");
+  EXPECT_EQ(rowText(shown[2], "ClickBtn/ItemName"), "新手礼包");
+
+  // A material shows no use buttons.
+  ASSERT_TRUE(shown[1]->find("ClickBtn")->getComponent<Button>()->click());
+  run("frames 1\nexpect-active UIBag ContentRoot/ItemDetialPanel true\n"
+      "expect-text UIBag ContentRoot/ItemDetialPanel/ItemDetialItemCount 数量：7\n"
+      "expect-active UIBag ContentRoot/ItemDetialPanel/ItemDetialUseItemBtn1 false\n"
+      "click UIBag ContentRoot/ItemDetialPanel/ItemDetialPanelMaskBtn\n"
+      "expect-active UIBag ContentRoot/ItemDetialPanel false\n");
+
+  // The packet: one, then the rest; its rewards land in the bag.
+  const BigInteger coin = player().coin + player().getItemCount(1003) + player().getItemCount(1004);
+  ASSERT_TRUE(shown[2]->find("ClickBtn")->getComponent<Button>()->click());
+  run("frames 1\nexpect-active UIBag ContentRoot/ItemDetialPanel/ItemDetialUseItemBtn2 true\n"
+      "click UIBag ContentRoot/ItemDetialPanel/ItemDetialUseItemBtn1\nframes 1\n"
+      "expect-text UIBag ContentRoot/ItemDetialPanel/ItemDetialItemCount 数量：1\n"
+      "click UIBag ContentRoot/ItemDetialPanel/ItemDetialUseItemBtn2\nframes 2\n"
+      "expect-active UIBag ContentRoot/ItemDetialPanel false\n");
+  EXPECT_EQ(player().getItemCount(1101), 0);
+  EXPECT_NE(player().coin + player().getItemCount(1003) + player().getItemCount(1004), coin);
+  for (Node* row : bagRows()) EXPECT_NE(rowText(row, "ClickBtn/ItemName"), "新手礼包");
+
+  // Its 装备 button leads to the equipment bag.
+  run("click UIBag ContentRoot/OpenEquipBtn\nframes 2\nexpect-open UIEquip\n");
 }
 
 // Every equipment view opens from a button the player can see, starting in the lobby, and

@@ -1,5 +1,6 @@
-"""Templates of the equipment screens: the equipment bag "UIEquip" with its worn slots, sell
-rules, piece list and piece detail panel, and the list cell "EquipCell".
+"""Templates of the bag and equipment screens: the item bag "UIBag" with its item detail panel
+and "BagItemCell"; the equipment bag "UIEquip" with its worn slots, sell rules, piece list and
+piece detail panel, and "EquipCell".
 
 make_prefabs.py writes them with the others; the widget paths are those src/screens/equip
 looks up.
@@ -104,5 +105,43 @@ def equip_view():
                               detail_panel()])
 
 
+def bag_item_cell():
+    return node("BagItemCell", at(0, 0, 326, 130), None, [
+        button("ClickBtn", 0, 0, 326, 130, "", "Images/ui/panel_top", r=full(), children=[
+            *piece_icon(-102, 0, 100),
+            label("ItemName", 55, 24, 200, 50, "", 28, PAPER, "MiddleLeft"),
+            label("ItemCount", 55, -26, 200, 44, "", 28, GRAY, "MiddleLeft"),
+        ]),
+    ])
+
+
+def item_detail_panel():
+    return node("ItemDetialPanel", full(), None, [
+        node("ItemDetialPanelMaskBtn", full(-240), [image(None, color="#000000AA"),
+                                                     {"type": "UIScaleButton", "transition": "None",
+                                                      "scaleable": False}]),
+        backdrop("Frame", 0, 0, 840, 720),
+        *piece_icon(-290, 210, 150),
+        label("ItemDetialItemName", 80, 245, 520, 70, "", 40, GOLD, "MiddleLeft"),
+        label("ItemDetialItemCount", 80, 175, 520, 50, "", 30, PAPER, "MiddleLeft"),
+        label("ItemDetialItemDesc", 0, 10, 720, 200, "", 30, GRAY, "UpperLeft"),
+        button("ItemDetialUseItemBtn1", -170, -240, 280, 100, "使用1个", "Images/ui/btn_green", 34),
+        button("ItemDetialUseItemBtn2", 170, -240, 280, 100, "全部使用", "Images/ui/btn_gold", 34),
+    ], active=False)
+
+
+def bag_view():
+    body = [
+        button("OpenEquipBtn", -400, 820, 180, 70, "装备", "Images/ui/btn_blue", 30),
+        label("Title", 0, 820, 500, 70, "背包", 44, GOLD),
+        button("CloseBtn", 440, 820, 120, 70, "关闭", "Images/ui/btn_red", 30),
+        scroll_list("BagList", 0, -45, 1010, 1610, 326, 130, 3),
+        label("EmptyTips", 0, -45, 800, 80, "背包空空如也", 32, GRAY, active=False),
+    ]
+    return dialog("UIBag", [mask_button(), backdrop("Panel", 0, 0, 1040, 1780), *shifted(0, 0, body),
+                            item_detail_panel()])
+
+
 def templates():
-    return {"UIEquip": equip_view(), "WrapGroup/EquipCell": equip_cell()}
+    return {"UIBag": bag_view(), "WrapGroup/BagItemCell": bag_item_cell(),
+            "UIEquip": equip_view(), "WrapGroup/EquipCell": equip_cell()}

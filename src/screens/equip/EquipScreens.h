@@ -1,5 +1,6 @@
 #pragma once
-// The equipment screens: the equipment bag with its piece detail, and the cells they list.
+// The bag and equipment screens: the item bag, the equipment bag with its piece detail, and
+// the cells they list.
 
 namespace qy {
 
