@@ -71,7 +71,9 @@ void UIPlayerView::onCreate() {
       {"OpenAdvertiseBtn", "UIAdvertise"}, {"OpenTapRewardBtn", "UITapReward"}, {"OpenActiveCodeBtn", "UIActiveCode"},
       {"OpenMedicineBtn", "UIMedicine"},   {"OpenDetialPropertyBtn", "UIDetialProperty"},
       {"OpenHistoryRecordBtn", "UIHistoryRecord"}, {"OpenSkillBtn", "UISkill"}, {"OpenTalentBtn", "UITalent"},
-      {"OpenEquipBtn", "UIEquip"}};
+      {"OpenEquipBtn", "UIEquip"},
+      {"OpenSwordStarBtn", "UISwordStar"}, {"OpenSwordAdvanceBtn", "UISwordAdvance"}, {"OpenRoleStarBtn", "UIRoleStar"},
+      {"OpenRoleFormBtn", "UIRoleForm"}};
   for (auto& [button, view] : opens) {
     std::string name = view;
     bindClick(r, std::string("ContentRoot/") + button, [name] { openSystemView(name); });

@@ -8,6 +8,7 @@
 #include "engine/widgets/Text.h"
 #include "player/GrowthSteps.h"
 #include "screens/growth/UISkillView.h"
+#include "screens/growth/UISwordViews.h"
 #include "screens/growth/UITalentView.h"
 
 namespace qy {
@@ -40,13 +41,16 @@ class GrowthScreensTest : public test::GameFixture {
 
 TEST_F(GrowthScreensTest, TheCharacterScreenOpensEachGrowthScreenAndEveryButtonOfItWorks) {
   const std::vector<std::string> lobby = lines(run("print-buttons UIPlayer\n"));
-  for (const auto& [button, viewName] : {std::pair{"OpenSkillBtn", "UISkill"}, std::pair{"OpenTalentBtn", "UITalent"}}) {
+  const std::pair<const char*, const char*> screens[] = {
+      {"OpenSkillBtn", "UISkill"},           {"OpenTalentBtn", "UITalent"},   {"OpenSwordStarBtn", "UISwordStar"},
+      {"OpenSwordAdvanceBtn", "UISwordAdvance"}, {"OpenRoleStarBtn", "UIRoleStar"}, {"OpenRoleFormBtn", "UIRoleForm"}};
+  for (const auto& [button, viewName] : screens) {
     SCOPED_TRACE(viewName);
     const std::string path = std::string("ContentRoot/") + button;
     ASSERT_NE(std::find(lobby.begin(), lobby.end(), path), lobby.end());
     run("click UIPlayer " + path + "\nframes 2\nexpect-open " + viewName + "\n");
     std::vector<std::string> buttons = lines(run(std::string("print-buttons ") + viewName + "\n"));
-    ASSERT_GT(buttons.size(), 5u);
+    ASSERT_GT(buttons.size(), 2u);
     for (const std::string& b : buttons) {
       if (b.ends_with("MaskBtn") || b.ends_with("CloseBtn")) continue;
       if (!activeOf(viewName, b)) continue;  // a button an earlier press hid
@@ -173,6 +177,98 @@ TEST_F(GrowthScreensTest, TalentTreeSpendsPointsByFloorAndTheResetGivesThemAllBa
   EXPECT_EQ(talentText("RemainTalentPoint"), "空闲天赋点：5/5");
   EXPECT_EQ(player().getItemCount(1008), 0);
   EXPECT_LT(player().getPropertyValue(1), attack);
+}
+
+TEST_F(GrowthScreensTest, SwordLevelShowsNowAndNextAndAtTheTopNothingToBuy) {
+  auto& mm = MasterManager::Instance();
+  const MstSwordStar* first = mm.getSwordStar(1);
+  player().sword_level = 0;
+  player().coin = BigInteger(0);
+  player().item_array.erase(first->cost_item_id);
+  run("open UISwordStar\nframes 2\n");
+  EXPECT_EQ(textOf("UISwordStar", "ContentRoot/NowPanel/NowLevel"), "当前等级：Lv0");
+  EXPECT_EQ(textOf("UISwordStar", "ContentRoot/NextPanel/NextLevel"), "下一等级：Lv1");
+  // Level 0 has no record: every current line is hidden; level 1's zero lines are hidden too.
+  for (int k = 1; k <= 7; ++k) EXPECT_FALSE(activeOf("UISwordStar", "ContentRoot/NowPanel/NowProperty" + std::to_string(k)));
+  EXPECT_EQ(textOf("UISwordStar", "ContentRoot/NextPanel/NextProperty2"), "[攻击] +" + std::to_string(first->attack_point));
+  EXPECT_EQ(activeOf("UISwordStar", "ContentRoot/NextPanel/NextProperty6"), first->sword_attack_count != 0);
+  EXPECT_EQ(textOf("UISwordStar", "ContentRoot/UpgradeCostCoin"),
+            "灵石 0 / " + CommonUtil::FormatNumber(BigInteger(first->cost_coin)));
+
+  // Refused for want of chips, with its notice; then bought.
+  run("click UISwordStar ContentRoot/UpgradeBtn\n");
+  EXPECT_TRUE(noticeShown("材料不足"));
+  EXPECT_EQ(player().sword_level, 0);
+  player().addItem(first->cost_item_id, BigInteger(first->cost_item_count));
+  player().coin = BigInteger(first->cost_coin);
+  run("click UISwordStar ContentRoot/UpgradeBtn\n");
+  EXPECT_EQ(player().sword_level, 1);
+  EXPECT_EQ(player().coin, 0);
+  EXPECT_EQ(textOf("UISwordStar", "ContentRoot/NowPanel/NowLevel"), "当前等级：Lv1");
+
+  // The last level, and a saved level past it, show the last level with nothing to buy.
+  const int32_t last = static_cast<int32_t>(mm.MstSwordStarDict.size());
+  for (int32_t saved : {last, last + 300}) {
+    player().sword_level = saved;
+    run("frames 2\n");
+    EXPECT_EQ(textOf("UISwordStar", "ContentRoot/NowPanel/NowLevel"), "当前等级：Lv" + std::to_string(last));
+    EXPECT_EQ(textOf("UISwordStar", "ContentRoot/UpgradeCostItem"), "已达最大等级");
+    EXPECT_FALSE(activeOf("UISwordStar", "ContentRoot/UpgradeBtn"));
+    EXPECT_FALSE(activeOf("UISwordStar", "ContentRoot/NextPanel"));
+    EXPECT_FALSE(activeOf("UISwordStar", "ContentRoot/UpgradeCostCoin"));
+  }
+}
+
+TEST_F(GrowthScreensTest, LaddersAreClimbedInOrder) {
+  player().level = 300;
+  player().coin = BigInteger::fromString("1000000000000");
+  player().addItem(1002, BigInteger(100000));
+  player().addItem(1007, BigInteger(100000));
+  player().sword_level = 100;
+  for (const auto& [viewName, sword] : {std::pair{"UIRoleStar", false}, std::pair{"UISwordAdvance", true}}) {
+    SCOPED_TRACE(viewName);
+    run(std::string("open ") + viewName + "\nframes 2\n");
+    auto& cells = view<UIStepLadderView>(viewName)->cells;
+    ASSERT_GE(cells.size(), 3u);
+    auto reached = [&] { return sword ? player().sword_advance_level : player().role_star_level; };
+    cells[2]->onUpgrade();  // step 3 before step 1
+    EXPECT_TRUE(noticeShown("请先解锁上一级"));
+    EXPECT_EQ(reached(), 0);
+    cells[0]->onUpgrade();
+    cells[1]->onUpgrade();
+    EXPECT_EQ(reached(), 2);
+    const std::string cell = std::string("ContentRoot/") + (sword ? "SwordAdvance" : "RoleStar") + "List/" +
+                             (sword ? "SwordAdvance" : "RoleStar") + "ListView/" + (sword ? "SwordAdvance" : "RoleStar") +
+                             "ListContent/" + (sword ? "SwordAdvance" : "RoleStar") + "Cell";
+    EXPECT_TRUE(activeOf(viewName, cell + "/FinishState"));
+    EXPECT_FALSE(activeOf(viewName, cell + "/UpgradeBtn"));
+    run(std::string("close ") + viewName + "\nframes 2\n");
+  }
+}
+
+TEST_F(GrowthScreensTest, WearingAFormTurnsTheOtherFormsButtonBackAtOnce) {
+  player().level = 300;
+  player().coin = BigInteger::fromString("1000000000000");
+  player().addItem(1010, BigInteger(1000));
+  run("open UIRoleForm\nframes 2\n");
+  auto& cells = view<UIRoleFormView>("UIRoleForm")->cells;
+  ASSERT_GE(cells.size(), 2u);
+  auto caption = [&](size_t k) { return cells[k]->transform->find("UnlockBtn/Text")->getComponent<Text>()->text(); };
+  EXPECT_EQ(caption(0), "解锁");
+  cells[0]->onClick();
+  cells[1]->onClick();
+  EXPECT_EQ(caption(0), "选择");
+  cells[0]->onClick();  // wear the first
+  EXPECT_EQ(player().role_form_id, cells[0]->id);
+  EXPECT_EQ(caption(0), "取消");
+  const BigInteger worn = player().getPropertyValue(1);
+  cells[1]->onClick();  // wear the second: the first goes back to "选择"
+  EXPECT_EQ(caption(0), "选择");
+  EXPECT_EQ(caption(1), "取消");
+  EXPECT_GT(player().getPropertyValue(1), worn);
+  cells[1]->onClick();  // take it off
+  EXPECT_EQ(player().role_form_id, 0);
+  EXPECT_EQ(caption(1), "选择");
 }
 
 }  // namespace

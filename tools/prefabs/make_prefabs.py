@@ -222,7 +222,8 @@ def player():
              ("OpenShopBtn", "商店"), ("OpenLotteryBtn", "抽奖"), ("OpenAdvertiseBtn", "福利"), ("OpenActiveCodeBtn", "兑换"),
              ("OpenMedicineBtn", "丹炉"), ("OpenRolePropertyBtn", "修炼"), ("OpenHistoryRecordBtn", "记录"),
              ("OpenTapRewardBtn", "好评"), ("OpenEquipBtn", "装备")] + [(b, cap) for b, cap, _view in views_growth.OPEN_BUTTONS]
-    fb = [button(n, -440 + (i % 6) * 176, -(i // 6) * 82, 166, 72, cap, "Images/ui/btn_blue", 30,
+    # Seven a row, three rows between the fortunes and the tab bar.
+    fb = [button(n, -456 + (i % 7) * 152, -(i // 7) * 82, 144, 72, cap, "Images/ui/btn_blue", 30,
                  active=(n != "OpenTapRewardBtn")) for i, (n, cap) in enumerate(feats)]
     kids += shifted(0, top - 1125, fb)
     kids.append(button("OpenPropertyDescPanelBtn", 485, top - 716, 70, 60, "?", "Images/ui/btn_gray", 30))
@@ -340,8 +341,7 @@ PENDING = [
     ("UIAncientEquip", "古宝", False), ("UIAncientWeapon", "古宝·兵器", False), ("UIAncientCloth", "古宝·法衣", False),
     ("UIRoleTalent", "气运", False), ("UIRoleTalentList", "气运一览", False),
     ("UIRoleTalentDetial", "气运详情", False), ("UISpiritTalent", "灵根", False),
-    ("UIArtifact", "神器", False), ("UISwordStar", "飞剑升星", False), ("UISwordAdvance", "飞剑进阶", False),
-    ("UIRoleStar", "角色升星", False), ("UIRoleForm", "形态", False), ("UIMap", "地图", False),
+    ("UIArtifact", "神器", False), ("UIMap", "地图", False),
     ("UIChallenge", "挑战", False), ("UITower", "镇妖塔", False), ("UIMapReward", "地图奖励", False),
     ("UIMonsterRecord", "妖兽图鉴", False), ("UISign", "签到", False), ("UIOnlineReward", "在线奖励", False),
     ("UIDailyReward", "每日福利", False), ("UITapReward", "好评奖励", False), ("UIEnergy", "精力", False),

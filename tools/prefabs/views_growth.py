@@ -6,7 +6,9 @@ The widget paths are those src/screens/growth looks up.
 from ui import GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, full, image, label, mask_button, node, rect, view
 
 # The growth buttons of the character screen: (button, caption, view).
-OPEN_BUTTONS = [("OpenSkillBtn", "功法", "UISkill"), ("OpenTalentBtn", "天赋", "UITalent")]
+OPEN_BUTTONS = [("OpenSkillBtn", "功法", "UISkill"), ("OpenTalentBtn", "天赋", "UITalent"),
+                ("OpenSwordStarBtn", "剑灵", "UISwordStar"), ("OpenSwordAdvanceBtn", "化圣", "UISwordAdvance"),
+                ("OpenRoleStarBtn", "神元", "UIRoleStar"), ("OpenRoleFormBtn", "形态", "UIRoleForm")]
 
 BALLS = ["剑", "风", "火", "冰", "雷", "土"]
 
@@ -109,5 +111,57 @@ def talent():
     ])
 
 
+def sword_star():
+    def side(prefix, x, title):
+        lines = [label(f"{prefix}Property{k}", 0, 200 - (k - 1) * 70, 440, 60, "", 30, PAPER) for k in range(1, 8)]
+        return node(f"{prefix}Panel", at(x, 120, 480, 720), [image("Images/ui/panel_top", border=(24, 24, 24, 24),
+                                                                     raycast=False)], [
+            label(f"{prefix}Level", 0, 300, 440, 70, "", 36, GOLD), *lines])
+    return full_popup("UISwordStar", "剑灵", [
+        side("Now", -260, "当前"), side("Next", 260, "下一级"),
+        label("UpgradeCostItem", 0, -330, 900, 56, "", 32, PAPER),
+        label("UpgradeCostCoin", 0, -400, 900, 56, "", 32, GOLD),
+        button("UpgradeBtn", 0, -510, 320, 96, "升级", "Images/ui/btn_green", 36),
+    ])
+
+
+def ladder_cell(name):
+    # The root image is the background: grey until the step is reached.
+    return node(name, at(0, 0, 1000, 170), [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], [
+        label("Level", -250, 50, 440, 50, "", 32, GOLD, "MiddleLeft"),
+        label("Property", -250, -5, 440, 50, "", 26, PAPER, "MiddleLeft"),
+        label("SwordLevel", -250, -55, 440, 44, "", 24, GRAY, "MiddleLeft"),
+        label("ItemCount", 140, 30, 300, 44, "", 26, PAPER, "MiddleLeft"),
+        label("CoinCount", 140, -30, 300, 44, "", 26, GOLD, "MiddleLeft"),
+        button("UpgradeBtn", 390, 0, 180, 80, "激活", "Images/ui/btn_green", 30, active=False),
+        label("FinishState", 390, 0, 180, 60, "已激活", 30, JADE, active=False),
+    ])
+
+
+def ladder(view_name, title, list_name):
+    return full_popup(view_name, title, [scroll_list(list_name, 0, -100, 1020, 1360, 1000, 170, 1, 12)])
+
+
+def role_form_cell():
+    return node("RoleFormCell", at(0, 0, 1000, 230), [image("Images/ui/panel_top", border=(24, 24, 24, 24),
+                                                              raycast=False)], [
+        node("ChooseState", at(-488, 0, 16, 200), [image("Images/ui/bar_exp", raycast=False)], active=False),
+        label("Level", -250, 80, 440, 50, "", 34, GOLD, "MiddleLeft"),
+        *[label(f"Property{k}", -250, 30 - (k - 1) * 48, 440, 44, "", 26, PAPER, "MiddleLeft") for k in (1, 2, 3)],
+        label("NeedLevel", 140, 60, 300, 44, "", 26, GRAY, "MiddleLeft"),
+        label("ItemCount", 140, 5, 300, 44, "", 26, PAPER, "MiddleLeft"),
+        label("CoinCount", 140, -50, 300, 44, "", 26, GOLD, "MiddleLeft"),
+        button("UnlockBtn", 390, 0, 180, 80, "解锁", "Images/ui/btn_green", 30),
+    ])
+
+
 def templates():
-    return {"UISkill": skill(), "WrapGroup/SkillCell": skill_cell(), "UITalent": talent()}
+    return {"UISkill": skill(), "WrapGroup/SkillCell": skill_cell(), "UITalent": talent(),
+            "UISwordStar": sword_star(),
+            "UISwordAdvance": ladder("UISwordAdvance", "化圣", "SwordAdvanceList"),
+            "WrapGroup/SwordAdvanceCell": ladder_cell("SwordAdvanceCell"),
+            "UIRoleStar": ladder("UIRoleStar", "神元之力", "RoleStarList"),
+            "WrapGroup/RoleStarCell": ladder_cell("RoleStarCell"),
+            "UIRoleForm": full_popup("UIRoleForm", "形态", [scroll_list("RoleFormList", 0, -100, 1020, 1360, 1000, 230,
+                                                                       1, 12)]),
+            "WrapGroup/RoleFormCell": role_form_cell()}

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "core/StringManager.h"
 #include "engine/Component.h"
 #include "masterdata/MasterManager.h"
 #include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
 #include "screens/growth/UISkillView.h"
+#include "screens/growth/UISwordViews.h"
 #include "screens/growth/UITalentView.h"
 
 namespace qy {
@@ -14,6 +16,14 @@ namespace qy {
 void registerGrowthScreens() {
   ComponentRegistry::add<UISkillView>("UISkillView");
   ComponentRegistry::add<UITalentView>("UITalentView");
+  ComponentRegistry::add<UISwordStarView>("UISwordStarView");
+  ComponentRegistry::add<UISwordAdvanceView>("UISwordAdvanceView");
+  ComponentRegistry::add<UIRoleStarView>("UIRoleStarView");
+  ComponentRegistry::add<UIRoleFormView>("UIRoleFormView");
+}
+
+std::string propertyText(const Property& p) {
+  return "[" + StringManager::GetPropertyString(p.id) + "] " + StringManager::GetPropertyValueStr(p);
 }
 
 ChipStep chipStep(const PlyPlayer& p, int32_t pieceId, int32_t savedLevel) {

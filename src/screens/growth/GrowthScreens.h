@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Property.h"
 #include "engine/BigInteger.h"
 #include "player/OrderedMap.h"
 
@@ -29,6 +30,9 @@ struct ChipStep {
 };
 
 ChipStep chipStep(const PlyPlayer& p, int32_t pieceId, int32_t savedLevel);
+
+// "[name] value" of a property triple, in the game's number and percent formats.
+std::string propertyText(const Property& p);
 
 // The saved level of a piece in an owned map (0 when absent).
 template <class Rec>
