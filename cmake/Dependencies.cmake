@@ -36,3 +36,9 @@ else()
   endif()
 endif()
 add_library(qy::httplib ALIAS qy_httplib)
+
+# The companion game server's two storage engines.
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+add_library(qy::sqlite ALIAS PkgConfig::SQLITE3)
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+add_library(qy::pq ALIAS PkgConfig::LIBPQ)

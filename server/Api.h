@@ -1,0 +1,91 @@
+#pragma once
+// The game-server calls: one request in (path under "gameapi/app/morvenda/", its fields, the
+// peer's address), one JSON reply out. Independent of HTTP so that every rule (checks, rate
+// limits, storage) is one piece of code whether a request comes from the network or a test.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace qy::server {
+
+class Store;
+
+struct ApiConfig {
+  std::string appVersion = "5";           // newest game version the version check names
+  std::string tapGameId = "0";            // store-page id and address handed to old versions
+  std::string tapGameUrl = "http://127.0.0.1:8765/store";
+  bool adverts = true;                    // game info's open_ad
+  std::string groupLink;                  // the player group's link; empty = no group
+  int64_t regionSize = 1000;              // accounts per rank region, by account number
+  size_t cloudSaveLimit = 512 * 1024;     // bytes of one cloud save
+  // The key prefix the game enciphers login passwords under (its setting game_encrypto_key).
+  std::string encryptoKey = "41d9b7a0c3e85f2690d4a1c7b3e05f82";
+  double addressRate = 50;                // requests per second per peer address; 0 = no limit
+  double accountRate = 5;                 // requests per second per account; 0 = no limit
+};
+
+struct ApiRequest {
+  std::string method;  // "GET" or "POST"
+  std::string path;    // e.g. "api/statistic/rankget/"
+  std::vector<std::pair<std::string, std::string>> fields;
+  std::string address;  // the peer's address
+};
+
+struct ApiReply {
+  int status = 200;
+  std::string body;  // JSON
+};
+
+// Token buckets by key: `rate` per second, up to `burst` at once.
+class RateLimiter {
+ public:
+  RateLimiter(double rate, double burst) : rate_(rate), burst_(burst) {}
+  bool allow(const std::string& key, std::chrono::steady_clock::time_point now);
+
+ private:
+  struct Bucket {
+    double tokens;
+    std::chrono::steady_clock::time_point at;
+  };
+  double rate_, burst_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Bucket> buckets_;
+};
+
+class Api {
+ public:
+  using Clock = std::function<int64_t()>;  // seconds since 1970
+  Api(Store& store, ApiConfig config, Clock clock = nullptr);
+
+  ApiReply handle(const ApiRequest& request);
+
+  // The stored form of a login password (salted PBKDF2) and its check.
+  static std::string hashPassword(const std::string& password);
+  static bool checkPassword(const std::string& password, const std::string& stored);
+  // A text safe to keep and show: valid UTF-8, no control characters, 1 to `limit` bytes.
+  static bool validName(const std::string& text, size_t limit = 64);
+
+ private:
+  struct Call;
+  ApiReply route(Call& call);
+  ApiReply login(Call& call);
+  ApiReply gameInfo(Call& call);
+  ApiReply adInfo(Call& call);
+  ApiReply watchAdvert(Call& call);
+  ApiReply cloudSave(Call& call);
+  ApiReply rankReport(Call& call);
+  ApiReply rankGet(Call& call);
+  ApiReply activeCode(Call& call);
+
+  Store& store_;
+  ApiConfig config_;
+  Clock clock_;
+  RateLimiter byAddress_, byAccount_;
+};
+
+}  // namespace qy::server

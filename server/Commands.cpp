@@ -1,0 +1,278 @@
+#include "Commands.h"
+
+#include <pthread.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <thread>
+
+#include "Api.h"
+#include "HttpServer.h"
+#include "Store.h"
+#include "engine/Device.h"
+#include "engine/Log.h"
+
+namespace qy::server {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qingyun-server serve [--host H] [--port N] [--database URL] [--app-version V]\n"
+    "                            [--adverts on|off] [--group-link URL] [--region-size N]\n"
+    "                            [--rate-address N] [--rate-account N] [--threads N]\n"
+    "       qingyun-server code add CODE --reward JSON [--uses N] [--expires DATE] [--database URL]\n"
+    "       qingyun-server gm ACCOUNT on|off [--database URL]\n"
+    "       qingyun-server top TYPE [--limit N] [--database URL]\n"
+    "URL is sqlite:PATH or postgresql://...; the game's login key comes from the environment\n"
+    "variable QINGYUN_GAME_ENCRYPTO_KEY (default: the game's default key).\n";
+
+struct Parsed {
+  std::vector<std::string> words;
+  std::map<std::string, std::string> options;
+  std::string problem;
+};
+
+// Words and "--name value" options; every option takes a value.
+Parsed parse(const std::vector<std::string>& args) {
+  Parsed p;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i].starts_with("--")) {
+      if (i + 1 >= args.size()) {
+        p.problem = args[i] + " needs a value";
+        return p;
+      }
+      p.options[args[i].substr(2)] = args[i + 1];
+      ++i;
+    } else {
+      p.words.push_back(args[i]);
+    }
+  }
+  return p;
+}
+
+std::string defaultDatabase() {
+  std::string dir = Device::defaultDataDir();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return "sqlite:" + (std::filesystem::path(dir) / "server.db").string();
+}
+
+std::optional<long long> number(const std::string& text, long long min, long long max) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  long long v = std::stoll(text);
+  if (v < min || v > max) return std::nullopt;
+  return v;
+}
+
+int serve(Parsed& p, std::ostream& out, std::ostream& err) {
+  ApiConfig config;
+  if (const char* key = std::getenv("QINGYUN_GAME_ENCRYPTO_KEY"); key && *key) config.encryptoKey = key;
+  HttpLimits limits;
+  auto opt = [&](const char* name, const char* fallback) {
+    auto it = p.options.find(name);
+    return it == p.options.end() ? std::string(fallback) : it->second;
+  };
+  auto port = number(opt("port", "8765"), 0, 65535);
+  auto regions = number(opt("region-size", "1000"), 1, 1000000);
+  auto rateAddress = number(opt("rate-address", "50"), 0, 10000000);
+  auto rateAccount = number(opt("rate-account", "5"), 0, 10000000);
+  auto threads = number(opt("threads", "8"), 1, 256);
+  std::string adverts = opt("adverts", "on");
+  if (!port || !regions || !rateAddress || !rateAccount || !threads || (adverts != "on" && adverts != "off")) {
+    err << "qingyun-server: bad option value\n" << kUsage;
+    return 2;
+  }
+  config.appVersion = opt("app-version", "5");
+  config.adverts = adverts == "on";
+  config.groupLink = opt("group-link", "");
+  config.regionSize = *regions;
+  config.addressRate = static_cast<double>(*rateAddress);
+  config.accountRate = static_cast<double>(*rateAccount);
+  limits.threads = static_cast<int>(*threads);
+  const std::string host = opt("host", "127.0.0.1");
+  const std::string url = opt("database", "");
+  Store store(url.empty() ? defaultDatabase() : url);
+  Api api(store, config);
+  HttpServer http(api, limits);
+
+  // SIGINT and SIGTERM end the server cleanly: a thread of ours waits for them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  int bound = http.bind(host, static_cast<int>(*port));
+  if (bound < 0) {
+    err << "qingyun-server: cannot listen on " << host << ":" << *port << "\n";
+    return 1;
+  }
+  out << "qingyun-server listening on http://" << host << ":" << bound << "/ with "
+      << redactUrl(store.url()) << " (schema version " << store.schemaVersion() << ")" << std::endl;
+  log::info("listening on " + host + ":" + std::to_string(bound));
+  std::thread waiter([&] {
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    if (sig == SIGINT || sig == SIGTERM) log::info("stopping on signal " + std::to_string(sig));
+    http.stop();
+  });
+  http.run();
+  // The listening loop ended by itself (not through a signal): wake the waiter.
+  pthread_kill(waiter.native_handle(), SIGTERM);
+  waiter.join();
+  return 0;
+}
+
+int codeAdd(Parsed& p, std::ostream& out, std::ostream& err) {
+  if (p.words.size() != 3 || !p.options.count("reward")) {
+    err << kUsage;
+    return 2;
+  }
+  const std::string& code = p.words[2];
+  if (!Api::validName(code)) {
+    err << "qingyun-server: a code is 1 to 64 bytes of text without control characters\n";
+    return 1;
+  }
+  auto reward = checkReward(p.options["reward"]);
+  if (!reward) {
+    err << "qingyun-server: --reward must be a JSON array of {\"type\":N,\"model_id\":N,\"count\":N}\n";
+    return 1;
+  }
+  std::optional<int64_t> uses, expires;
+  if (p.options.count("uses")) {
+    auto n = number(p.options["uses"], 1, 1000000000);
+    if (!n) {
+      err << "qingyun-server: --uses must be a whole number from 1\n";
+      return 1;
+    }
+    uses = *n;
+  }
+  if (p.options.count("expires")) {
+    auto t = parseExpiry(p.options["expires"]);
+    if (!t) {
+      err << "qingyun-server: --expires must be YYYY-MM-DD or YYYY-MM-DDTHH:MM:SSZ\n";
+      return 1;
+    }
+    expires = *t;
+  }
+  const std::string url = p.options.count("database") ? p.options["database"] : defaultDatabase();
+  Store store(url);
+  if (!store.addCode(code, *reward, uses, expires)) {
+    err << "qingyun-server: the code " << code << " exists already\n";
+    return 1;
+  }
+  out << "code " << code << " added\n";
+  return 0;
+}
+
+int gm(Parsed& p, std::ostream& out, std::ostream& err) {
+  if (p.words.size() != 3 || (p.words[2] != "on" && p.words[2] != "off")) {
+    err << kUsage;
+    return 2;
+  }
+  const std::string url = p.options.count("database") ? p.options["database"] : defaultDatabase();
+  Store store(url);
+  if (!store.setGm(p.words[1], p.words[2] == "on")) {
+    err << "qingyun-server: no account " << p.words[1] << "\n";
+    return 1;
+  }
+  out << "account " << p.words[1] << " gm " << p.words[2] << "\n";
+  return 0;
+}
+
+int top(Parsed& p, std::ostream& out, std::ostream& err) {
+  auto type = p.words.size() == 2 ? number(p.words[1], 1, 3) : std::nullopt;
+  auto limit = number(p.options.count("limit") ? p.options["limit"] : "20", 1, 100000);
+  if (!type || !limit) {
+    err << "qingyun-server: top TYPE, where TYPE is 1 (battle point), 2 (level) or 3 (map)\n" << kUsage;
+    return 2;
+  }
+  const std::string url = p.options.count("database") ? p.options["database"] : defaultDatabase();
+  Store store(url);
+  int place = 0;
+  out << "place\tuid\taccount\tlevel\tbattle_point\tmap_index\tmap_level\n";
+  for (const RankEntry& e : store.top(static_cast<int>(*type), static_cast<int>(*limit)))
+    out << ++place << "\t" << e.uid << "\t" << e.account << "\t" << e.values[0] << "\t" << e.values[1] << "\t"
+        << e.values[6] << "\t" << e.values[7] << "\n";
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> checkReward(const std::string& json) {
+  rapidjson::Document doc;
+  doc.Parse(json.c_str(), json.size());
+  if (doc.HasParseError() || !doc.IsArray() || doc.Empty()) return std::nullopt;
+  rapidjson::StringBuffer buf;
+  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+  w.StartArray();
+  for (const auto& item : doc.GetArray()) {
+    if (!item.IsObject()) return std::nullopt;
+    w.StartObject();
+    for (const char* key : {"type", "model_id", "count"}) {
+      auto it = item.FindMember(key);
+      if (it == item.MemberEnd() || !it->value.IsInt64() || it->value.GetInt64() < 0) return std::nullopt;
+      w.Key(key);
+      w.Int64(it->value.GetInt64());
+    }
+    w.EndObject();
+  }
+  w.EndArray();
+  return std::string(buf.GetString(), buf.GetSize());
+}
+
+std::optional<long long> parseExpiry(const std::string& text) {
+  std::tm tm{};
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  char tail = 0;
+  bool dayOnly = false;
+  if (text.size() == 10 && std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &mo, &d, &tail) == 3) {
+    dayOnly = true;
+  } else if (text.size() != 20 ||
+             std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) {
+    return std::nullopt;
+  }
+  if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return std::nullopt;
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  long long t = static_cast<long long>(timegm(&tm));
+  // timegm rolls 31 February over into March: such a date is no date.
+  std::tm back{};
+  time_t tt = static_cast<time_t>(t);
+  gmtime_r(&tt, &back);
+  if (back.tm_mday != d || back.tm_mon != mo - 1) return std::nullopt;
+  return dayOnly ? t + 86400 : t;
+}
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Parsed p = parse(args);
+  if (!p.problem.empty() || p.words.empty()) {
+    err << (p.problem.empty() ? "" : "qingyun-server: " + p.problem + "\n") << kUsage;
+    return 2;
+  }
+  try {
+    const std::string& cmd = p.words[0];
+    if (cmd == "serve" && p.words.size() == 1) return serve(p, out, err);
+    if (cmd == "code" && p.words.size() >= 2 && p.words[1] == "add") return codeAdd(p, out, err);
+    if (cmd == "gm") return gm(p, out, err);
+    if (cmd == "top") return top(p, out, err);
+  } catch (const std::exception& e) {
+    err << "qingyun-server: " << e.what() << "\n";
+    return 1;
+  }
+  err << kUsage;
+  return 2;
+}
+
+}  // namespace qy::server

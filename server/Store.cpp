@@ -1,0 +1,297 @@
+#include "Store.h"
+
+#include <string_view>
+
+namespace qy::server {
+
+namespace {
+
+// The schema, one step per version. "{ID}" is the engine's own auto-numbered key column.
+struct Migration {
+  int version;
+  std::vector<std::string_view> statements;
+};
+
+const std::vector<Migration>& migrations() {
+  static const std::vector<Migration> steps = {
+      {1,
+       {
+           "CREATE TABLE accounts (uid {ID}, name TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL, "
+           "is_gm INTEGER NOT NULL DEFAULT 0, created BIGINT NOT NULL)",
+           "CREATE TABLE ranks (uid BIGINT PRIMARY KEY REFERENCES accounts(uid), level TEXT NOT NULL, "
+           "average_damage TEXT NOT NULL, max_damage TEXT NOT NULL, kill_monster TEXT NOT NULL, "
+           "online_time TEXT NOT NULL, offline_time TEXT NOT NULL, total_equip TEXT NOT NULL, "
+           "artifact_count TEXT NOT NULL, coin TEXT NOT NULL, diamond TEXT NOT NULL, job TEXT NOT NULL, "
+           "updated BIGINT NOT NULL)",
+           "CREATE TABLE ad_watches (uid BIGINT NOT NULL REFERENCES accounts(uid), day BIGINT NOT NULL, "
+           "ad_type BIGINT NOT NULL, count BIGINT NOT NULL, PRIMARY KEY (uid, day, ad_type))",
+           "CREATE TABLE cloud_saves (uid BIGINT PRIMARY KEY REFERENCES accounts(uid), content TEXT NOT NULL, "
+           "updated BIGINT NOT NULL)",
+           "CREATE TABLE gift_codes (code TEXT PRIMARY KEY, reward TEXT NOT NULL, max_uses BIGINT, "
+           "used BIGINT NOT NULL DEFAULT 0, expires BIGINT)",
+           "CREATE TABLE gift_code_uses (code TEXT NOT NULL REFERENCES gift_codes(code), "
+           "uid BIGINT NOT NULL REFERENCES accounts(uid), at BIGINT NOT NULL, PRIMARY KEY (code, uid))",
+       }},
+  };
+  return steps;
+}
+
+std::string withDialect(std::string_view sql, Dialect d) {
+  std::string s(sql);
+  const std::string_view id = d == Dialect::Sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT"
+                                                   : "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
+  for (size_t at; (at = s.find("{ID}")) != std::string::npos;) s.replace(at, 4, id);
+  return s;
+}
+
+int64_t toInt(const std::optional<std::string>& v) { return v ? std::stoll(*v) : 0; }
+
+std::string rankColumns() {
+  std::string cols;
+  for (const char* k : kRankKeys) {
+    if (!cols.empty()) cols += ", ";
+    cols += "r.";
+    cols += k;
+  }
+  return cols;
+}
+
+std::vector<RankEntry> rankRows(const Result& res) {
+  std::vector<RankEntry> out;
+  out.reserve(res.rows.size());
+  for (const Row& row : res.rows) {
+    RankEntry e;
+    e.uid = toInt(row[0]);
+    e.account = row[1].value_or("");
+    for (size_t i = 0; i < kRankKeys.size(); ++i) e.values[i] = row[2 + i].value_or("0");
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+// Decimal texts without leading zeros order by length first, then as text.
+std::string byNumber(const char* col) { return std::string("length(r.") + col + ") DESC, r." + col + " DESC"; }
+
+}  // namespace
+
+// A borrowed connection: back to the pool when the call went well, dropped after an error
+// (the connection may be broken).
+class Store::Lease {
+ public:
+  explicit Lease(Store& s) : store_(s), conn_(s.take()) {}
+  ~Lease() {
+    if (conn_ && std::uncaught_exceptions() == 0) store_.giveBack(std::move(conn_));
+  }
+  Connection& operator*() { return *conn_; }
+  Connection* operator->() { return conn_.get(); }
+
+ private:
+  Store& store_;
+  std::unique_ptr<Connection> conn_;
+};
+
+Store::Store(std::string url) : url_(std::move(url)) {
+  auto c = connect(url_);
+  dialect_ = c->dialect();
+  migrate(*c);
+  giveBack(std::move(c));
+}
+
+Store::~Store() = default;
+
+std::unique_ptr<Connection> Store::take() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!idle_.empty()) {
+      auto c = std::move(idle_.back());
+      idle_.pop_back();
+      return c;
+    }
+  }
+  return connect(url_);
+}
+
+void Store::giveBack(std::unique_ptr<Connection> c) {
+  std::lock_guard lock(mutex_);
+  idle_.push_back(std::move(c));
+}
+
+void Store::migrate(Connection& c) {
+  transaction(c, [&] {
+    // Servers starting together against one PostgreSQL migrate one after another.
+    if (c.dialect() == Dialect::Postgres) c.exec("SELECT pg_advisory_xact_lock(7261)");
+    c.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    Result v = c.exec("SELECT version FROM schema_version");
+    int version = 0;
+    if (v.rows.empty()) {
+      c.exec("INSERT INTO schema_version (version) VALUES (0)");
+    } else {
+      version = static_cast<int>(toInt(v.rows[0][0]));
+    }
+    if (version > kSchemaVersion)
+      throw DbError("the database schema is version " + std::to_string(version) + ", newer than this server's " +
+                    std::to_string(kSchemaVersion));
+    for (const Migration& m : migrations()) {
+      if (m.version <= version) continue;
+      for (std::string_view sql : m.statements) c.exec(withDialect(sql, c.dialect()));
+      c.exec("UPDATE schema_version SET version = ?", {int64_t{m.version}});
+    }
+    return true;
+  });
+}
+
+int Store::schemaVersion() {
+  Lease c(*this);
+  return static_cast<int>(toInt(c->exec("SELECT version FROM schema_version").rows.at(0)[0]));
+}
+
+std::optional<Account> Store::findAccount(const std::string& name) {
+  Lease c(*this);
+  Result r = c->exec("SELECT uid, name, password_hash, is_gm FROM accounts WHERE name = ?", {name});
+  if (r.rows.empty()) return std::nullopt;
+  const Row& row = r.rows[0];
+  return Account{toInt(row[0]), row[1].value_or(""), row[2].value_or(""), toInt(row[3]) != 0};
+}
+
+std::optional<Account> Store::createAccount(const std::string& name, const std::string& passwordHash, int64_t now) {
+  Lease c(*this);
+  Result r = c->exec(
+      "INSERT INTO accounts (name, password_hash, is_gm, created) VALUES (?, ?, 0, ?) "
+      "ON CONFLICT (name) DO NOTHING RETURNING uid",
+      {name, passwordHash, now});
+  if (r.rows.empty()) return std::nullopt;
+  return Account{toInt(r.rows[0][0]), name, passwordHash, false};
+}
+
+bool Store::setGm(const std::string& name, bool on) {
+  Lease c(*this);
+  return c->exec("UPDATE accounts SET is_gm = ? WHERE name = ?", {int64_t{on ? 1 : 0}, name}).changed > 0;
+}
+
+void Store::reportRank(int64_t uid, const RankValues& values, int64_t now) {
+  std::string cols, marks, updates;
+  for (const char* k : kRankKeys) {
+    cols += std::string(", ") + k;
+    marks += ", ?";
+    updates += std::string(k) + " = excluded." + k + ", ";
+  }
+  // The statement text depends only on the fixed key list.
+  static const std::string sql = "INSERT INTO ranks (uid" + cols + ", updated) VALUES (?" + marks +
+                                 ", ?) ON CONFLICT (uid) DO UPDATE SET " + updates + "updated = excluded.updated";
+  std::vector<Param> params;
+  params.reserve(values.size() + 2);
+  params.emplace_back(uid);
+  for (const std::string& v : values) params.emplace_back(v);
+  params.emplace_back(now);
+  Lease c(*this);
+  c->exec(sql, params);
+}
+
+std::optional<RankValues> Store::rankOf(int64_t uid) {
+  Lease c(*this);
+  static const std::string sql =
+      "SELECT r.uid, a.name, " + rankColumns() + " FROM ranks r JOIN accounts a ON a.uid = r.uid WHERE r.uid = ?";
+  auto rows = rankRows(c->exec(sql, {uid}));
+  if (rows.empty()) return std::nullopt;
+  return rows[0].values;
+}
+
+std::vector<RankEntry> Store::rankRegion(int64_t first, int64_t last) {
+  Lease c(*this);
+  static const std::string sql = "SELECT r.uid, a.name, " + rankColumns() +
+                                 " FROM ranks r JOIN accounts a ON a.uid = r.uid WHERE r.uid BETWEEN ? AND ? "
+                                 "ORDER BY r.uid";
+  return rankRows(c->exec(sql, {first, last}));
+}
+
+std::vector<RankEntry> Store::top(int type, int limit) {
+  std::string order;
+  switch (type) {
+    case 1: order = byNumber("average_damage") + ", r.uid"; break;
+    case 2: order = byNumber("level") + ", " + byNumber("max_damage") + ", r.uid"; break;
+    case 3: order = byNumber("total_equip") + ", " + byNumber("artifact_count") + ", r.uid"; break;
+    default: return {};
+  }
+  Lease c(*this);
+  return rankRows(c->exec("SELECT r.uid, a.name, " + rankColumns() +
+                              " FROM ranks r JOIN accounts a ON a.uid = r.uid ORDER BY " + order + " LIMIT ?",
+                          {int64_t{limit}}));
+}
+
+AdCounts Store::watchAdvert(int64_t uid, int64_t day, int64_t adType) {
+  {
+    Lease c(*this);
+    c->exec(
+        "INSERT INTO ad_watches (uid, day, ad_type, count) VALUES (?, ?, ?, 1) "
+        "ON CONFLICT (uid, day, ad_type) DO UPDATE SET count = ad_watches.count + 1",
+        {uid, day, adType});
+  }
+  return adCounts(uid, day);
+}
+
+AdCounts Store::adCounts(int64_t uid, int64_t day) {
+  Lease c(*this);
+  Result r = c->exec(
+      "SELECT COALESCE(SUM(CASE WHEN day = ? THEN count ELSE 0 END), 0), COALESCE(SUM(count), 0) "
+      "FROM ad_watches WHERE uid = ?",
+      {day, uid});
+  return AdCounts{toInt(r.rows.at(0)[0]), toInt(r.rows.at(0)[1])};
+}
+
+void Store::putCloudSave(int64_t uid, const std::string& content, int64_t now) {
+  Lease c(*this);
+  c->exec(
+      "INSERT INTO cloud_saves (uid, content, updated) VALUES (?, ?, ?) "
+      "ON CONFLICT (uid) DO UPDATE SET content = excluded.content, updated = excluded.updated",
+      {uid, content, now});
+}
+
+std::optional<std::string> Store::cloudSave(int64_t uid) {
+  Lease c(*this);
+  Result r = c->exec("SELECT content FROM cloud_saves WHERE uid = ?", {uid});
+  if (r.rows.empty()) return std::nullopt;
+  return r.rows[0][0];
+}
+
+bool Store::addCode(const std::string& code, const std::string& reward, std::optional<int64_t> uses,
+                    std::optional<int64_t> expires) {
+  Lease c(*this);
+  auto opt = [](std::optional<int64_t> v) { return v ? Param{*v} : Param{}; };
+  return c->exec(
+              "INSERT INTO gift_codes (code, reward, max_uses, used, expires) VALUES (?, ?, ?, 0, ?) "
+              "ON CONFLICT (code) DO NOTHING",
+              {code, reward, opt(uses), opt(expires)})
+             .changed > 0;
+}
+
+Redemption Store::redeem(const std::string& code, int64_t uid, int64_t now) {
+  Lease c(*this);
+  Redemption out;
+  // SQLite's BEGIN IMMEDIATE already holds the write lock; PostgreSQL locks the code's row.
+  const char* select = c->dialect() == Dialect::Postgres
+                           ? "SELECT reward, max_uses, used, expires FROM gift_codes WHERE code = ? FOR UPDATE"
+                           : "SELECT reward, max_uses, used, expires FROM gift_codes WHERE code = ?";
+  transaction(*c, [&] {
+    Result r = c->exec(select, {code});
+    if (r.rows.empty()) return (out.outcome = Redeem::UnknownCode), false;
+    const Row& row = r.rows[0];
+    if (row[3] && now >= toInt(row[3])) return (out.outcome = Redeem::Expired), false;
+    if (c->exec("INSERT INTO gift_code_uses (code, uid, at) VALUES (?, ?, ?) ON CONFLICT (code, uid) DO NOTHING",
+                {code, uid, now})
+            .changed == 0)
+      return (out.outcome = Redeem::AlreadyUsed), false;
+    if (row[1] && toInt(row[2]) >= toInt(row[1])) return (out.outcome = Redeem::UsedUp), false;
+    c->exec("UPDATE gift_codes SET used = used + 1 WHERE code = ?", {code});
+    out.outcome = Redeem::Granted;
+    out.reward = row[0].value_or("[]");
+    return true;
+  });
+  return out;
+}
+
+int64_t Store::codeUses(const std::string& code) {
+  Lease c(*this);
+  return toInt(c->exec("SELECT COUNT(*) FROM gift_code_uses WHERE code = ?", {code}).rows.at(0)[0]);
+}
+
+}  // namespace qy::server

@@ -1,0 +1,105 @@
+#pragma once
+// Everything the game server keeps, behind one interface whatever the engine: accounts, rank
+// rows, advert counts, cloud saves and gift codes. The schema is created and brought up to
+// date by the store itself (its version number lives in the table schema_version). Safe to use
+// from many threads: each call borrows a connection of its own from a pool.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Database.h"
+
+namespace qy::server {
+
+// The rank values the server keeps, under the keys the game's rank report sends them.
+inline constexpr std::array<const char*, 11> kRankKeys = {
+    "level",       "average_damage", "max_damage", "kill_monster", "online_time", "offline_time",
+    "total_equip", "artifact_count", "coin",       "diamond",      "job"};
+using RankValues = std::array<std::string, kRankKeys.size()>;
+
+struct Account {
+  int64_t uid = 0;
+  std::string name;
+  std::string passwordHash;
+  bool isGm = false;
+};
+
+struct RankEntry {
+  int64_t uid = 0;
+  std::string account;
+  RankValues values;
+};
+
+struct AdCounts {
+  int64_t today = 0;  // adverts watched on the day asked about, all kinds
+  int64_t total = 0;  // ever
+};
+
+enum class Redeem { Granted, UnknownCode, AlreadyUsed, UsedUp, Expired };
+struct Redemption {
+  Redeem outcome = Redeem::UnknownCode;
+  std::string reward;  // the code's reward text when granted
+};
+
+class Store {
+ public:
+  static constexpr int kSchemaVersion = 1;
+
+  // Connects and migrates; throws DbError when the database cannot be opened or its schema is
+  // newer than this program knows.
+  explicit Store(std::string url);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  const std::string& url() const { return url_; }
+  Dialect dialect() const { return dialect_; }
+  int schemaVersion();
+
+  std::optional<Account> findAccount(const std::string& name);
+  // Creates the account; none when the name is taken (by another request at the same time, too).
+  std::optional<Account> createAccount(const std::string& name, const std::string& passwordHash, int64_t now);
+  // False when there is no such account.
+  bool setGm(const std::string& name, bool on);
+
+  // One row per account: a new report replaces the old one.
+  void reportRank(int64_t uid, const RankValues& values, int64_t now);
+  std::optional<RankValues> rankOf(int64_t uid);
+  // The reported rows of the accounts with uid in [first, last], by uid.
+  std::vector<RankEntry> rankRegion(int64_t first, int64_t last);
+  // The best `limit` rows of a board (1 battle point, 2 level, 3 map progress).
+  std::vector<RankEntry> top(int type, int limit);
+
+  AdCounts watchAdvert(int64_t uid, int64_t day, int64_t adType);
+  AdCounts adCounts(int64_t uid, int64_t day);
+
+  void putCloudSave(int64_t uid, const std::string& content, int64_t now);
+  std::optional<std::string> cloudSave(int64_t uid);
+
+  // False when the code exists already. `uses` none = unlimited, `expires` none = never
+  // (seconds since 1970; the code is refused from that moment on).
+  bool addCode(const std::string& code, const std::string& reward, std::optional<int64_t> uses,
+               std::optional<int64_t> expires);
+  // One transaction: two redemptions at the same instant cannot both take the last use, nor
+  // can one account take a code twice.
+  Redemption redeem(const std::string& code, int64_t uid, int64_t now);
+  // How many accounts have redeemed the code.
+  int64_t codeUses(const std::string& code);
+
+ private:
+  class Lease;
+  std::unique_ptr<Connection> take();
+  void giveBack(std::unique_ptr<Connection> c);
+  void migrate(Connection& c);
+
+  std::string url_;
+  Dialect dialect_ = Dialect::Sqlite;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Connection>> idle_;
+};
+
+}  // namespace qy::server
