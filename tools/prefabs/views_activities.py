@@ -251,8 +251,7 @@ def map_reward_view():
 
 def monster_record_view():
     rows = [label(f"Record{k}", 0, 440 - k * 80, 780, 70, "", 30, PAPER) for k in range(1, 11)]
-    return popup("UIMonsterRecord", 880, 1100, "妖兽图鉴", [
-        label("Empty", 0, 0, 700, 60, "", 30, GRAY, active=False), *rows])
+    return popup("UIMonsterRecord", 880, 1100, "妖兽图鉴", rows)
 
 
 # ---------------------------------------------------------------- alchemy (丹炉)

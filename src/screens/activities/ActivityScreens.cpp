@@ -1,6 +1,7 @@
 #include "screens/activities/ActivityScreens.h"
 
 #include "engine/Component.h"
+#include "screens/activities/MapViews.h"
 #include "screens/activities/MountainViews.h"
 #include "screens/activities/TravelViews.h"
 #include "screens/activities/WarViews.h"
@@ -13,6 +14,11 @@ void registerActivityScreens() {
   ComponentRegistry::add<UIMountainView>("UIMountainView");
   ComponentRegistry::add<UITravelView>("UITravelView");
   ComponentRegistry::add<UIWarView>("UIWarView");
+  ComponentRegistry::add<UIMapView>("UIMapView");
+  ComponentRegistry::add<UIChallengeView>("UIChallengeView");
+  ComponentRegistry::add<UITowerView>("UITowerView");
+  ComponentRegistry::add<UIMapRewardView>("UIMapRewardView");
+  ComponentRegistry::add<UIMonsterRecordView>("UIMonsterRecordView");
 }
 
 }  // namespace qy
