@@ -4,9 +4,11 @@
 
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
+#include "core/StringManager.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "player/GrowthSteps.h"
+#include "screens/growth/UIArtifactViews.h"
 #include "screens/growth/UISkillView.h"
 #include "screens/growth/UISwordViews.h"
 #include "screens/growth/UITalentView.h"
@@ -43,7 +45,8 @@ TEST_F(GrowthScreensTest, TheCharacterScreenOpensEachGrowthScreenAndEveryButtonO
   const std::vector<std::string> lobby = lines(run("print-buttons UIPlayer\n"));
   const std::pair<const char*, const char*> screens[] = {
       {"OpenSkillBtn", "UISkill"},           {"OpenTalentBtn", "UITalent"},   {"OpenSwordStarBtn", "UISwordStar"},
-      {"OpenSwordAdvanceBtn", "UISwordAdvance"}, {"OpenRoleStarBtn", "UIRoleStar"}, {"OpenRoleFormBtn", "UIRoleForm"}};
+      {"OpenSwordAdvanceBtn", "UISwordAdvance"}, {"OpenRoleStarBtn", "UIRoleStar"}, {"OpenRoleFormBtn", "UIRoleForm"},
+      {"OpenArtifactBtn", "UIArtifact"}};
   for (const auto& [button, viewName] : screens) {
     SCOPED_TRACE(viewName);
     const std::string path = std::string("ContentRoot/") + button;
@@ -59,6 +62,9 @@ TEST_F(GrowthScreensTest, TheCharacterScreenOpensEachGrowthScreenAndEveryButtonO
     }
     run(std::string("click ") + viewName + " ContentRoot/CloseBtn\nframes 2\nexpect-closed " + viewName + "\n");
   }
+  // The spirit talents open from the talent tree.
+  run("click UIPlayer ContentRoot/OpenTalentBtn\nframes 2\nclick UITalent ContentRoot/OpenSpiritTalentBtn\nframes 2\n"
+      "expect-open UISpiritTalent\nclick UISpiritTalent ContentRoot/CloseBtn\nframes 2\nexpect-closed UISpiritTalent\n");
 }
 
 TEST_F(GrowthScreensTest, SkillScreenShowsTheBallsFirstSkillAndLevelsItWithChips) {
@@ -269,6 +275,92 @@ TEST_F(GrowthScreensTest, WearingAFormTurnsTheOtherFormsButtonBackAtOnce) {
   cells[1]->onClick();  // take it off
   EXPECT_EQ(player().role_form_id, 0);
   EXPECT_EQ(caption(1), "选择");
+}
+
+TEST_F(GrowthScreensTest, ArtifactCellsShowTheLevelBonusAndTheAffixReRollNeedsItsStone) {
+  auto& mm = MasterManager::Instance();
+  const MstArtifact* first = &*mm.MstArtifactDict.begin();
+  player().artifact_array.clear();
+  player().item_array.erase(first->id);
+  player().item_array.erase(ItemId::GoldReroll);
+  run("open UIArtifact\nframes 2\n");
+  ArtifactCell& cell = *view<UIArtifactView>("UIArtifact")->cells.front();
+  ASSERT_EQ(cell.id, first->id);
+  auto text = [&](const char* path) { return cell.transform->find(path)->getComponent<Text>()->text(); };
+  const std::string plainDesc = "[" + StringManager::GetPropertyString(first->property_id) + "] " +
+                                StringManager::GetPropertyValueStr(Property::Create(first->type, first->property_id,
+                                                                                    BigInteger(first->value)));
+  EXPECT_EQ(text("Level"), "当前等级0，提升所有效果0%");
+  EXPECT_EQ(text("Desc"), plainDesc);
+  EXPECT_EQ(text("ChipCount"), "碎片 0/" + std::to_string(mm.getChipUpgrade(1)->need_chip_count));
+
+  // Short of chips: no level; with chips for three levels: level 3 and its bonus suffix.
+  run("click UIArtifact ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent/ArtifactCell/UpgradeBtn\n");
+  EXPECT_EQ(player().artifact_array.get(first->id), nullptr);
+  int32_t three = 0;
+  for (int32_t l = 1; l <= 3; ++l) three += mm.getChipUpgrade(l)->need_chip_count;
+  player().addItem(first->id, BigInteger(three));
+  run("click UIArtifact ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent/ArtifactCell/UpgradeBtn\n");
+  ASSERT_NE(player().artifact_array.get(first->id), nullptr);
+  EXPECT_EQ(player().artifact_array.get(first->id)->level, 3);
+  EXPECT_EQ(text("Level"), "当前等级3，提升所有效果3%");
+  EXPECT_EQ(ArtifactCell::bonusSuffix(1, 1, 150, 3), "<color=#056F00>（+4）</color>");  // floor(3 × 150 / 100)
+  EXPECT_EQ(text("Desc"), plainDesc + ArtifactCell::bonusSuffix(first->type, first->property_id, first->value, 3));
+
+  // The re-roll needs its stone: refused with the notice, then three affixes drawn.
+  run("click UIArtifact ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent/ArtifactCell/ResetGoldBtn\n");
+  EXPECT_TRUE(noticeShown("材料不足"));
+  EXPECT_EQ(text("Gold1"), "");
+  player().addItem(ItemId::GoldReroll, BigInteger(1));
+  run("click UIArtifact ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent/ArtifactCell/ResetGoldBtn\n");
+  EXPECT_EQ(player().getItemCount(ItemId::GoldReroll), 0);
+  for (const char* gold : {"Gold1", "Gold2", "Gold3"}) EXPECT_NE(text(gold), "") << gold;
+
+  // A saved level past the chip table shows as the last level, fully levelled.
+  player().artifact_array.get(first->id)->level = 5000;
+  run("frames 2\n");
+  const int32_t last = static_cast<int32_t>(mm.MstChipUpgradeDict.size());
+  EXPECT_EQ(text("ChipCount"), "已达最大等级");
+  EXPECT_EQ(text("Level"), "当前等级" + std::to_string(last) + "，提升所有效果" + std::to_string(last) + "%");
+}
+
+TEST_F(GrowthScreensTest, SpiritPointsAreBoughtStudiedAndAllForgottenForDiamonds) {
+  auto& mm = MasterManager::Instance();
+  player().spirit_talent_level = 0;
+  player().spirit_talent_array.clear();
+  player().coin = BigInteger(0);
+  player().diamond = BigInteger(0);
+  run("open UISpiritTalent\nframes 2\n");
+  const BigInteger price = mm.getSpiritTalentPoint(1)->cost_coin;
+  EXPECT_EQ(textOf("UISpiritTalent", "ContentRoot/CostCoin"), "灵石 " + CommonUtil::FormatNumber(price));
+  run("click UISpiritTalent ContentRoot/UpgradeBtn\n");
+  EXPECT_TRUE(noticeShown("货币不足"));
+  EXPECT_EQ(player().spirit_talent_level, 0);
+  player().coin = price;
+  run("click UISpiritTalent ContentRoot/UpgradeBtn\n");
+  EXPECT_EQ(player().spirit_talent_level, 1);
+  EXPECT_EQ(player().coin, 0);
+  EXPECT_EQ(textOf("UISpiritTalent", "ContentRoot/RemainPoint"), "剩余灵根点：1");
+
+  auto& cells = view<UISpiritTalentView>("UISpiritTalent")->cells;
+  ASSERT_FALSE(cells.empty());
+  const std::string cell = "ContentRoot/SpiritTalentList/SpiritTalentListView/SpiritTalentListContent/SpiritTalentCell";
+  run("click UISpiritTalent " + cell + "/StudyBtn\nclick UISpiritTalent " + cell + "/StudyBtn\n");
+  EXPECT_TRUE(noticeShown("天赋点不够"));
+  EXPECT_EQ(textOf("UISpiritTalent", cell + "/Level"),
+            "1/" + std::to_string(mm.getSpiritTalent(cells.front()->id)->level_limit));
+  EXPECT_EQ(textOf("UISpiritTalent", "ContentRoot/UsePoint"), "已用灵根点：1");
+
+  // Forgetting costs 500 diamonds, keeps the bought point and shows every talent at 0.
+  run("click UISpiritTalent ContentRoot/ResetBtn\n");
+  EXPECT_TRUE(noticeShown("货币不足"));
+  player().diamond = BigInteger(500);
+  run("click UISpiritTalent ContentRoot/ResetBtn\n");
+  EXPECT_EQ(player().diamond, 0);
+  EXPECT_EQ(player().spirit_talent_level, 1);
+  EXPECT_EQ(textOf("UISpiritTalent", cell + "/Level"),
+            "0/" + std::to_string(mm.getSpiritTalent(cells.front()->id)->level_limit));
+  EXPECT_EQ(textOf("UISpiritTalent", "ContentRoot/RemainPoint"), "剩余灵根点：1");
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ def talent():
         ]))
     return full_popup("UITalent", "天赋", groups + rows + [
         label("RemainTalentPoint", -270, 430, 420, 56, "", 32, JADE, "MiddleLeft"),
+        button("OpenSpiritTalentBtn", 120, 430, 180, 64, "灵根", "Images/ui/btn_jade", 30),
         button("ResetTalentBtn", 380, 430, 200, 64, "遗忘", "Images/ui/btn_red", 30),
         backdrop("DetailPanel", 0, -745, 1020, 190, "Images/ui/panel_top"),
         label("DetialTalentName", -250, -690, 460, 56, "", 34, GOLD, "MiddleLeft"),
@@ -155,6 +156,41 @@ def role_form_cell():
     ])
 
 
+def artifact_cell():
+    return node("ArtifactCell", at(0, 0, 1000, 300), [image("Images/ui/panel_top", border=(24, 24, 24, 24),
+                                                              raycast=False)], [
+        label("Name", -250, 110, 440, 50, "", 34, GOLD, "MiddleLeft"),
+        label("Level", -250, 62, 440, 40, "", 24, GRAY, "MiddleLeft"),
+        label("Desc", -250, 14, 440, 44, "", 26, PAPER, "MiddleLeft"),
+        *[label(f"Gold{k}", -250, -36 - (k - 1) * 42, 440, 38, "", 24, JADE, "MiddleLeft") for k in (1, 2, 3)],
+        label("ChipCount", 250, 100, 300, 44, "", 26, PAPER),
+        button("UpgradeBtn", 250, 35, 220, 70, "升级", "Images/ui/btn_green", 30),
+        label("GoldCount", 250, -40, 300, 40, "", 24, GRAY),
+        button("ResetGoldBtn", 250, -100, 220, 70, "洗练词条", "Images/ui/btn_gold", 30),
+    ])
+
+
+def spirit_talent():
+    return full_popup("UISpiritTalent", "灵根", [
+        label("RemainPoint", -300, 430, 380, 56, "", 30, JADE, "MiddleLeft"),
+        label("UsePoint", -300, 370, 380, 56, "", 30, PAPER, "MiddleLeft"),
+        label("CostCoin", 110, 430, 340, 56, "", 28, GOLD, "MiddleRight"),
+        button("UpgradeBtn", 390, 430, 180, 64, "购买灵根点", "Images/ui/btn_green", 26),
+        button("ResetBtn", 390, 360, 180, 64, "遗忘", "Images/ui/btn_red", 28),
+        scroll_list("SpiritTalentList", 0, -250, 1000, 1150, 1000, 130, 1, 12),
+    ])
+
+
+def spirit_talent_cell():
+    return node("SpiritTalentCell", at(0, 0, 1000, 130), [image("Images/ui/panel_top", border=(24, 24, 24, 24),
+                                                                  raycast=False)], [
+        label("Name", -330, 25, 300, 50, "", 32, GOLD, "MiddleLeft"),
+        label("Level", -60, 25, 160, 50, "", 28, PAPER, "MiddleLeft"),
+        label("Desc", -140, -30, 680, 44, "", 24, PAPER, "MiddleLeft"),
+        button("StudyBtn", 390, 0, 180, 76, "研习", "Images/ui/btn_green", 30),
+    ])
+
+
 def templates():
     return {"UISkill": skill(), "WrapGroup/SkillCell": skill_cell(), "UITalent": talent(),
             "UISwordStar": sword_star(),
@@ -164,4 +200,8 @@ def templates():
             "WrapGroup/RoleStarCell": ladder_cell("RoleStarCell"),
             "UIRoleForm": full_popup("UIRoleForm", "形态", [scroll_list("RoleFormList", 0, -100, 1020, 1360, 1000, 230,
                                                                        1, 12)]),
-            "WrapGroup/RoleFormCell": role_form_cell()}
+            "WrapGroup/RoleFormCell": role_form_cell(),
+            "UIArtifact": full_popup("UIArtifact", "神器", [scroll_list("ArtifactList", 0, -100, 1020, 1360, 1000, 300,
+                                                                       1, 12)]),
+            "WrapGroup/ArtifactCell": artifact_cell(),
+            "UISpiritTalent": spirit_talent(), "WrapGroup/SpiritTalentCell": spirit_talent_cell()}

@@ -7,6 +7,7 @@
 #include "masterdata/MasterManager.h"
 #include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
+#include "screens/growth/UIArtifactViews.h"
 #include "screens/growth/UISkillView.h"
 #include "screens/growth/UISwordViews.h"
 #include "screens/growth/UITalentView.h"
@@ -20,6 +21,8 @@ void registerGrowthScreens() {
   ComponentRegistry::add<UISwordAdvanceView>("UISwordAdvanceView");
   ComponentRegistry::add<UIRoleStarView>("UIRoleStarView");
   ComponentRegistry::add<UIRoleFormView>("UIRoleFormView");
+  ComponentRegistry::add<UIArtifactView>("UIArtifactView");
+  ComponentRegistry::add<UISpiritTalentView>("UISpiritTalentView");
 }
 
 std::string propertyText(const Property& p) {

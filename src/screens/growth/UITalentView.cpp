@@ -8,6 +8,7 @@
 #include "persistence/DataManager.h"
 #include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
+#include "screens/UILobbyView.h"
 #include "screens/ViewKit.h"
 #include "ui/UIManager.h"
 
@@ -44,6 +45,7 @@ void UITalentView::onCreate() {
   studyBtn_ = requireNode(r, "ContentRoot/StudyTalentBtn");
   bindClick(r, "ContentRoot/StudyTalentBtn", [this] { onStudyTalentBtnClick(); });
   bindClick(r, "ContentRoot/ResetTalentBtn", [this] { onResetTalentBtnClick(); });
+  bindClick(r, "ContentRoot/OpenSpiritTalentBtn", [] { openSystemView("UISpiritTalent"); });
   for (int32_t g = 1; g <= 4; ++g) {
     const std::string path = "ContentRoot/ChooseGroupBtn" + std::to_string(g);
     groupImg_[g - 1] = requireImage(r, path);
