@@ -345,7 +345,7 @@ PENDING = [
     ("UIDailyReward", "每日福利", False), ("UITapReward", "好评奖励", False), ("UIEnergy", "精力", False),
     ("UIShop", "商店", False), ("UILottery", "抽奖", False), ("UITask", "任务", False), ("UIAdvertise", "福利", False),
     ("UIAccumulativeAdvertise", "累计观看", False), ("UIGoldFinger", "金手指", False), ("UIActiveCode", "兑换码", False),
-    ("UIMedicine", "丹炉", False), ("UIRank", "排行榜", False),
+    ("UIRank", "排行榜", False),
 ]
 PENDING_TEXT = "此处尚在修缮，即将开放。"
 

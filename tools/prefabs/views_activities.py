@@ -278,8 +278,9 @@ def medicine_view():
         *props,
         label("RefreshCount", -130, 150, 520, 56, "", 28, PAPER, "MiddleLeft"),
         button("RefreshMedicineBoxBtn", 270, 150, 220, 70, "洗炼丹炉", "Images/ui/btn_jade", 28),
-        node("Furnace", at(0, -40, 260, 260), [image("Images/item/1011", raycast=False, preserve=True)]),
-        label("StartCd", 0, -40, 240, 90, "", 60, GOLD),
+        node("Furnace", at(0, -10, 240, 240), [image("Images/ui/glow", raycast=False, preserve=True)], [
+            node("Herb", at(0, 10, 130, 130), [image("Images/game/material/item/item_1011", raycast=False, preserve=True)])]),
+        label("StartCd", 0, -140, 240, 60, "", 44, GOLD),
         label("MedicineName", 0, -210, 600, 60, "", 36, GOLD),
         label("MedicineCostCoin", -200, -280, 380, 56, "", 28, PAPER, "MiddleLeft"),
         label("MedicineCostItem", 200, -280, 380, 56, "", 28, PAPER, "MiddleLeft"),

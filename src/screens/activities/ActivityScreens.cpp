@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "screens/activities/MapViews.h"
+#include "screens/activities/MedicineView.h"
 #include "screens/activities/MountainViews.h"
 #include "screens/activities/TravelViews.h"
 #include "screens/activities/WarViews.h"
@@ -19,6 +20,7 @@ void registerActivityScreens() {
   ComponentRegistry::add<UITowerView>("UITowerView");
   ComponentRegistry::add<UIMapRewardView>("UIMapRewardView");
   ComponentRegistry::add<UIMonsterRecordView>("UIMonsterRecordView");
+  ComponentRegistry::add<UIMedicineView>("UIMedicineView");
 }
 
 }  // namespace qy
