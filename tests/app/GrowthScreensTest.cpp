@@ -1,5 +1,6 @@
 // The growth screens in the whole game: reached from the character screen's buttons, the skill
 // screen's balls, details and chip levelling, the talent tree's points, floors and reset.
+#include <regex>
 #include <sstream>
 
 #include "GameFixture.h"
@@ -361,6 +362,68 @@ TEST_F(GrowthScreensTest, SpiritPointsAreBoughtStudiedAndAllForgottenForDiamonds
   EXPECT_EQ(textOf("UISpiritTalent", cell + "/Level"),
             "0/" + std::to_string(mm.getSpiritTalent(cells.front()->id)->level_limit));
   EXPECT_EQ(textOf("UISpiritTalent", "ContentRoot/RemainPoint"), "剩余灵根点：1");
+}
+
+// From a fresh data folder with GM grants, every line is played through its screen; the record
+// printed after each step shows the step, and the battle point climbs.
+class GrowthScriptTest : public test::GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    setGameInfo(1);
+    bootToLobby();
+  }
+  static std::string field(const std::string& record, const std::string& key) {
+    std::smatch m;
+    const std::regex re("\"" + key + "\":\"?([-0-9]+)");
+    return std::regex_search(record, m, re) ? m[1].str() : "";
+  }
+};
+
+TEST_F(GrowthScriptTest, EveryLineLevelsThroughItsScreenAndTheBattlePointRises) {
+  const std::string out = run(
+      "click UILobby ContentRoot/TopPanel/OpenGmBtn\nwait 0.1\n"
+      "click UIGm ContentRoot/TestBtn7\nclick UIGm ContentRoot/TestBtn12\nclick UIGm ContentRoot/TestBtn9\n"
+      "click UIGm ContentRoot/TestBtn2\nclose UIGm\nframes 2\nprint-player\n"
+      "click UIPlayer ContentRoot/OpenSkillBtn\nframes 2\nclick UISkill ContentRoot/UpgradeBtn\n"
+      "click UISkill ContentRoot/CloseBtn\nframes 2\nprint-player\n"
+      "click UIPlayer ContentRoot/OpenArtifactBtn\nframes 2\n"
+      "click UIArtifact ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent/ArtifactCell/UpgradeBtn\n"
+      "click UIArtifact ContentRoot/CloseBtn\nframes 2\nprint-player\n"
+      "click UIPlayer ContentRoot/OpenSwordStarBtn\nframes 2\nclick UISwordStar ContentRoot/UpgradeBtn\n"
+      "click UISwordStar ContentRoot/CloseBtn\nframes 2\nprint-player\n"
+      "click UIPlayer ContentRoot/OpenRoleStarBtn\nframes 2\n"
+      "click UIRoleStar ContentRoot/RoleStarList/RoleStarListView/RoleStarListContent/RoleStarCell/UpgradeBtn\n"
+      "click UIRoleStar ContentRoot/CloseBtn\nframes 2\nprint-player\n"
+      "click UIPlayer ContentRoot/OpenRoleFormBtn\nframes 2\n"
+      "click UIRoleForm ContentRoot/RoleFormList/RoleFormListView/RoleFormListContent/RoleFormCell/UnlockBtn\n"
+      "click UIRoleForm ContentRoot/RoleFormList/RoleFormListView/RoleFormListContent/RoleFormCell/UnlockBtn\n"
+      "click UIRoleForm ContentRoot/CloseBtn\nframes 2\nprint-player\n"
+      "click UIPlayer ContentRoot/OpenTalentBtn\nframes 2\nclick UITalent ContentRoot/BookFloorCell1/PosBtn1\n"
+      "click UITalent ContentRoot/StudyTalentBtn\nclick UITalent ContentRoot/CloseBtn\nframes 2\nprint-player\n"
+      "click UIPlayer ContentRoot/RefreshRoleTalentBtn\nframes 2\nprint-player\n");
+  const std::vector<std::string> records = lines(out);
+  ASSERT_EQ(records.size(), 8u) << out;
+  // What each step changes in the record, read from the line printed after it.
+  const std::pair<const char*, std::string> steps[] = {
+      {"skill", "\"skill_array\":[{\"id\":301001,\"level\":1}"}, {"artifact", "\"artifact_array\":[]"},
+      {"sword", "\"sword_level\":0"},     {"role star", "\"role_star_level\":0"},
+      {"form", "\"role_form_id\":0"},     {"talent", "\"talent_array\":[]"},
+      {"fortune", "\"role_talent_array\":[]"}};
+  for (size_t k = 0; k < 7; ++k) {
+    SCOPED_TRACE(steps[k].first);
+    EXPECT_NE(records[k].find(steps[k].second), std::string::npos) << "before";
+    EXPECT_EQ(records[k + 1].find(steps[k].second), std::string::npos) << "after";
+    const long long before = std::stoll(field(records[k], "battle_point"));
+    const long long after = std::stoll(field(records[k + 1], "battle_point"));
+    // Every line but the random fortunes adds attack; the fortune roll may draw anything.
+    if (k < 6) {
+      EXPECT_GT(after, before);
+    }
+  }
+  EXPECT_EQ(field(records[3], "sword_level"), "1");
+  EXPECT_EQ(field(records[4], "role_star_level"), "1");
+  EXPECT_EQ(field(records[5], "role_form_id"), "1");
 }
 
 }  // namespace
