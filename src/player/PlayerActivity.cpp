@@ -223,7 +223,15 @@ void PlyPlayer::checkTravel(int32_t passTime, DropTotals* finalDropArray) {
   for (auto& [id, t] : travel_array) {
     if (t.state != 1) continue;
     const MstTravel* mst = mm.getTravel(t.id);
-    if (!mst) continue;
+    if (!mst) {
+      // A journey saved to an area the tables no longer have can neither finish nor be
+      // ended from the screen: it ends here, unpaid and unrefunded.
+      Logger::LogError("travel {0} has no area record: its journey of {1} trips ends", t.id, t.remain_count);
+      t.state = 0;
+      t.remain_count = 0;
+      t.time = 0;
+      continue;
+    }
     // No trips left (a saved count below zero counts as none).
     if (t.remain_count <= 0) {
       t.state = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
+#include "persistence/DBPlayer.h"
 
 namespace qy::test {
 namespace {
@@ -175,6 +176,44 @@ TEST_F(Activities, TheFirstStrikeOnANewMountainHitsItsFirstMonster) {
   ASSERT_EQ(player->upgradeMountain(1), 1);
   player->checkMountain(2);
   EXPECT_EQ(player->coin, 10);
+}
+
+// Journeys of a save that cannot run: no trips left, a count below zero, a count past 32 bits
+// (the reader drops that entry), an area the tables lack. The first tick ends the others,
+// paying nothing, and none can be ended again for a refund.
+TEST_F(Activities, JourneysASaveCannotRunEndAtTheFirstTickWithoutPay) {
+  std::string json = player->saveToData().toJson();
+  const std::string empty = "\"travel_array\":[]";
+  const size_t at = json.find(empty);
+  ASSERT_NE(at, std::string::npos) << json;
+  auto journey = [](int id, const std::string& count) {
+    return "{\"id\":" + std::to_string(id) + ",\"state\":1,\"remain_count\":" + count +
+           ",\"time\":0,\"super_level\":0,\"luck_box_count\":0,\"luck_box_monster\":0}";
+  };
+  json.replace(at, empty.size(),
+               "\"travel_array\":[" + journey(1, "0") + "," + journey(2, "-5") + "," + journey(3, "5000000000") + "," +
+                   journey(99, "7") + "]");
+  std::optional<DBPlayer> db = DBPlayer::fromJson(json);
+  ASSERT_TRUE(db.has_value());
+  player->loadFromData(*db);
+  EXPECT_FALSE(player->travel_array.contains(3));
+  ASSERT_EQ(player->travel_array.size(), 3u);
+  player->coin = BigInteger(0);
+  player->checkTravel(1000);
+  for (int id : {1, 2, 99}) {
+    SCOPED_TRACE(id);
+    const PlyTravel& t = *player->travel_array.get(id);
+    EXPECT_EQ(t.state, 0);
+    EXPECT_LE(t.remain_count, 0);
+    EXPECT_EQ(player->endTravel(id), 0);
+  }
+  EXPECT_EQ(player->coin, 0);
+  EXPECT_EQ(player->exp, 0);
+  EXPECT_EQ(player->getItemCount(1011), 0);
+  EXPECT_EQ(player->startTravel(99, 0, 1), 0);  // an area the tables lack
+  EXPECT_EQ(player->startTravel(1, 0, 0), 0);
+  EXPECT_EQ(player->startTravel(1, 0, -3), 0);
+  EXPECT_EQ(player->coin, 0);
 }
 
 TEST_F(Activities, ThreeTripsAtGradeTwoPayDoubleAndStopByThemselves) {
