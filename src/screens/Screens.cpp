@@ -10,6 +10,7 @@
 #include "screens/equip/EquipScreens.h"
 #include "screens/growth/GrowthScreens.h"
 #include "screens/activities/ActivityScreens.h"
+#include "screens/rank/UIRankView.h"
 
 namespace qy {
 
@@ -35,6 +36,7 @@ void registerScreens() {
   registerGrowthScreens();
   registerEquipScreens();
   registerActivityScreens();
+  registerRankScreens();
 }
 
 }  // namespace qy

@@ -73,7 +73,7 @@ void UIPlayerView::onCreate() {
       {"OpenHistoryRecordBtn", "UIHistoryRecord"}, {"OpenSkillBtn", "UISkill"}, {"OpenTalentBtn", "UITalent"},
       {"OpenEquipBtn", "UIEquip"},
       {"OpenSwordStarBtn", "UISwordStar"}, {"OpenSwordAdvanceBtn", "UISwordAdvance"}, {"OpenRoleStarBtn", "UIRoleStar"},
-      {"OpenRoleFormBtn", "UIRoleForm"}};
+      {"OpenRoleFormBtn", "UIRoleForm"}, {"OpenRankBtn", "UIRank"}};
   for (auto& [button, view] : opens) {
     std::string name = view;
     bindClick(r, std::string("ContentRoot/") + button, [name] { openSystemView(name); });

@@ -24,10 +24,19 @@ TEST(WholeGame, PlaysAgainstTheServerReportsItsRankAndRedeemsAGiftCodeOnce) {
   ASSERT_GT(server.port(), 0);
   const std::string data = dir.file("game");
 
-  // Through the start chain into the lobby, then long enough for the half-minute rank report.
+  // Through the start chain into the lobby, long enough for the half-minute rank report, then
+  // the rank screen from the character screen's button: the only player of the region is first.
+  const std::string shot = dir.file("rank.png");
   auto run = test::runGame({"--headless", "--data-dir", data, "--server", server.baseUrl(), "--script", "-"},
                            "wait 1\nclick UIStart ContentRoot/StartGameBtn\nwait 2\nexpect-open UILobby\n"
-                           "wait 31\nquit\n");
+                           "click UIOffline ContentRoot/ConfirmBtn\nwait 31\n"
+                           "click UIPlayer ContentRoot/OpenRankBtn\nwait 1\nexpect-open UIRank\n"
+                           "expect-text UIRank ContentRoot/MyRank 我的排名：1\n"
+                           "expect-text UIRank ContentRoot/MyId 我的ID：1\n"
+                           "expect-text UIRank ContentRoot/GroupCount 大区人数：1人\n"
+                           "click UIRank ContentRoot/OpenMapLevelRankBtn\n"
+                           "expect-text UIRank ContentRoot/MyRank 我的排名：1\n"
+                           "screenshot " + shot + "\nquit\n");
   ASSERT_EQ(run.code, 0) << run.out;
 
   // The device login made the account; the report landed in its row.
