@@ -181,6 +181,77 @@ TEST_F(EquipScreenTest, TheItemBagListsHeldItemsAndOpensPackets) {
   run("click UIBag ContentRoot/OpenEquipBtn\nframes 2\nexpect-open UIEquip\n");
 }
 
+TEST_F(EquipScreenTest, TheTierViewNamesTheMapToClearAndStartsTheFight) {
+  auto& mm = MasterManager::Instance();
+  player().equip_level = 1;
+  player().pass_max_map_id = 1;
+  const MstEquipLevel* next = mm.getEquipLevel(1);
+  ASSERT_TRUE(next);
+  const MstMap* map = mm.getMap(next->need_max_map_id - 1);
+  ASSERT_TRUE(map);
+  run("open UIEquipLevel\nframes 2\nexpect-text UIEquipLevel ContentRoot/NowLevel 当前掉落仙器阶级：Lv1\n"
+      "expect-text UIEquipLevel ContentRoot/NextLevel 下一阶挑战需要通关地图：" + map->map_name +
+      std::to_string(map->level_range) + "层\n");
+  // Short of the map, the operation says why and the view stays; with it the fight starts.
+  run("click UIEquipLevel ContentRoot/UpgradeBtn\nframes 2\nexpect-open UIEquipLevel\n");
+  EXPECT_TRUE(noticeShown("条件不满足"));
+  player().pass_max_map_id = next->need_max_map_id;
+  run("click UIEquipLevel ContentRoot/UpgradeBtn\nframes 2\nexpect-closed UIEquipLevel\n");
+  EXPECT_TRUE(noticeShown("发起挑战"));
+  // Past the last tier.
+  player().equip_level = 1000;
+  run("open UIEquipLevel\nframes 2\nexpect-text UIEquipLevel ContentRoot/NextLevel 已达最大阶级\n");
+}
+
+TEST_F(EquipScreenTest, AncientGearShowsLevelsChipsAndBonusesAndTheSummaryTheTotals) {
+  auto& mm = MasterManager::Instance();
+  player().ancient_weapon_array.clear();
+  player().ancient_weapon_wear_id = 0;
+  const MstAncientGear& first = mm.MstAncientWeaponDict.records().at(0);
+  const MstAncientGear& second = mm.MstAncientWeaponDict.records().at(1);
+  auto percent = [](int64_t v) { return CommonUtil::FormatNumberPercent(BigInteger(v), 2); };
+  player().ancient_weapon_array.insert_or_assign(second.id, PlyAncientWeapon{second.id, 3});
+  const int64_t secondNormal = second.normal_rate + 2LL * second.normal_level_rate;
+
+  // Nothing worn: "无" and the sum of the owned pieces' normal bonuses.
+  run("open UIAncientEquip\nframes 2\nexpect-text UIAncientEquip ContentRoot/WeaponName 无\n"
+      "expect-text UIAncientEquip ContentRoot/WeaponValue 攻击 +" + percent(secondNormal) + "\n"
+      "expect-active UIAncientEquip ContentRoot/WeaponImg false\n"
+      "click UIAncientEquip ContentRoot/OpenAncientWeaponBtn\nframes 2\nexpect-open UIAncientWeapon\n");
+
+  // An unowned piece: level 0, its level-1 bonuses, chips against the need of level 1.
+  Node* content = widget("UIAncientWeapon", "ContentRoot/AncientWeaponList/AncientWeaponListView/AncientWeaponListContent");
+  ASSERT_TRUE(content);
+  ASSERT_EQ(content->children().size(), mm.MstAncientWeaponDict.size());
+  Node* row = content->children()[0].get();
+  auto rowText = [&](const char* path) { return row->find(path)->getComponent<Text>()->plainText(); };
+  const int32_t need1 = mm.getChipUpgrade(1)->need_chip_count;
+  EXPECT_EQ(rowText("Name"), first.name);
+  EXPECT_EQ(rowText("Level"), "等级:0");
+  EXPECT_EQ(rowText("ChipCount"), "0/" + std::to_string(need1));
+  EXPECT_EQ(rowText("NormalRate"), "+" + percent(first.normal_rate));
+  EXPECT_EQ(rowText("WearRate"), "+" + percent(first.wear_rate));
+  EXPECT_EQ(textOf("UIAncientWeapon", "ContentRoot/TotalRate"), "总效果：攻击 +" + percent(secondNormal));
+
+  // Chips for level 1, then wearing it: its tips show and the total adds the wear bonus.
+  player().item_array.insert_or_assign(first.id, PlyItem::Create(first.id, BigInteger(need1)));
+  ASSERT_TRUE(row->find("UpgradeBtn")->getComponent<Button>()->click());
+  EXPECT_EQ(rowText("Level"), "等级:1");
+  ASSERT_TRUE(row->find("WearBtn")->getComponent<Button>()->click());
+  EXPECT_EQ(player().ancient_weapon_wear_id, first.id);
+  EXPECT_TRUE(row->find("WearTips")->activeSelf());
+  EXPECT_FALSE(row->find("WearBtn")->activeSelf());
+  const int64_t total = secondNormal + first.normal_rate + first.wear_rate;
+  EXPECT_EQ(textOf("UIAncientWeapon", "ContentRoot/TotalRate"), "总效果：攻击 +" + percent(total));
+  // Without chips the upgrade says so.
+  ASSERT_TRUE(row->find("UpgradeBtn")->getComponent<Button>()->click());
+  EXPECT_TRUE(noticeShown("碎片不足"));
+  run("click UIAncientWeapon ContentRoot/CloseBtn\nframes 2\nwait 1.05\n"
+      "expect-text UIAncientEquip ContentRoot/WeaponName " + first.name + "\n"
+      "expect-text UIAncientEquip ContentRoot/WeaponValue 攻击 +" + percent(total) + "\n"
+      "expect-text UIAncientEquip ContentRoot/ClothName 无\n");
+}
+
 // Every equipment view opens from a button the player can see, starting in the lobby, and
 // every button of the equipment bag does something when pressed.
 TEST_F(EquipScreenTest, EveryEquipmentViewOpensFromAVisibleButton) {
@@ -192,8 +263,12 @@ TEST_F(EquipScreenTest, EveryEquipmentViewOpensFromAVisibleButton) {
                         "ContentRoot/SellByRuleBtn", "ContentRoot/RuleBtn1", "ContentRoot/WearSlot1"})
     EXPECT_TRUE(has(bag, b)) << b;
   run("click UIEquip ContentRoot/OpenEquipLevelBtn\nframes 2\nexpect-open UIEquipLevel\nclose UIEquipLevel\n"
-      "click UIEquip ContentRoot/OpenAncientEquipBtn\nframes 2\nexpect-open UIAncientEquip\nclose UIAncientEquip\n"
-      "frames 1\n");
+      "click UIEquip ContentRoot/OpenAncientEquipBtn\nframes 2\nexpect-open UIAncientEquip\n"
+      "click UIAncientEquip ContentRoot/OpenAncientWeaponBtn\nframes 2\nexpect-open UIAncientWeapon\n"
+      "click UIAncientWeapon ContentRoot/UpgradeAllBtn\nclick UIAncientWeapon ContentRoot/OpenLotteryBtn\nframes 2\n"
+      "expect-open UILottery\nclose UILottery\nclose UIAncientWeapon\n"
+      "click UIAncientEquip ContentRoot/OpenAncientClothBtn\nframes 2\nexpect-open UIAncientCloth\n"
+      "close UIAncientCloth\nclose UIAncientEquip\nframes 1\n");
 
   // The detail panel's buttons, on a piece in the bag.
   rows()[0]->find("ClickBtn")->getComponent<Button>()->click();

@@ -338,8 +338,6 @@ def advert_video():
 # closed by its mask (the main tabs fill the main area instead), so that every button that
 # opens one shows the player why there is nothing there yet.
 PENDING = [
-    ("UIEquipLevel", "装备强化", False),
-    ("UIAncientEquip", "古宝", False), ("UIAncientWeapon", "古宝·兵器", False), ("UIAncientCloth", "古宝·法衣", False),
     ("UIRoleTalent", "气运", False), ("UIRoleTalentList", "气运一览", False),
     ("UIRoleTalentDetial", "气运详情", False),
     ("UISign", "签到", False), ("UIOnlineReward", "在线奖励", False),

@@ -1,6 +1,8 @@
 """Templates of the bag and equipment screens: the item bag "UIBag" with its item detail panel
 and "BagItemCell"; the equipment bag "UIEquip" with its worn slots, sell rules, piece list and
-piece detail panel, and "EquipCell".
+piece detail panel, and "EquipCell"; the equipment tier "UIEquipLevel"; the ancient gear
+summary "UIAncientEquip" and its two lists "UIAncientWeapon" and "UIAncientCloth" with their
+cells.
 
 make_prefabs.py writes them with the others; the widget paths are those src/screens/equip
 looks up.
@@ -142,6 +144,69 @@ def bag_view():
                             item_detail_panel()])
 
 
+def popup(name, w, h, title, children):
+    """A centred pop-up over a dim mask that closes it."""
+    body = [label("Title", 0, h / 2 - 60, w - 300, 70, title, 44, GOLD)] + children
+    return dialog(name, [mask_button(), backdrop("Panel", 0, 0, w, h), *shifted(0, 0, body)])
+
+
+def equip_level_view():
+    return popup("UIEquipLevel", 860, 640, "仙器阶级", [
+        label("NowLevel", 0, 130, 760, 60, "", 36, PAPER),
+        label("NextLevel", 0, 20, 760, 120, "", 32, GRAY),
+        label("Tips", 0, -80, 760, 50, "战胜守阶妖兽后，掉落的仙器提升一阶", 26, GRAY),
+        button("UpgradeBtn", 0, -210, 320, 110, "挑战", "Images/ui/btn_gold"),
+    ])
+
+
+def ancient_equip_view():
+    kids = []
+    for x, line, cap in ((-210, "Weapon", "古宝·兵器"), (210, "Cloth", "古宝·法衣")):
+        kids += [
+            node(f"{line}Frame", at(x, 190, 190, 190), [image("Images/ui/panel_top", border=(24, 24, 24, 24),
+                                                               raycast=False)]),
+            node(f"{line}Img", at(x, 190, 150, 150), [image(None, raycast=False, preserve=True)]),
+            label(f"{line}Name", x, 50, 380, 56, "", 34, GOLD),
+            label(f"{line}Value", x, -10, 380, 50, "", 30, PAPER),
+            button(f"OpenAncient{line}Btn", x, -200, 300, 100, cap, "Images/ui/btn_blue", 32),
+        ]
+    return popup("UIAncientEquip", 940, 820, "古宝", kids)
+
+
+def ancient_cell(line):
+    name = f"Ancient{line}Cell"
+    return node(name, at(0, 0, 990, 210), [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], [
+        node("Quality", at(-400, 0, 150, 150), [image("Images/ball/quality_1", raycast=False)]),
+        node("Img", at(-400, 0, 108, 108), [image(None, raycast=False, preserve=True)]),
+        label("Name", -170, 62, 300, 50, "", 32, GOLD, "MiddleLeft"),
+        label("Level", 60, 62, 150, 50, "", 30, PAPER, "MiddleLeft"),
+        label("NormalRateLabel", -245, 5, 150, 44, "拥有效果", 26, GRAY, "MiddleLeft"),
+        label("NormalRate", -110, 5, 120, 44, "", 28, JADE, "MiddleLeft"),
+        label("WearRateLabel", 25, 5, 150, 44, "穿戴效果", 26, GRAY, "MiddleLeft"),
+        label("WearRate", 160, 5, 120, 44, "", 28, JADE, "MiddleLeft"),
+        node("Progress", at(-70, -62, 500, 34), [image("Images/ui/bar_bg", border=(14, 14, 14, 14), raycast=False)], [
+            node("Fill", full(), [image("Images/ui/bar_exp", fill=0.0, raycast=False)])]),
+        label("ChipCount", -70, -62, 500, 34, "", 26, PAPER),
+        label("WearTips", 380, 50, 160, 70, "已穿戴", 30, JADE, active=False),
+        button("WearBtn", 380, 50, 160, 70, "穿戴", "Images/ui/btn_green", 30, active=False),
+        button("UpgradeBtn", 380, -50, 160, 70, "升级", "Images/ui/btn_gold", 30),
+    ])
+
+
+def ancient_list_view(line, title):
+    base = f"Ancient{line}List"
+    return popup(f"UIAncient{line}", 1040, 1780, title, [
+        button("CloseBtn", 440, 830, 120, 70, "关闭", "Images/ui/btn_red", 30),
+        label("TotalRate", 0, 725, 900, 56, "", 32, PAPER),
+        scroll_list(base, 0, -60, 1010, 1440, 990, 210, 1),
+        button("UpgradeAllBtn", -200, -830, 300, 90, "一键升级", "Images/ui/btn_gold", 32),
+        button("OpenLotteryBtn", 200, -830, 300, 90, "去抽奖", "Images/ui/btn_blue", 32),
+    ])
+
+
 def templates():
     return {"UIBag": bag_view(), "WrapGroup/BagItemCell": bag_item_cell(),
-            "UIEquip": equip_view(), "WrapGroup/EquipCell": equip_cell()}
+            "UIEquip": equip_view(), "WrapGroup/EquipCell": equip_cell(), "UIEquipLevel": equip_level_view(),
+            "UIAncientEquip": ancient_equip_view(),
+            "UIAncientWeapon": ancient_list_view("Weapon", "古宝·兵器"), "WrapGroup/AncientWeaponCell": ancient_cell("Weapon"),
+            "UIAncientCloth": ancient_list_view("Cloth", "古宝·法衣"), "WrapGroup/AncientClothCell": ancient_cell("Cloth")}
