@@ -65,18 +65,21 @@ TEST_F(EquipScreenTest, TheBagListsPiecesByIdAndTheDetailWearsLocksEnhancesWashe
   EXPECT_NE(detail("DetailName").find(PlyPlayer::getEquipName(*player().getEquip(id))), std::string::npos);
 
   // Wear and take off: the piece leaves the list into its slot and comes back.
-  const BigInteger hp = player().getPropertyValue(BattleProperty::health_point) +
-                        player().getPropertyValue(BattleProperty::attack_point);
+  auto attributes = [this] {
+    std::vector<BigInteger> values;
+    for (int32_t a = BattleProperty::min; a <= BattleProperty::max; ++a) values.push_back(player().getPropertyValue(a));
+    return values;
+  };
+  const std::vector<BigInteger> bare = attributes();
   click("EquipDetailPanel/WearBtn");
   EXPECT_TRUE(player().isEquipInWear(id));
   EXPECT_EQ(rows().size(), 39u);
   EXPECT_EQ(detail("WearBtn/Text"), "卸下");
-  EXPECT_NE(player().getPropertyValue(BattleProperty::health_point) +
-                player().getPropertyValue(BattleProperty::attack_point),
-            hp);
+  EXPECT_NE(attributes(), bare);
   click("EquipDetailPanel/WearBtn");
   EXPECT_FALSE(player().isEquipInWear(id));
   EXPECT_EQ(rows().size(), 40u);
+  EXPECT_EQ(attributes(), bare);
 
   // Enhance one level, then wash the first advance affix.
   player().addItem(ItemId::EnhanceStone, BigInteger(1000));
