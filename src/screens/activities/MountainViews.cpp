@@ -139,13 +139,9 @@ void UIMountainView::onCreate() {
 void UIMountainView::onStart() {
   PlyPlayer* p = currentPlayer();
   if (!p || !list_) return;
-  for (auto& c : cells) c->Clear();
-  cells.clear();
-  for (int id = 1; id <= activityAreaCount(p->getLevelGroup()); ++id) {
-    if (MasterManager::Instance().getMountain(id, 1)) cells.push_back(std::make_unique<MountainCell>(id, this));
-  }
-  UIWrapGroup::sortCells(cells);
-  list_->reset(cells);
+  rebuildCells(*list_, cells, activityAreaCount(p->getLevelGroup()), [this](int id) {
+    return MasterManager::Instance().getMountain(id, 1) ? std::make_unique<MountainCell>(id, this) : nullptr;
+  });
 }
 
 void UIMountainView::onUpdateSecond() {

@@ -146,13 +146,9 @@ void UITravelView::onCreate() {
 void UITravelView::onStart() {
   PlyPlayer* p = currentPlayer();
   if (!p || !list_) return;
-  for (auto& c : cells) c->Clear();
-  cells.clear();
-  for (int id = 1; id <= activityAreaCount(p->getLevelGroup()); ++id) {
-    if (MasterManager::Instance().getTravel(id)) cells.push_back(std::make_unique<TravelCell>(id));
-  }
-  UIWrapGroup::sortCells(cells);
-  list_->reset(cells);
+  rebuildCells(*list_, cells, activityAreaCount(p->getLevelGroup()), [](int id) {
+    return MasterManager::Instance().getTravel(id) ? std::make_unique<TravelCell>(id) : nullptr;
+  });
 }
 
 void UITravelView::onUpdateSecond() {

@@ -65,13 +65,9 @@ void UIWarView::onCreate() {
 void UIWarView::onStart() {
   PlyPlayer* p = currentPlayer();
   if (!p || !list_) return;
-  for (auto& c : cells) c->Clear();
-  cells.clear();
-  for (int id = 1; id <= activityAreaCount(p->getLevelGroup()); ++id) {
-    if (MasterManager::Instance().getWar(id)) cells.push_back(std::make_unique<WarCell>(id));
-  }
-  UIWrapGroup::sortCells(cells);
-  list_->reset(cells);
+  rebuildCells(*list_, cells, activityAreaCount(p->getLevelGroup()), [](int id) {
+    return MasterManager::Instance().getWar(id) ? std::make_unique<WarCell>(id) : nullptr;
+  });
 }
 
 void UIWarView::onUpdateSecond() {
