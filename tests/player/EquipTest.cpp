@@ -11,7 +11,9 @@
 #include "PlayerFixture.h"
 #include "core/CommonUtil.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/DropConfigElement.h"
 #include "persistence/DBPlayer.h"
+#include "player/DropModule.h"
 
 namespace qy::test {
 namespace {
@@ -202,6 +204,16 @@ TEST_F(Equipment, TheShippedTablesMakeNamedPiecesWithAffixesFromTheirWords) {
       }
     }
   }
+}
+
+// Rewards of type 2 (battle drops, packets, the GM panel) generate their pieces into the bag.
+TEST_F(Equipment, AnEquipmentRewardLandsInTheBag) {
+  DropModule::doDrop(*player, {DropConfigElement(2, 1, BigInteger(3)), DropConfigElement(2, 99, BigInteger(2))}, nullptr,
+                     false);
+  EXPECT_EQ(player->getEquipCount(), 3);
+  EXPECT_EQ(player->history_equip_count, 5);  // an unknown drop still counts what was asked
+  DropModule::dropOne(*player, 2, 1, BigInteger(10));
+  EXPECT_EQ(player->getEquipCount(), 13);
 }
 
 TEST_F(Equipment, AFullBagSellsWhatDoesNotFitAndKeepsWhatItHolds) {
