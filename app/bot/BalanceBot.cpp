@@ -141,7 +141,13 @@ class Player {
       chipTimer_ = 0;
       spendChips();
     }
+    fightWars();
+    brew();
     buyUpgrades();
+    if (++equipTimer_ >= kEquipSeconds) {
+      equipTimer_ = 0;
+      sortEquipment();
+    }
     if (++sideTimer_ >= kSideFightSeconds) {
       sideTimer_ = 0;
       sideFight();
@@ -167,6 +173,86 @@ class Player {
 
  private:
   static constexpr int kSideFightSeconds = 120;
+  static constexpr int kEquipSeconds = 60;
+  // A battle for territory or a pill is paid for only while its coin is under this share of
+  // the coin held: the upgrades that make the income come first.
+  static constexpr int kWarCoinShare = 20;
+  static constexpr int kMedicineCoinShare = 4;
+
+  // Every battle for territory with an attempt ready, from the realm three below to three
+  // above, while its price is small beside the coin held. The chance falls with every realm
+  // above and the experience grows x7.6 a realm, so all of them pay on average.
+  void fightWars() {
+    PlyPlayer& pl = p();
+    const std::int32_t g = pl.getLevelGroup();
+    for (std::int32_t id = std::max(1, g - 3); id <= g + 3; ++id) {
+      const MstWar* w = mm().getWar(id);
+      if (!w || PlyPlayer::getWarWinRate(id - g) == 0) continue;
+      for (int n = 0; n < w->limit_count; ++n) {
+        const PlyWar* war = pl.war_array.get(id);
+        if (!war || war->remain_count <= 0 || w->cost_coin * kWarCoinShare > pl.coin) break;
+        const BigInteger before = pl.coin;
+        const BigInteger expBefore = earnedExp();
+        if (!pl.startWar(id)) break;
+        spent += before - pl.coin;
+        report_.expFrom["battles for territory"] += earnedExp() - expBefore;
+        ++report_.purchases["war"];
+      }
+    }
+  }
+
+  // Pills of the realm while the herbs last and the coin is small beside what is held.
+  void brew() {
+    PlyPlayer& pl = p();
+    const MstMedicine* m = mm().getMedicine(pl.getLevelGroup());
+    if (!m) return;
+    for (int n = 0; n < 100; ++n) {
+      if (pl.getMedicineCostCoin(*m) * kMedicineCoinShare > pl.coin || !pl.startMedicine(0)) return;
+      const BigInteger before = pl.coin;
+      const BigInteger expBefore = earnedExp();
+      if (!pl.startMedicine(1)) return;
+      spent += before - pl.coin;
+      report_.expFrom["pills"] += earnedExp() - expBefore;
+      ++report_.purchases["pill"];
+    }
+  }
+
+  // Every new piece in the bag is tried on and kept when the battle point rises; the rest of
+  // the bag is sold for enhancement stones, which go into the worn pieces.
+  void sortEquipment() {
+    PlyPlayer& pl = p();
+    std::vector<std::int64_t> fresh;
+    for (auto& [id, e] : pl.equip_array)
+      if (id > equipSeen_) fresh.push_back(id);
+    for (std::int64_t id : fresh) {
+      equipSeen_ = std::max(equipSeen_, id);
+      const PlyEquip* piece = pl.equip_array.get(id);
+      if (!piece) continue;
+      const std::int32_t type = piece->type;  // wearing moves the piece out of the bag
+      const PlyEquip* worn = pl.wear_equip_array.get(type);
+      const std::int64_t wornId = worn ? worn->id : 0;
+      const BigInteger before = pl.battle_point;
+      if (!pl.equipWear(id)) continue;
+      if (pl.battle_point > before) {
+        ++report_.purchases["equipment worn"];
+      } else if (wornId != 0) {
+        pl.equipWear(wornId);
+      } else {
+        pl.equipTakeOff(type);
+      }
+    }
+    std::vector<std::int64_t> sell;
+    for (auto& [id, e] : pl.equip_array)
+      if (e.is_lock == 0) sell.push_back(id);
+    if (!sell.empty()) {
+      pl.sellPlayerEquip(sell);
+      report_.purchases["equipment sold"] += static_cast<int>(sell.size());
+    }
+    std::vector<std::int64_t> worn;
+    for (auto& [type, e] : pl.wear_equip_array) worn.push_back(e.id);
+    for (std::int64_t id : worn)
+      if (pl.equipUpgradeAll(id)) ++report_.purchases["enhancement"];
+  }
 
   // Trips of the realm's travel for `seconds`, with half the coin held.
   void travel(int seconds) {
@@ -470,6 +556,8 @@ class Player {
   std::function<bool()> lastFightWon_;
   std::map<std::string, BigInteger> lostAt_;
   int chipTimer_ = 0;
+  int equipTimer_ = 0;
+  std::int64_t equipSeen_ = 0;  // the highest piece id tried on so far
   std::int32_t talentTriedAt_ = -1;
 };
 
@@ -532,6 +620,7 @@ BotReport runBalanceBot(const BotOptions& o) {
     }
     const std::int64_t since = start - first;
     if (n > 0) {
+      report.expFrom["time away"] += absence.exp;
       absence.seconds = since;
       absence.awaySeconds = away;
       if (sessionHours > 0 && sessionExp > 0) absence.expHours = absence.exp.toDouble() / (sessionExp.toDouble() / sessionHours);
@@ -646,6 +735,20 @@ std::string formatBotReport(const BotReport& r) {
       if (s.seconds <= mark) at = &s;
     out << "| " << when(mark) << " | " << at->level << " | " << at->realm << " | " << CommonUtil::FormatNumber(at->coin)
         << " | " << CommonUtil::FormatNumber(at->battlePoint) << " | " << at->mapId << "-" << at->mapLevel << " |\n";
+  }
+  if (!r.samples.empty() && r.samples.back().earnedExp > 0) {
+    const double total = r.samples.back().earnedExp.toDouble();
+    double named = 0;
+    out << "\nExperience by source:";
+    for (auto& [source, exp] : r.expFrom) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, " %s %.0f %%,", source.c_str(), 100.0 * exp.toDouble() / total);
+      out << buf;
+      named += exp.toDouble();
+    }
+    char buf[96];
+    std::snprintf(buf, sizeof buf, " the rest of play %.0f %%.\n", 100.0 * (total - named) / total);
+    out << buf;
   }
   out << "\nUpgrades bought and fights won:";
   const char* sep = " ";

@@ -10,7 +10,9 @@
 // reward it can (sign-in, online time, tasks, packets, lucky boxes, the treasure box), spends
 // free points and chips, and buys the cheapest useful coin upgrade across every line while it
 // can pay (practice, mountain difficulties, spirit points, role properties, sword, role star,
-// role forms). Before each absence it sends the hero travelling for the time away.
+// role forms). It fights the battles for territory whose attempts are ready, brews pills with
+// the herbs, wears the pieces of equipment that raise the battle point and sells the rest.
+// Before each absence it sends the hero travelling for the time away.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -68,6 +70,9 @@ struct BotReport {
   std::map<std::int32_t, std::int64_t> realmReached;  // realm group -> first second in it
   std::map<std::int32_t, std::string> realmNames;     // realm group -> its name
   std::map<std::string, int> purchases;  // line -> upgrades bought
+  // Experience by where it came from: the battles for territory, pills, the offline payouts;
+  // the rest (practice, hunts, travel, kills, rewards while playing) is what is left of the total.
+  std::map<std::string, BigInteger> expFrom;
   std::int64_t framesRun = 0;
 };
 

@@ -65,6 +65,22 @@ TEST_F(BotDay, FirstLevelWithinAMinuteAndTheFirstRealmWellUnderWayWithinAnHour) 
   EXPECT_GT(hour.mapId * 100 + hour.mapLevel, 100) << "the battle won no map level";
 }
 
+// The day goes through the battles for territory, alchemy and the equipment bag: each was
+// used, paid experience or battle point, and the bag was emptied by selling.
+TEST_F(BotDay, FightsForTerritoryBrewsPillsAndWearsTheBetterPieces) {
+  ASSERT_TRUE(report().ok) << report().error;
+  for (const char* line : {"war", "pill", "equipment worn", "equipment sold"}) {
+    SCOPED_TRACE(line);
+    ASSERT_TRUE(report().purchases.contains(line));
+    EXPECT_GT(report().purchases.at(line), 0);
+  }
+  for (const char* source : {"battles for territory", "pills"}) {
+    SCOPED_TRACE(source);
+    ASSERT_TRUE(report().expFrom.contains(source));
+    EXPECT_GT(report().expFrom.at(source), 0);
+  }
+}
+
 TEST_F(BotDay, EveryStartLoadsTheLastSaveAndPaysTheTimeAway) {
   ASSERT_TRUE(report().ok) << report().error;
   // The evening, the night, then three sessions with a 4-hour and a 6-hour break.

@@ -123,7 +123,7 @@ def war_rows(P):
             "cost_coin": big(nice(W["cost_seconds"]["base"] * mountain_coin_rate(P, w, YARDSTICK))),
             "reward_id": C.STAR_ITEM,
             "reward_count": i32(nice(W["reward_items"]["base"] * W["reward_items"]["growth"] ** (w - 1))),
-            "reward_exp": big(nice(W["exp_seconds"]["base"] * practice)),
+            "reward_exp": big(nice(W["exp_seconds"]["base"] * W["exp_seconds"]["growth"] ** (w - 1) * practice)),
         })
     return rows
 
@@ -138,7 +138,8 @@ def medicine_rows(P, travels):
             "id": g, "name": PILLS[g - 1],
             "cost_coin": i32(min(2_000_000_000, nice(Md["coin_seconds"]["base"] * mountain_coin_rate(P, g, YARDSTICK)))),
             "cost_item": i32(max(1, nice(Md["herb_seconds"]["base"] * herb_rate))),
-            "reward_exp": big(nice(Md["exp_seconds"]["base"] * practice_total(P, 5 * (g - 1) + 2))),
+            "reward_exp": big(nice(Md["exp_seconds"]["base"] * Md["exp_seconds"]["growth"] ** (g - 1)
+                                   * practice_total(P, 5 * (g - 1) + 2))),
         })
     return rows
 
