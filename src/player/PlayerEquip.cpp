@@ -62,6 +62,17 @@ int64_t levelCost(const MstEquipUpgrade& band, int32_t v) {
   return band.base_cost + int64_t{band.add_cost} * (std::max(v - band.min_level, 0) + 1);
 }
 
+// The piece for an operation the lock forbids; null when it is missing or locked (with the
+// lock's notice).
+PlyEquip* unlockedPiece(PlyPlayer& p, int64_t id) {
+  PlyEquip* e = p.getEquip(id);
+  if (e && e->is_lock == 1) {
+    GameHooks::showNotice(kLockedNotice);
+    return nullptr;
+  }
+  return e;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- generation and drops
@@ -275,12 +286,8 @@ int PlyPlayer::equipUpgrade(int64_t id) {
 
 int PlyPlayer::equipUpgradeAll(int64_t id) {
   auto& mm = MasterManager::Instance();
-  PlyEquip* e = getEquip(id);
+  PlyEquip* e = unlockedPiece(*this, id);
   if (!e) return 0;
-  if (e->is_lock == 1) {
-    GameHooks::showNotice(kLockedNotice);
-    return 0;
-  }
   const int32_t u = e->upgrade_level;
   const MstEquipUpgrade* first = mm.getEquipUpgrade(u + 1);
   if (!first) return 0;
@@ -328,12 +335,8 @@ int PlyPlayer::equipUpgradeAll(int64_t id) {
 
 int PlyPlayer::equipWash(int64_t id, int32_t pos) {
   auto& mm = MasterManager::Instance();
-  PlyEquip* e = getEquip(id);
+  PlyEquip* e = unlockedPiece(*this, id);
   if (!e) return 0;
-  if (e->is_lock == 1) {
-    GameHooks::showNotice(kLockedNotice);
-    return 0;
-  }
   const MstEquipBase* b = mm.getEquipBase(e->level, e->quality);
   if (!b || pos < 1 || pos > static_cast<int32_t>(e->advance_property_array.size())) return 0;
   const BigInteger cost(pos);
