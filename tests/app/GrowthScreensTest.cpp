@@ -1,15 +1,18 @@
 // The growth screens in the whole game: reached from the character screen's buttons, the skill
 // screen's balls, details and chip levelling, the talent tree's points, floors and reset.
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
 #include "core/StringManager.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "player/GrowthSteps.h"
 #include "screens/growth/UIArtifactViews.h"
+#include "screens/growth/UIRoleTalentViews.h"
 #include "screens/growth/UISkillView.h"
 #include "screens/growth/UISwordViews.h"
 #include "screens/growth/UITalentView.h"
@@ -47,7 +50,7 @@ TEST_F(GrowthScreensTest, TheCharacterScreenOpensEachGrowthScreenAndEveryButtonO
   const std::pair<const char*, const char*> screens[] = {
       {"OpenSkillBtn", "UISkill"},           {"OpenTalentBtn", "UITalent"},   {"OpenSwordStarBtn", "UISwordStar"},
       {"OpenSwordAdvanceBtn", "UISwordAdvance"}, {"OpenRoleStarBtn", "UIRoleStar"}, {"OpenRoleFormBtn", "UIRoleForm"},
-      {"OpenArtifactBtn", "UIArtifact"}};
+      {"OpenArtifactBtn", "UIArtifact"},     {"OpenRoleTalentBtn", "UIRoleTalent"}};
   for (const auto& [button, viewName] : screens) {
     SCOPED_TRACE(viewName);
     const std::string path = std::string("ContentRoot/") + button;
@@ -362,6 +365,56 @@ TEST_F(GrowthScreensTest, SpiritPointsAreBoughtStudiedAndAllForgottenForDiamonds
   EXPECT_EQ(textOf("UISpiritTalent", cell + "/Level"),
             "0/" + std::to_string(mm.getSpiritTalent(cells.front()->id)->level_limit));
   EXPECT_EQ(textOf("UISpiritTalent", "ContentRoot/RemainPoint"), "剩余灵根点：1");
+}
+
+TEST_F(GrowthScreensTest, FortunesAreRolledOnceFreeLockedInTheDetailAndListedInTheCatalogue) {
+  player().role_talent_array.clear();
+  for (int32_t pos = 1; pos <= 6; ++pos) player().role_talent_lock_array.insert_or_assign(pos, 0);
+  player().item_array.erase(1008);
+  run("open UIRoleTalent\nframes 2\n"
+      "expect-active UIRoleTalent ContentRoot/FirstTips true\nexpect-active UIRoleTalent ContentRoot/RefreshBtn true\n"
+      "expect-active UIRoleTalent ContentRoot/SecondTips false\nexpect-active UIRoleTalent ContentRoot/OpenAllBtn false\n"
+      "expect-active UIRoleTalent ContentRoot/RoleTalent1 false\n");
+  // An empty slot does nothing.
+  view<UIRoleTalentView>("UIRoleTalent")->onRoleTalentClick(1);
+  EXPECT_FALSE(activeOf("UIRoleTalent", "ContentRoot/RoleTalentDetialPanel"));
+
+  // The first roll costs nothing and fills six different fortunes.
+  run("click UIRoleTalent ContentRoot/RefreshBtn\nframes 1\n"
+      "expect-active UIRoleTalent ContentRoot/SecondTips true\nexpect-active UIRoleTalent ContentRoot/OpenAllBtn true\n"
+      "expect-active UIRoleTalent ContentRoot/RefreshBtn false\n");
+  std::set<int32_t> drawn;
+  for (int32_t pos = 1; pos <= 6; ++pos) {
+    const int32_t id = player().role_talent_array.get(pos)->talent_id;
+    drawn.insert(id);
+    EXPECT_EQ(textOf("UIRoleTalent", "ContentRoot/RoleTalent" + std::to_string(pos) + "/Text"),
+              MasterManager::Instance().getRoleTalent(id)->name);
+  }
+  EXPECT_EQ(drawn.size(), 6u);
+
+  // Slot 2 locked in the detail stays through a paid roll on the character screen.
+  const std::string content = "ContentRoot/RoleTalentDetialPanel/RoleTalentDetialContent/";
+  run("click UIRoleTalent ContentRoot/RoleTalent2\nexpect-active UIRoleTalent ContentRoot/RoleTalentDetialPanel true\n"
+      "click UIRoleTalent " + content + "LockBtn\nframes 1\n");
+  EXPECT_EQ(*player().role_talent_lock_array.get(2), 1);
+  EXPECT_EQ(textOf("UIRoleTalent", content + "LockBtn/Text"), "解锁");
+  const int32_t kept = player().role_talent_array.get(2)->talent_id;
+  player().addItem(1008, BigInteger(player().getRoleTalentRefreshCost()));
+  ASSERT_EQ(player().refreshRoleTalent(), 1);
+  EXPECT_EQ(player().role_talent_array.get(2)->talent_id, kept);
+  EXPECT_EQ(player().getItemCount(1008), 0);
+  run("click UIRoleTalent ContentRoot/RoleTalentDetialPanel/RoleTalentDetialPanelMaskBtn\n"
+      "expect-active UIRoleTalent ContentRoot/RoleTalentDetialPanel false\n");
+
+  // The catalogue lists every fortune; a cell opens its card.
+  run("click UIRoleTalent ContentRoot/OpenAllBtn\nframes 2\nexpect-open UIRoleTalentList\n");
+  auto& cells = view<UIRoleTalentListView>("UIRoleTalentList")->cells;
+  ASSERT_EQ(cells.size(), MasterManager::Instance().MstRoleTalentDict.size());
+  const MstRoleTalent* last = MasterManager::Instance().getRoleTalent(cells.back()->id);
+  ASSERT_TRUE(cells.back()->transform->getComponent<Button>()->click());
+  run("frames 2\nexpect-open UIRoleTalentDetial\n");
+  EXPECT_EQ(textOf("UIRoleTalentDetial", "ContentRoot/Name"), last->name);
+  EXPECT_EQ(textOf("UIRoleTalentDetial", "ContentRoot/Desc"), last->desc);
 }
 
 // From a fresh data folder with GM grants, every line is played through its screen; the record

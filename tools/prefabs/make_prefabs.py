@@ -338,8 +338,6 @@ def advert_video():
 # closed by its mask (the main tabs fill the main area instead), so that every button that
 # opens one shows the player why there is nothing there yet.
 PENDING = [
-    ("UIRoleTalent", "气运", False), ("UIRoleTalentList", "气运一览", False),
-    ("UIRoleTalentDetial", "气运详情", False),
     ("UISign", "签到", False), ("UIOnlineReward", "在线奖励", False),
     ("UIDailyReward", "每日福利", False), ("UITapReward", "好评奖励", False), ("UIEnergy", "精力", False),
     ("UIShop", "商店", False), ("UILottery", "抽奖", False), ("UITask", "任务", False), ("UIAdvertise", "福利", False),

@@ -3,12 +3,13 @@ six balls and the talent tree (4 trees x 10 floors x 3 places).
 
 The widget paths are those src/screens/growth looks up.
 """
-from ui import GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, full, image, label, mask_button, node, rect, view
+from ui import GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, full, image, label, mask_button, node, rect, shifted, view
 
 # The growth buttons of the character screen: (button, caption, view).
 OPEN_BUTTONS = [("OpenSkillBtn", "功法", "UISkill"), ("OpenTalentBtn", "天赋", "UITalent"),
                 ("OpenSwordStarBtn", "剑灵", "UISwordStar"), ("OpenSwordAdvanceBtn", "化圣", "UISwordAdvance"),
-                ("OpenRoleStarBtn", "神元", "UIRoleStar"), ("OpenRoleFormBtn", "形态", "UIRoleForm")]
+                ("OpenRoleStarBtn", "神元", "UIRoleStar"), ("OpenRoleFormBtn", "形态", "UIRoleForm"),
+                ("OpenRoleTalentBtn", "气运", "UIRoleTalent")]
 
 BALLS = ["剑", "风", "火", "冰", "雷", "土"]
 
@@ -191,6 +192,63 @@ def spirit_talent_cell():
     ])
 
 
+def frame_button(name, r, sprite, children, active=True):
+    """A button whose face is a quality frame (no pressed face of its own)."""
+    return node(name, r, [image(sprite), {"type": "UIScaleButton", "transition": "None"}], children, active=active)
+
+
+def role_talent():
+    slots = []
+    for p in range(1, 7):
+        col, row = (p - 1) % 2, (p - 1) // 2
+        slots.append(frame_button(f"RoleTalent{p}", at(-250 + col * 500, 0 - row * 150, 460, 130),
+                                  "Images/xiangsu/teshu/ui/talent_frame_quality_1",
+                                  [label("Text", 0, 0, 400, 80, "", 34, PAPER)], active=False))
+    detail = node("RoleTalentDetialPanel", full(), None, [
+        node("RoleTalentDetialPanelMaskBtn", full(-240), [image(None, color="#00000099"),
+                                                          {"type": "UIScaleButton", "transition": "None",
+                                                           "scaleable": False}]),
+        node("RoleTalentDetialContent", at(0, -60, 860, 520), [image("Images/ui/panel_dark", border=(24, 24, 24, 24),
+                                                                     raycast=False)], [
+            node("Quality", at(-280, 110, 180, 180), [image("Images/xiangsu/teshu/ui/talent_frame_quality_1",
+                                                            raycast=False)]),
+            label("Name", 90, 160, 480, 60, "", 38, GOLD, "MiddleLeft"),
+            label("Desc", 90, 60, 480, 110, "", 30, PAPER, "UpperLeft"),
+            label("LockTips", 0, -90, 760, 50, "锁定的气运在洗练时保留", 26, GRAY),
+            button("LockBtn", 0, -180, 260, 84, "锁定", "Images/ui/btn_gold", 32),
+        ]),
+    ], active=False)
+    return full_popup("UIRoleTalent", "气运", [
+        label("FirstTips", 0, 330, 900, 60, "尚未推演气运，首次推演免费", 32, PAPER, active=False),
+        label("SecondTips", 0, 330, 900, 60, "点击气运查看详情；洗练与锁定在角色界面", 30, PAPER, active=False),
+        label("RefreshCost", 0, 260, 600, 50, "", 26, GRAY),
+        button("RefreshBtn", 0, 170, 320, 90, "推演气运", "Images/ui/btn_gold", 34, active=False),
+        button("OpenAllBtn", 0, 170, 320, 90, "气运一览", "Images/ui/btn_blue", 34, active=False),
+        *shifted(0, -20, slots),
+        detail,
+    ])
+
+
+def role_talent_cell():
+    return frame_button("RoleTalentCell", at(0, 0, 320, 110), "Images/xiangsu/teshu/ui/talent_frame_quality_1",
+                        [label("Text", 0, 0, 280, 70, "", 30, PAPER)])
+
+
+def role_talent_list():
+    return full_popup("UIRoleTalentList", "气运一览", [scroll_list("RoleTalentList", 0, -100, 1020, 1360, 320, 110, 3, 20)])
+
+
+def role_talent_card():
+    return view("UIRoleTalentDetial", [
+        mask_button(),
+        backdrop("Panel", 0, 0, 760, 420),
+        node("Quality", at(-230, 60, 180, 180), [image("Images/xiangsu/teshu/ui/talent_frame_quality_1", raycast=False)]),
+        label("Name", 100, 110, 420, 60, "", 38, GOLD, "MiddleLeft"),
+        label("Desc", 100, 10, 420, 110, "", 30, PAPER, "UpperLeft"),
+        label("Tips", 0, -150, 600, 50, "点击空白处关闭", 24, GRAY),
+    ])
+
+
 def templates():
     return {"UISkill": skill(), "WrapGroup/SkillCell": skill_cell(), "UITalent": talent(),
             "UISwordStar": sword_star(),
@@ -204,4 +262,6 @@ def templates():
             "UIArtifact": full_popup("UIArtifact", "神器", [scroll_list("ArtifactList", 0, -100, 1020, 1360, 1000, 300,
                                                                        1, 12)]),
             "WrapGroup/ArtifactCell": artifact_cell(),
-            "UISpiritTalent": spirit_talent(), "WrapGroup/SpiritTalentCell": spirit_talent_cell()}
+            "UISpiritTalent": spirit_talent(), "WrapGroup/SpiritTalentCell": spirit_talent_cell(),
+            "UIRoleTalent": role_talent(), "WrapGroup/RoleTalentCell": role_talent_cell(),
+            "UIRoleTalentList": role_talent_list(), "UIRoleTalentDetial": role_talent_card()}

@@ -8,6 +8,7 @@
 #include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
 #include "screens/growth/UIArtifactViews.h"
+#include "screens/growth/UIRoleTalentViews.h"
 #include "screens/growth/UISkillView.h"
 #include "screens/growth/UISwordViews.h"
 #include "screens/growth/UITalentView.h"
@@ -23,6 +24,9 @@ void registerGrowthScreens() {
   ComponentRegistry::add<UIRoleFormView>("UIRoleFormView");
   ComponentRegistry::add<UIArtifactView>("UIArtifactView");
   ComponentRegistry::add<UISpiritTalentView>("UISpiritTalentView");
+  ComponentRegistry::add<UIRoleTalentView>("UIRoleTalentView");
+  ComponentRegistry::add<UIRoleTalentListView>("UIRoleTalentListView");
+  ComponentRegistry::add<UIRoleTalentDetialView>("UIRoleTalentDetialView");
 }
 
 std::string propertyText(const Property& p) {
