@@ -15,6 +15,7 @@
 #include "screens/growth/UIRoleTalentViews.h"
 #include "screens/growth/UISkillView.h"
 #include "screens/growth/UISwordViews.h"
+#include "ui/NoticeManager.h"
 #include "screens/growth/UITalentView.h"
 
 namespace qy {
@@ -88,9 +89,10 @@ TEST_F(GrowthScreensTest, SkillScreenShowsTheBallsFirstSkillAndLevelsItWithChips
   EXPECT_EQ(skillText("ChipCount"), "0/" + std::to_string(mm.getChipUpgrade(1)->need_chip_count));
   for (auto& c : screen.cells) EXPECT_EQ(mm.getSkill(c->id)->group, 1);
 
-  // Short of chips: nothing changes and no notice.
+  // Short of chips: nothing changes, and the button says why.
   run("click UISkill ContentRoot/UpgradeBtn\nframes 1\n");
   EXPECT_EQ(skillLevel(301001), 0);
+  EXPECT_TRUE(noticeShown("材料不足"));
 
   // Chips for two levels and a part of the third: two levels, the rest kept, the total shown.
   const int32_t two = mm.getChipUpgrade(1)->need_chip_count + mm.getChipUpgrade(2)->need_chip_count;
@@ -132,8 +134,10 @@ TEST_F(GrowthScreensTest, SkillScreenShowsADamagedSaveAsItsLastValidStepAndSells
     run("open UISkill\nframes 2\n");
     EXPECT_EQ(skillText("Level"), c.level);
     EXPECT_EQ(skillText("ChipCount"), c.chipText);
+    NoticeManager::Instance().noticeArray.clear();
     run("click UISkill ContentRoot/UpgradeBtn\nframes 1\n");
     EXPECT_EQ(skillLevel(301001), c.savedLevel) << "no level bought";
+    EXPECT_TRUE(noticeShown(c.chipText == "已达最大等级" ? "已达最大等级" : "材料不足"));
     EXPECT_EQ(player().getItemCount(301001), BigInteger::fromString(c.chips));
     run("close UISkill\nframes 2\n");
   }
@@ -301,6 +305,7 @@ TEST_F(GrowthScreensTest, ArtifactCellsShowTheLevelBonusAndTheAffixReRollNeedsIt
   // Short of chips: no level; with chips for three levels: level 3 and its bonus suffix.
   run("click UIArtifact ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent/ArtifactCell/UpgradeBtn\n");
   EXPECT_EQ(player().artifact_array.get(first->id), nullptr);
+  EXPECT_TRUE(noticeShown("材料不足"));
   int32_t three = 0;
   for (int32_t l = 1; l <= 3; ++l) three += mm.getChipUpgrade(l)->need_chip_count;
   player().addItem(first->id, BigInteger(three));

@@ -11,6 +11,7 @@
 #include "screens/growth/UIRoleTalentViews.h"
 #include "screens/growth/UISkillView.h"
 #include "screens/growth/UISwordViews.h"
+#include "ui/NoticeManager.h"
 #include "screens/growth/UITalentView.h"
 
 namespace qy {
@@ -43,6 +44,8 @@ ChipStep chipStep(const PlyPlayer& p, int32_t pieceId, int32_t savedLevel) {
   }
   return s;
 }
+
+void refusedChipUpgrade(bool maxed) { NoticeManager::Instance().addMessage(maxed ? "已达最大等级" : "材料不足"); }
 
 std::string ChipStep::chipText() const {
   if (maxed()) return "已达最大等级";

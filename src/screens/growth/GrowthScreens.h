@@ -31,6 +31,10 @@ struct ChipStep {
 
 ChipStep chipStep(const PlyPlayer& p, int32_t pieceId, int32_t savedLevel);
 
+// The chip upgrade itself refuses silently; its button says why: "已达最大等级" at the last
+// level, "材料不足" otherwise.
+void refusedChipUpgrade(bool maxed);
+
 // "[name] value" of a property triple, in the game's number and percent formats.
 std::string propertyText(const Property& p);
 

@@ -39,7 +39,14 @@ void ArtifactCell::OnCreateComplete() {
   for (int k = 1; k <= 3; ++k) gold_[k - 1] = requireText(transform, "Gold" + std::to_string(k));
   bindClick(transform, "UpgradeBtn", [this] {
     PlyPlayer* p = currentPlayer();
-    if (p && p->artifactUpgrade(id, 1)) onRefresh();
+    if (!p || !MasterManager::Instance().getArtifact(id)) return;
+    const PlyArtifact* owned = p->artifact_array.get(id);
+    const ChipStep step = chipStep(*p, id, owned ? owned->level : 0);
+    if (p->artifactUpgrade(id, 1)) {
+      onRefresh();
+    } else {
+      refusedChipUpgrade(step.maxed());
+    }
   });
   bindClick(transform, "ResetGoldBtn", [this] {
     PlyPlayer* p = currentPlayer();

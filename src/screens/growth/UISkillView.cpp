@@ -74,12 +74,27 @@ void UISkillView::onCreate() {
   damage_ = requireText(r, "ContentRoot/Damage");
   desc_ = requireText(r, "ContentRoot/Desc");
   bindClick(r, "ContentRoot/UpgradeAllBtn", [this] {
-    if (PlyPlayer* p = currentPlayer()) p->skillUpgradeAll();
+    PlyPlayer* p = currentPlayer();
+    if (!p) return;
+    auto levels = [p] {
+      int64_t sum = 0;
+      for (const auto& [id, s] : p->skill_array) sum += s.level;
+      return sum;
+    };
+    const int64_t before = levels();
+    p->skillUpgradeAll();
+    if (levels() == before) refusedChipUpgrade(false);
     refreshAll();
   });
   bindClick(r, "ContentRoot/UpgradeBtn", [this] {
     PlyPlayer* p = currentPlayer();
-    if (p && p->skillUpgrade(choose_id, 1)) refreshAll();
+    if (!p || !MasterManager::Instance().getSkill(choose_id)) return;
+    const ChipStep step = chipStep(*p, choose_id, ownedLevel(p->skill_array, choose_id));
+    if (p->skillUpgrade(choose_id, 1)) {
+      refreshAll();
+    } else {
+      refusedChipUpgrade(step.maxed());
+    }
   });
   bindClick(r, "ContentRoot/OpenLotteryBtn", [] { openSystemView("UILottery"); });
   for (int32_t b = 1; b <= 6; ++b) {
