@@ -320,6 +320,7 @@ int PlyPlayer::upgradeRoleProperty(int32_t type, int32_t count) {
     }
   }
   int32_t& lv = role_property_level_array[type];
+  if (lv < 0) lv = 0;  // a damaged save: the property starts again from its first level
   const int32_t from = lv;
   int32_t to = from;
   BigInteger total;

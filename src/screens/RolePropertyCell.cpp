@@ -3,6 +3,7 @@
 #include "core/CommonUtil.h"
 #include "masterdata/MasterManager.h"
 #include "persistence/DataManager.h"
+#include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 
@@ -50,7 +51,9 @@ void RolePropertyCell::onRefresh() {
   if (!p || !transform) return;
   MasterManager& mm = MasterManager::Instance();
   const int32_t* lv = p->role_property_level_array.get(type);
-  int level = lv ? *lv : 0;
+  // A saved level past the table shows as the table's last level.
+  const MstRoleProperty* row = growth::rolePropertyAt(lv ? *lv : 0);
+  int level = row ? row->id : 0;
   setText(name_, std::string(label(type)) + "(Lv" + std::to_string(level) + ")");
   switch (type) {
     case 1: setText(value_, CommonUtil::FormatNumber(p->getPropertyValue(1))); break;

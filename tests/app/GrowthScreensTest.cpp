@@ -422,6 +422,16 @@ TEST_F(GrowthScreensTest, FortunesAreRolledOnceFreeLockedInTheDetailAndListedInT
   EXPECT_EQ(textOf("UIRoleTalentDetial", "ContentRoot/Desc"), last->desc);
 }
 
+TEST_F(GrowthScreensTest, ARolePropertyLevelPastTheTableShowsAsTheLastLevelAndMaxed) {
+  const int32_t last = static_cast<int32_t>(MasterManager::Instance().MstRolePropertyDict.size());
+  player().role_property_level_array.insert_or_assign(1, last + 77);
+  run("click UIPlayer ContentRoot/OpenRolePropertyBtn\nframes 2\n");
+  const std::string cell = "ContentRoot/RolePropertyPanel/Frame/RolePropertyList/RolePropertyListContent/RolePropertyCell/";
+  EXPECT_EQ(textOf("UIPlayer", cell + "Name"), "攻击(Lv" + std::to_string(last) + ")");
+  EXPECT_EQ(textOf("UIPlayer", cell + "UnlockPanel/Cost1"), "已达最大等级");
+  EXPECT_EQ(textOf("UIPlayer", cell + "UnlockPanel/Cost2"), "已达最大等级");
+}
+
 // From a fresh data folder with GM grants, every line is played through its screen; the record
 // printed after each step shows the step, and the battle point climbs.
 class GrowthScriptTest : public test::GameFixture {

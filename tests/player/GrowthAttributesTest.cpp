@@ -192,6 +192,16 @@ TEST_F(GrowthAttributes, SavedStepsPastTheTablesCountAsTheLastRowAndBuyNothing) 
   EXPECT_EQ(attributesAt(0, 0, 0, 0), none);
 }
 
+TEST_F(GrowthAttributes, ANegativeRolePropertyLevelBuysItsFirstLevelAtItsPrice) {
+  PlyPlayer& p = *player;
+  p.role_property_level_array.insert_or_assign(1, -9);
+  const BigInteger price = MasterManager::Instance().getRoleProperty(1)->coinArray.at(1);
+  p.coin = price;
+  ASSERT_EQ(p.upgradeRoleProperty(1, 1), 1);
+  EXPECT_EQ(*p.role_property_level_array.get(1), 1);
+  EXPECT_EQ(p.coin, 0);
+}
+
 TEST_F(GrowthAttributes, NegativeTalentLevelsFreeNoPoints) {
   PlyPlayer& p = *player;
   p.level = 20;  // two points

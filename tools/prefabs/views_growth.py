@@ -219,7 +219,7 @@ def role_talent():
         ]),
     ], active=False)
     return full_popup("UIRoleTalent", "气运", [
-        label("FirstTips", 0, 330, 900, 60, "尚未推演气运，首次推演免费", 32, PAPER, active=False),
+        label("FirstTips", 0, 330, 900, 60, "尚未推演气运", 32, PAPER, active=False),
         label("SecondTips", 0, 330, 900, 60, "点击气运查看详情；洗练与锁定在角色界面", 30, PAPER, active=False),
         label("RefreshCost", 0, 260, 600, 50, "", 26, GRAY),
         button("RefreshBtn", 0, 170, 320, 90, "推演气运", "Images/ui/btn_gold", 34, active=False),
