@@ -112,6 +112,13 @@ TEST_F(GrowthScreensTest, SkillScreenShowsTheBallsFirstSkillAndLevelsItWithChips
   run("click UISkill ContentRoot/ChooseBallBtn2\nframes 1\n");
   EXPECT_EQ(screen.choose_id, 301002);
   for (auto& c : screen.cells) EXPECT_EQ(mm.getSkill(c->id)->group, 2);
+
+  // Owning the ball's first skill gives the battle its weapon slot.
+  EXPECT_EQ(*player().role_skill_array.get(2), 0);
+  setChips(301002, BigInteger(mm.getChipUpgrade(1)->need_chip_count));
+  run("click UISkill ContentRoot/UpgradeBtn\nframes 1\n");
+  EXPECT_EQ(skillLevel(301002), 1);
+  EXPECT_EQ(*player().role_skill_array.get(2), 301002);
 }
 
 TEST_F(GrowthScreensTest, SkillScreenShowsADamagedSaveAsItsLastValidStepAndSellsNothing) {
