@@ -84,7 +84,7 @@ int serve(Parsed& p, std::ostream& out, std::ostream& err) {
   auto regions = number(opt("region-size", "1000"), 1, 1000000);
   auto rateAddress = number(opt("rate-address", "50"), 0, 10000000);
   auto rateAccount = number(opt("rate-account", "5"), 0, 10000000);
-  auto threads = number(opt("threads", "8"), 1, 256);
+  auto threads = number(opt("threads", "32"), 1, 1024);
   std::string adverts = opt("adverts", "on");
   if (!port || !regions || !rateAddress || !rateAccount || !threads || (adverts != "on" && adverts != "off")) {
     err << "qingyun-server: bad option value\n" << kUsage;

@@ -36,7 +36,13 @@ HttpServer::HttpServer(Api& api, HttpLimits limits) : impl_(std::make_unique<Imp
   s.set_payload_max_length(limits.bodyLimit);
   s.set_read_timeout(limits.readTimeout, 0);
   s.set_write_timeout(limits.writeTimeout, 0);
+  // A connection holds a worker thread while it is open, so an idle one is let go soon, and a
+  // busy one may carry many requests.
   s.set_keep_alive_timeout(limits.keepAlive);
+  s.set_keep_alive_max_count(1000);
+  // A reply goes out in two writes (head, body): without this the second waits for the
+  // client's delayed acknowledgement, some 40 ms a request.
+  s.set_tcp_nodelay(true);
   auto serve = [this](const httplib::Request& req, httplib::Response& res) {
     auto started = std::chrono::steady_clock::now();
     ApiRequest call;

@@ -14,8 +14,8 @@ struct HttpLimits {
   size_t bodyLimit = 768 * 1024;  // bytes of a request body; more is answered 413
   int readTimeout = 5;            // seconds a client may take to send its request
   int writeTimeout = 5;           // seconds to send the reply
-  int keepAlive = 5;              // seconds an idle connection stays open
-  int threads = 8;                // requests served at the same time
+  int keepAlive = 2;              // seconds an idle connection stays open
+  int threads = 32;               // connections served at the same time
 };
 
 class HttpServer {

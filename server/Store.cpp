@@ -75,10 +75,15 @@ std::string byNumber(const char* col) { return std::string("length(r.") + col + 
 }  // namespace
 
 // A borrowed connection: back to the pool when the call went well, dropped after an error
-// (the connection may be broken).
+// (the connection may be broken). A lease that writes to SQLite also holds the store's writer
+// lock: SQLite takes one writer at a time, and writers queued on a lock of ours are served in
+// turn where writers left to SQLite's busy handler sleep and retry, which under load costs
+// more time than the writes themselves.
 class Store::Lease {
  public:
-  explicit Lease(Store& s) : store_(s), conn_(s.take()) {}
+  enum Kind { Read, Write };
+  explicit Lease(Store& s, Kind kind = Read)
+      : store_(s), writer_(s.writer_, std::defer_lock), conn_((lockIfSqlite(s, kind), s.take())) {}
   ~Lease() {
     if (conn_ && std::uncaught_exceptions() == 0) store_.giveBack(std::move(conn_));
   }
@@ -86,7 +91,12 @@ class Store::Lease {
   Connection* operator->() { return conn_.get(); }
 
  private:
+  int lockIfSqlite(Store& s, Kind kind) {
+    if (kind == Write && s.dialect_ == Dialect::Sqlite) writer_.lock();
+    return 0;
+  }
   Store& store_;
+  std::unique_lock<std::mutex> writer_;
   std::unique_ptr<Connection> conn_;
 };
 
@@ -154,7 +164,7 @@ std::optional<Account> Store::findAccount(const std::string& name) {
 }
 
 std::optional<Account> Store::createAccount(const std::string& name, const std::string& passwordHash, int64_t now) {
-  Lease c(*this);
+  Lease c(*this, Lease::Write);
   Result r = c->exec(
       "INSERT INTO accounts (name, password_hash, is_gm, created) VALUES (?, ?, 0, ?) "
       "ON CONFLICT (name) DO NOTHING RETURNING uid",
@@ -164,7 +174,7 @@ std::optional<Account> Store::createAccount(const std::string& name, const std::
 }
 
 bool Store::setGm(const std::string& name, bool on) {
-  Lease c(*this);
+  Lease c(*this, Lease::Write);
   return c->exec("UPDATE accounts SET is_gm = ? WHERE name = ?", {int64_t{on ? 1 : 0}, name}).changed > 0;
 }
 
@@ -183,7 +193,7 @@ void Store::reportRank(int64_t uid, const RankValues& values, int64_t now) {
   params.emplace_back(uid);
   for (const std::string& v : values) params.emplace_back(v);
   params.emplace_back(now);
-  Lease c(*this);
+  Lease c(*this, Lease::Write);
   c->exec(sql, params);
 }
 
@@ -220,7 +230,7 @@ std::vector<RankEntry> Store::top(int type, int limit) {
 
 AdCounts Store::watchAdvert(int64_t uid, int64_t day, int64_t adType) {
   {
-    Lease c(*this);
+    Lease c(*this, Lease::Write);
     c->exec(
         "INSERT INTO ad_watches (uid, day, ad_type, count) VALUES (?, ?, ?, 1) "
         "ON CONFLICT (uid, day, ad_type) DO UPDATE SET count = ad_watches.count + 1",
@@ -239,7 +249,7 @@ AdCounts Store::adCounts(int64_t uid, int64_t day) {
 }
 
 void Store::putCloudSave(int64_t uid, const std::string& content, int64_t now) {
-  Lease c(*this);
+  Lease c(*this, Lease::Write);
   c->exec(
       "INSERT INTO cloud_saves (uid, content, updated) VALUES (?, ?, ?) "
       "ON CONFLICT (uid) DO UPDATE SET content = excluded.content, updated = excluded.updated",
@@ -255,7 +265,7 @@ std::optional<std::string> Store::cloudSave(int64_t uid) {
 
 bool Store::addCode(const std::string& code, const std::string& reward, std::optional<int64_t> uses,
                     std::optional<int64_t> expires) {
-  Lease c(*this);
+  Lease c(*this, Lease::Write);
   auto opt = [](std::optional<int64_t> v) { return v ? Param{*v} : Param{}; };
   return c->exec(
               "INSERT INTO gift_codes (code, reward, max_uses, used, expires) VALUES (?, ?, ?, 0, ?) "
@@ -265,7 +275,7 @@ bool Store::addCode(const std::string& code, const std::string& reward, std::opt
 }
 
 Redemption Store::redeem(const std::string& code, int64_t uid, int64_t now) {
-  Lease c(*this);
+  Lease c(*this, Lease::Write);
   Redemption out;
   // SQLite's BEGIN IMMEDIATE already holds the write lock; PostgreSQL locks the code's row.
   const char* select = c->dialect() == Dialect::Postgres

@@ -98,7 +98,8 @@ class Store {
 
   std::string url_;
   Dialect dialect_ = Dialect::Sqlite;
-  std::mutex mutex_;
+  std::mutex mutex_;   // guards idle_
+  std::mutex writer_;  // one SQLite writer of this process at a time
   std::vector<std::unique_ptr<Connection>> idle_;
 };
 

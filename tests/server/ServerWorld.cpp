@@ -134,8 +134,8 @@ server::ApiConfig RunningServer::quiet() {
   return c;
 }
 
-RunningServer::RunningServer(const std::string& databaseUrl, server::ApiConfig config)
-    : store_(databaseUrl), api_(store_, std::move(config)), http_(api_, server::HttpLimits{}) {
+RunningServer::RunningServer(const std::string& databaseUrl, server::ApiConfig config, server::HttpLimits limits)
+    : store_(databaseUrl), api_(store_, std::move(config)), http_(api_, limits) {
   port_ = http_.bind("127.0.0.1", 0);
   if (port_ > 0) http_.start();
 }

@@ -50,7 +50,8 @@ std::string encodeFields(const Fields& fields);
 // The game server as `serve` runs it, on 127.0.0.1 and a port of its own.
 class RunningServer {
  public:
-  explicit RunningServer(const std::string& databaseUrl, server::ApiConfig config = quiet());
+  explicit RunningServer(const std::string& databaseUrl, server::ApiConfig config = quiet(),
+                         server::HttpLimits limits = {});
   ~RunningServer();
   // A configuration without rate limits, so tests that hammer the server measure what they mean.
   static server::ApiConfig quiet();
