@@ -3,6 +3,7 @@
 #include <gmp.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <ostream>
 
@@ -415,6 +416,66 @@ std::string BigInteger::toString() const {
   mpz_get_str(s.data(), 10, &z);
   s.resize(std::char_traits<char>::length(s.c_str()));
   return s;
+}
+
+namespace {
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of `v` written backwards, two at a time, ending at `end`: at least `width` of
+// them (leading zeros added); the start.
+char* putDigits(char* end, uint64_t v, int width = 1) {
+  char* at = end;
+  while (v >= 100) {
+    at -= 2;
+    std::memcpy(at, kPairs + (v % 100) * 2, 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    at -= 2;
+    std::memcpy(at, kPairs + v * 2, 2);
+  } else {
+    *--at = static_cast<char>('0' + v);
+  }
+  while (end - at < width) *--at = '0';
+  return at;
+}
+}  // namespace
+
+void BigInteger::appendDecimal(std::string& out) const {
+  char buf[48];
+  char* const end = buf + sizeof buf;
+  if (!big_) {
+    char* at = putDigits(end, magnitude(small_));
+    if (small_ < 0) *--at = '-';
+    out.append(at, static_cast<size_t>(end - at));
+    return;
+  }
+  const __mpz_struct z = BigIntegerAccess::number(*this);
+  const int limbs = z._mp_size < 0 ? -z._mp_size : z._mp_size;
+  if (limbs <= 2) {
+    // Up to 128 bits: cut into pieces of 19 digits by the machine's own division, the most
+    // common heap values (counts past 2^63) without GMP's general conversion.
+    constexpr uint64_t kPiece = 10000000000000000000ull;  // 10^19
+    unsigned __int128 v = z._mp_d[0];
+    if (limbs == 2) v |= static_cast<unsigned __int128>(z._mp_d[1]) << 64;
+    char* at = end;
+    while (v >= kPiece) {
+      const unsigned __int128 q = v / kPiece;  // one division for quotient and remainder
+      at = putDigits(at, static_cast<uint64_t>(v - q * kPiece), 19);
+      v = q;
+    }
+    at = putDigits(at, static_cast<uint64_t>(v));
+    if (z._mp_size < 0) *--at = '-';
+    out.append(at, static_cast<size_t>(end - at));
+    return;
+  }
+  const size_t old = out.size();
+  out.resize(old + mpz_sizeinbase(&z, 10) + 2);
+  mpz_get_str(out.data() + old, 10, &z);
+  out.resize(old + std::strlen(out.data() + old));
 }
 
 std::string BigInteger::toExponentString(int decimals) const {

@@ -81,6 +81,8 @@ class BigInteger {
 
   // Plain decimal digits with a leading "-" for negative values.
   std::string toString() const;
+  // The same digits appended to `out`, with no text of their own (a save prints hundreds).
+  void appendDecimal(std::string& out) const;
   // Exponent form with `decimals` digits after the point, lowercase "e", the exponent's sign
   // and at least three exponent digits: 123456789012345678 -> "1.23e+017". The mantissa is
   // rounded half away from zero.

@@ -235,7 +235,7 @@ void packItem(const PlyItem& item, DBItem& db, SaveRecordMemo::Item* seen = null
   db.s.clear();
   appendParts(db.s, item.id);
   db.s += '_';
-  db.s += item.count.toString();
+  item.count.appendDecimal(db.s);
   if (seen) {
     seen->id = item.id;
     seen->count = item.count;
@@ -258,7 +258,8 @@ void packTasks(DBList<DBTask>& out, const OrderedMap<int32_t, PlyTask>& map,
     db.state = task.state;
     SaveRecordMemo::Task* seen = entry(memo, i);
     if (seen && seen->printed && seen->progress == task.progress) return;
-    db.progress = task.progress.toString();
+    db.progress.clear();
+    task.progress.appendDecimal(db.progress);
     if (seen) {
       seen->progress = task.progress;
       seen->printed = true;

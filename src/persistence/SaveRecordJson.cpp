@@ -25,7 +25,8 @@ namespace {
 // writes through a cursor into room it made beforehand instead of checking at every byte.
 //
 // Separators: every value is followed by ','; closing a record or list takes back a trailing
-// ',' (or closes the empty one right after its opening).
+// ',' (or closes the empty one right after its opening). The steps of a field are inlined into
+// the walk of each field list: a save prints some thousands of fields.
 class Printer {
  public:
   explicit Printer(std::string& out) : out_(out), base_(out.size()) {
@@ -45,12 +46,12 @@ class Printer {
 
   // Keys arrive as the literals of the field lists, so their lengths are known when compiled.
   template <size_t N>
-  void i32(const char (&key)[N], int32_t v) {
+  [[gnu::always_inline]] void i32(const char (&key)[N], int32_t v) {
     name(key);
     number(v);
   }
   template <size_t N>
-  void i64(const char (&key)[N], int64_t v) {
+  [[gnu::always_inline]] void i64(const char (&key)[N], int64_t v) {
     name(key);
     number(v);
   }
@@ -87,8 +88,10 @@ class Printer {
   static constexpr size_t kSlack = 256;
 
   // At least `n` more bytes (plus the slack) behind the cursor.
-  void room(size_t n) {
-    if (static_cast<size_t>(end_ - at_) >= n + kSlack) return;
+  [[gnu::always_inline]] void room(size_t n) {
+    if (static_cast<size_t>(end_ - at_) < n + kSlack) [[unlikely]] grow(n);
+  }
+  [[gnu::noinline]] void grow(size_t n) {
     const size_t used = static_cast<size_t>(at_ - out_.data());
     out_.resize(std::max(out_.size() * 2, used + n + kSlack));
     at_ = out_.data() + used;
@@ -100,7 +103,7 @@ class Printer {
   }
   // Field names are plain ASCII literals with nothing to escape: written as they stand.
   template <size_t N>
-  void name(const char (&key)[N]) {
+  [[gnu::always_inline]] void name(const char (&key)[N]) {
     static_assert(N + 2 < kSlack);
     room(0);
     *at_++ = '"';
@@ -109,16 +112,16 @@ class Printer {
     *at_++ = ':';
   }
   template <class T>
-  void number(T v) {
+  [[gnu::always_inline]] void number(T v) {
     room(24);
     at_ = std::to_chars(at_, at_ + 24, v).ptr;
     *at_++ = ',';
   }
-  void null() {
+  [[gnu::always_inline]] void null() {
     room(5);
     put("null,", 5);
   }
-  void closeWith(char c) {
+  [[gnu::always_inline]] void closeWith(char c) {
     room(2);
     if (at_[-1] == ',') at_[-1] = c;
     else *at_++ = c;

@@ -387,5 +387,26 @@ TEST(BigIntegerTest, CopiesAreIndependentAndHashesAgreeWithEquality) {
   EXPECT_EQ(os.str(), "-100000000000000000000");
 }
 
+// Appended digits are GMP's own text (toString), on both sides of 64 and 128 bits and of the
+// 19-digit pieces the short path cuts.
+TEST(BigIntegerTest, AppendedDigitsAreTheDecimalText) {
+  const char* const values[] = {
+      "0", "7", "-1", "99", "100", "-100", "9223372036854775807", "-9223372036854775808", "9223372036854775808",
+      "18446744073709551615", "18446744073709551616", "-18446744073709551616", "9999999999999999999",
+      "10000000000000000000", "10000000000000000001", "100000000000000000000000000000000000000",
+      "123456789012345678901234567890", "-123456789012345678901234567890",
+      "340282366920938463463374607431768211455", "-340282366920938463463374607431768211455",
+      "340282366920938463463374607431768211456", "1000000000000000000000000000000000000000000000000000001",
+  };
+  for (const char* text : values) {
+    SCOPED_TRACE(text);
+    const BigInteger v = *BigInteger::parse(text);
+    std::string out = "id_";
+    v.appendDecimal(out);
+    EXPECT_EQ(out, "id_" + v.toString());
+    EXPECT_EQ(out, std::string("id_") + text);
+  }
+}
+
 }  // namespace
 }  // namespace qy
