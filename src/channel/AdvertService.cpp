@@ -20,6 +20,7 @@ void AdvertService::reset() {
   ready_.clear();
   loading_.clear();
   showing_.clear();
+  isShowing_ = false;
   lastExtras_.clear();
   loadCount_ = 0;
   frameHooked_ = false;
@@ -85,17 +86,19 @@ void AdvertService::show(const std::string& placement, const Extras& extras) {
   ready_[placement] = false;
   lastExtras_ = extras;
   showing_ = placement;
+  isShowing_ = true;
   UIManager::Instance().OpenUI("UIAdvertVideo");
 }
 
 void AdvertService::onWatchedToEnd() {
-  if (showing_.empty()) return;
+  if (!isShowing_) return;
   if (handlers_.rewarded) handlers_.rewarded(showing_);
   if (handlers_.ended) handlers_.ended();
 }
 
 void AdvertService::onClosed(bool watchedToEnd) {
-  if (showing_.empty()) return;
+  if (!isShowing_) return;
+  isShowing_ = false;
   showing_.clear();
   if (handlers_.closed) handlers_.closed(watchedToEnd);
 }

@@ -56,7 +56,8 @@ class AdvertService {
   bool frameHooked_ = false;
   std::map<std::string, bool> ready_;
   std::vector<PendingLoad> loading_;
-  std::string showing_;
+  std::string showing_;  // the placement of the advert on screen, which may be empty
+  bool isShowing_ = false;
   Extras lastExtras_;
   int loadCount_ = 0;
 };

@@ -128,6 +128,8 @@ class MasterManager : public Singleton<MasterManager> {
   using LotteryPool = GroupMap<int32_t, const MstLottery*>;  // id -> prize, file order
   const LotteryPool* getLotteryArrayByGroup(int32_t group, int32_t libId) const;
   const MasterTable<MstMap>& getMapArray() const { return MstMapDict; }
+  const MasterTable<MstSign>& getSignArray() const { return MstSignDict; }
+  const MasterTable<MstOnlineReward>& getOnlineRewardArray() const { return MstOnlineRewardDict; }
   const MstMonsterRecord* getMonsterRecordByIdAndLevel(int32_t monsterId, int32_t level) const;
   using MonsterRecordLevels = GroupMap<int32_t, const MstMonsterRecord*>;  // level -> record
   const MonsterRecordLevels* getMonsterRecordArray(int32_t monsterId) const;

@@ -7,6 +7,7 @@
 #include "core/CommonUtil.h"
 #include "core/GameHooks.h"
 #include "masterdata/MasterManager.h"
+#include "player/ClampInt.h"
 #include "player/DropModule.h"
 #include "player/PlyPlayer.h"
 
@@ -34,11 +35,13 @@ void grant(PlyPlayer& p, const std::vector<DropConfigElement>& rewards) {
 
 int PlyPlayer::signReward() {
   if (sign_reward_flag > 0) return 0;
+  // A negative count (a damaged save) starts over at day 1 rather than pointing at no day.
+  if (sign_reward_count < 0) sign_reward_count = 0;
   const MstSign* day = MasterManager::Instance().getSign(sign_reward_count % kSignDays + 1);
   if (!day) return 0;
   grant(*this, day->rewardArray);
   if (CommonUtil::Random() < getArtifactValue(kEffectDoubleSign)) grant(*this, day->rewardArray);
-  sign_reward_count += 1;
+  sign_reward_count = clampInt32(int64_t{sign_reward_count} + 1);
   sign_reward_flag = 1;
   doTask(kTaskSign, BigInteger(1));
   RequestSave();
@@ -55,10 +58,12 @@ int PlyPlayer::getFirstReward() {
     return 0;
   }
   if (!MasterManager::Instance().getParam()) return 0;
+  // Claims taken before; a negative count (a damaged save) counts as none.
+  if (history_daily_reward_count < 0) history_daily_reward_count = 0;
   const BigInteger d = BigInteger(kWelfareBase) + BigInteger(kWelfareStep) * history_daily_reward_count;
   DropModule::dropOne(*this, 1, ItemId::Diamond, d);
   first_reward_flag = 2;
-  history_daily_reward_count += 1;
+  history_daily_reward_count = clampInt32(int64_t{history_daily_reward_count} + 1);
   RequestSave();
   return 1;
 }

@@ -86,8 +86,11 @@ void PlyPlayer::checkOnCrossDay() {
     // A rollover more than a day ahead was set while the clock ran ahead (a device clock
     // standing in for the server's); waiting for it would hold the daily reset back as long.
     // The day already turned then, so only the next rollover is set again.
-    if (int64_t{cross_day_time} - now > IdleConst::CrossDayOffset) {
-      const int32_t next = nextRollover();
+    // A clock set back into the day before the one the record already turned into is no such
+    // case: its next midnight starts a day already played, so the rollover after it stays.
+    const int32_t next = nextRollover();
+    const bool dayAlreadyPlayed = int64_t{cross_day_time} - 86400 == next;
+    if (int64_t{cross_day_time} - now > IdleConst::CrossDayOffset && !dayAlreadyPlayed) {
       Logger::Log("next day rollover " + num(cross_day_time) + " lies more than a day past the game clock " + num(now) +
                   "; set to " + num(next));
       cross_day_time = next;

@@ -11,6 +11,7 @@
 #include "screens/growth/GrowthScreens.h"
 #include "screens/activities/ActivityScreens.h"
 #include "screens/rank/UIRankView.h"
+#include "screens/rewards/RewardViews.h"
 
 namespace qy {
 
@@ -37,6 +38,7 @@ void registerScreens() {
   registerEquipScreens();
   registerActivityScreens();
   registerRankScreens();
+  registerRewardScreens();
 }
 
 }  // namespace qy

@@ -73,7 +73,8 @@ void UIPlayerView::onCreate() {
       {"OpenHistoryRecordBtn", "UIHistoryRecord"}, {"OpenSkillBtn", "UISkill"}, {"OpenTalentBtn", "UITalent"},
       {"OpenEquipBtn", "UIEquip"},
       {"OpenSwordStarBtn", "UISwordStar"}, {"OpenSwordAdvanceBtn", "UISwordAdvance"}, {"OpenRoleStarBtn", "UIRoleStar"},
-      {"OpenRoleFormBtn", "UIRoleForm"}, {"OpenRankBtn", "UIRank"}, {"OpenRoleTalentBtn", "UIRoleTalent"}};
+      {"OpenRoleFormBtn", "UIRoleForm"},   {"OpenRankBtn", "UIRank"},          {"OpenRoleTalentBtn", "UIRoleTalent"},
+      {"OpenOnlineRewardBtn", "UIOnlineReward"}, {"OpenDailyRewardBtn", "UIDailyReward"}, {"OpenEnergyBtn", "UIEnergy"}};
   for (auto& [button, view] : opens) {
     std::string name = view;
     bindClick(r, std::string("ContentRoot/") + button, [name] { openSystemView(name); });

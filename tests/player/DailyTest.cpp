@@ -132,5 +132,44 @@ TEST_F(Daily, ATaskRewardIsTakenOnceAfterTheTaskCompletes) {
   EXPECT_EQ(player->getItemCount(ItemId::RoleForm), 1);
 }
 
+// Counters from a damaged save: a negative sign-in count starts over at day 1 instead of
+// locking the sign-in for good, counters at the top of their range do not wrap, and negative
+// welfare or advert counts never pay less than the first claim does.
+TEST_F(Daily, DamagedCountersNeverLockARewardOrPayLessThanTheFirstClaim) {
+  player->sign_reward_count = -7;
+  EXPECT_EQ(player->signReward(), 1);
+  EXPECT_EQ(player->getItemCount(1003), 20);  // day 1
+  EXPECT_EQ(player->sign_reward_count, 1);
+
+  player->onCrossDay();
+  player->sign_reward_count = INT32_MAX;
+  EXPECT_EQ(player->signReward(), 1);
+  EXPECT_EQ(player->sign_reward_count, INT32_MAX);
+
+  player->history_daily_reward_count = -100;
+  player->first_reward_flag = 1;
+  BigInteger before = player->diamond;
+  EXPECT_EQ(player->getFirstReward(), 1);
+  EXPECT_EQ(player->diamond, before + 300);
+  EXPECT_EQ(player->history_daily_reward_count, 1);
+  player->history_daily_reward_count = INT32_MAX;
+  player->first_reward_flag = 1;
+  EXPECT_EQ(player->getFirstReward(), 1);
+  EXPECT_EQ(player->history_daily_reward_count, INT32_MAX);
+
+  player->advertise_info.total_watch_count = -1000;
+  player->advertise_info.watch_count = 0;
+  before = player->diamond;
+  EXPECT_EQ(player->getAdvertiseReward(true), 1);
+  EXPECT_GE(player->diamond, before + 100);
+  EXPECT_EQ(player->advertise_info.total_watch_count, 1);
+
+  // An energy buff that ends at the top of the clock's range stays there.
+  player->advertise_info.energy_buff_end_time = INT32_MAX - 10;
+  player->advertise_info.energy_buff_watch_flag = 0;
+  EXPECT_EQ(player->getEnergyBuff(), 1);
+  EXPECT_EQ(player->advertise_info.energy_buff_end_time, INT32_MAX);
+}
+
 }  // namespace
 }  // namespace qy::test

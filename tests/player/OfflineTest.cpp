@@ -240,6 +240,29 @@ TEST_F(Offline, TheDayTurnsOnTheGameClockWhereverTheDeviceClockStands) {
   tzset();
 }
 
+// A clock set back across midnight, into the day before the one the record already turned
+// into, does not turn that day a second time: what was claimed in it stays claimed until the
+// next midnight after it.
+TEST_F(Offline, AClockSetBackAcrossMidnightDoesNotTurnTheSameDayTwice) {
+  const int64_t midnight = CommonUtil::GetCurrentDayTime() + 86400;  // tonight, local time
+  setNow(midnight + 60);                                            // 00:01 tomorrow
+  player->checkOnCrossDay();
+  ASSERT_EQ(player->cross_day_time, midnight + 86400 + 1);
+  player->sign_reward_flag = 1;  // signed in that day
+
+  setNow(midnight - 60);  // back to 23:59 the evening before
+  player->checkOnCrossDay();
+  for (int s = 0; s < 180; ++s) {  // on past midnight again
+    advance(1);
+    player->checkOnCrossDay();
+  }
+  EXPECT_EQ(player->sign_reward_flag, 1);
+  EXPECT_EQ(player->cross_day_time, midnight + 86400 + 1);
+  setNow(midnight + 86400 + 1);
+  player->checkOnCrossDay();
+  EXPECT_EQ(player->sign_reward_flag, 0);
+}
+
 // In the last day of the 32-bit clock (January 2038) the next rollover is past its end: it
 // stays at the last second the record can hold.
 TEST_F(Offline, TheRolloverInTheLastDayOfThe32BitClockStaysInRange) {

@@ -14,6 +14,7 @@ import os
 import views_equip
 import views_growth
 import views_rank
+import views_rewards
 from ui import (GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
                 rect, shifted, view)
 from views_activities import battle_strip, templates as activity_templates
@@ -222,9 +223,10 @@ def player():
     feats = [("OpenBagBtn", "背包"), ("OpenArtifactBtn", "神器"), ("OpenTaskBtn", "任务"), ("OpenSignBtn", "签到"),
              ("OpenShopBtn", "商店"), ("OpenLotteryBtn", "抽奖"), ("OpenAdvertiseBtn", "福利"), ("OpenActiveCodeBtn", "兑换"),
              ("OpenMedicineBtn", "丹炉"), ("OpenRolePropertyBtn", "修炼"), ("OpenHistoryRecordBtn", "记录"),
-             ("OpenTapRewardBtn", "好评"), ("OpenEquipBtn", "装备")] + [(b, cap) for b, cap, _view in views_growth.OPEN_BUTTONS + views_rank.OPEN_BUTTONS]
-    # Seven a row, three rows between the fortunes and the tab bar.
-    fb = [button(n, -456 + (i % 7) * 152, -(i // 7) * 82, 144, 72, cap, "Images/ui/btn_blue", 30,
+             ("OpenTapRewardBtn", "好评"), ("OpenEquipBtn", "装备")] + \
+        [(b, cap) for b, cap, _view in views_growth.OPEN_BUTTONS + views_rank.OPEN_BUTTONS + views_rewards.OPEN_BUTTONS]
+    # Eight a row, three rows between the fortunes and the tab bar.
+    fb = [button(n, -462 + (i % 8) * 132, -(i // 8) * 82, 124, 72, cap, "Images/ui/btn_blue", 30,
                  active=(n != "OpenTapRewardBtn")) for i, (n, cap) in enumerate(feats)]
     kids += shifted(0, top - 1125, fb)
     kids.append(button("OpenPropertyDescPanelBtn", 485, top - 716, 70, 60, "?", "Images/ui/btn_gray", 30))
@@ -338,9 +340,7 @@ def advert_video():
 # closed by its mask (the main tabs fill the main area instead), so that every button that
 # opens one shows the player why there is nothing there yet.
 PENDING = [
-    ("UISign", "签到", False), ("UIOnlineReward", "在线奖励", False),
-    ("UIDailyReward", "每日福利", False), ("UITapReward", "好评奖励", False), ("UIEnergy", "精力", False),
-    ("UIShop", "商店", False), ("UILottery", "抽奖", False), ("UITask", "任务", False), ("UIAdvertise", "福利", False),
+    ("UIShop", "商店", False), ("UILottery", "抽奖", False), ("UIAdvertise", "福利", False),
     ("UIAccumulativeAdvertise", "累计观看", False), ("UIGoldFinger", "金手指", False), ("UIActiveCode", "兑换码", False),
 ]
 PENDING_TEXT = "此处尚在修缮，即将开放。"
@@ -377,6 +377,7 @@ def main():
     for name, title, main_tab in PENDING:
         files[name] = pending(name, title, main_tab)
     files.update(activity_templates({n for n, _, _ in PENDING}))
+    files.update(views_rewards.templates(popup))
     for path, tree in files.items():
         write(path, tree)
     print(f"{len(files)} templates written")
