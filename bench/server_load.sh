@@ -27,7 +27,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a server on a free port; prints the port.
+# Starts a server on a free port and sets STARTED_PORT. Called in this shell, never in a
+# command substitution, so that its pid is kept for stop_servers.
 start_server() {
   local log="$work/server-$RANDOM.log"
   "$server" serve --port 0 --database "$1" --rate-address 0 --rate-account 0 --threads "${SERVER_THREADS:-$connections}" \
@@ -35,7 +36,7 @@ start_server() {
   pids+=($!)
   for _ in $(seq 1 100); do
     if grep -q 'listening on' "$log"; then
-      grep -o '127.0.0.1:[0-9]*' "$log" | head -n 1 | cut -d: -f2
+      STARTED_PORT=$(grep -o '127.0.0.1:[0-9]*' "$log" | head -n 1 | cut -d: -f2)
       return 0
     fi
     sleep 0.05
@@ -120,7 +121,8 @@ measure() {
 printf '%-10s %-12s %12s %10s %10s %8s\n' engine call "requests/s" p50 p99 errors
 run_engine() {
   local name=$1 url=$2 port
-  port=$(start_server "$url")
+  start_server "$url"
+  port=$STARTED_PORT
   make_accounts "$port"
   measure "$port" report "$threads" "$connections" >"$work/r"
   measure "$port" list "$threads" "$connections" >"$work/l"
@@ -142,7 +144,10 @@ echo
 printf '%-10s %12s %10s %8s\n' processes "reports/s" "worst p99" errors
 for n in 1 2 4; do
   ports=()
-  for _ in $(seq 1 "$n"); do ports+=("$(start_server "$pg_url")"); done
+  for _ in $(seq 1 "$n"); do
+    start_server "$pg_url"
+    ports+=("$STARTED_PORT")
+  done
   loaders=()
   for i in "${!ports[@]}"; do
     measure "${ports[$i]}" report $(( (threads + n - 1) / n )) $(( connections / n )) >"$work/m$i" &
