@@ -31,6 +31,7 @@ void Settings::overrideForRun(std::string_view key, std::string value) {
 void Settings::reset() {
   overrides_.clear();
   file_.clear();
+  keepFile_ = false;
   values_.clear();
   declared_.clear();
 }
@@ -38,7 +39,18 @@ void Settings::reset() {
 void Settings::load(const std::string& dataDir) {
   file_ = (std::filesystem::path(dataDir) / "settings.json").string();
   values_.clear();
-  auto text = readFile(file_);
+  keepFile_ = false;
+  StoredText stored = readStoredFile(file_);
+  if (stored.unreadable()) {
+    // A file that is there but cannot be read (permissions, an I/O error) holds the player's
+    // settings all the same: the defaults serve this run and the file is left as it is.
+    keepFile_ = true;
+    log::error("settings file " + file_ + " cannot be read (" + stored.why +
+               "); defaults used and the file left untouched this run");
+    return;
+  }
+  std::optional<std::string> text;
+  if (stored.present()) text = std::move(stored.text);
   bool rewrite = !text.has_value();
   if (text) {
     // The engine's reader bounds the nesting: a hostile file of deep brackets is refused like
@@ -108,7 +120,7 @@ bool Settings::set(std::string_view key, std::string value) {
 }
 
 bool Settings::writeFile() const {
-  if (file_.empty()) return false;
+  if (file_.empty() || keepFile_) return false;
   rapidjson::StringBuffer buf;
   rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buf);
   w.StartObject();

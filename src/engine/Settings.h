@@ -35,6 +35,8 @@ class Settings {
  private:
   bool writeFile() const;
   std::string file_;
+  // The file is there but could not be read: it is never written over in this run.
+  bool keepFile_ = false;
   std::vector<std::pair<std::string, std::string>> values_;  // file order
   std::vector<Declaration> declared_;
   std::vector<std::pair<std::string, std::string>> overrides_;

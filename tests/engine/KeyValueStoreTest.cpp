@@ -11,6 +11,7 @@
 #include "engine/Resources.h"
 #include "engine/Settings.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace qy {
 namespace {
@@ -128,6 +129,30 @@ TEST(SettingsTest, DefaultsAreWrittenOnceAndFileValuesWin) {
     EXPECT_EQ(readFile(dir.file("settings.json.bad")), broken);
   }
   s.reset();
+}
+
+TEST(SettingsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  test::TempDir dir;
+  const std::string mine = R"({"server_url": "http://mine.test/"})";
+  dir.write("settings.json", mine);
+  std::filesystem::permissions(dir.file("settings.json"), std::filesystem::perms::none);
+  test::handToUnprivileged(dir.path());
+  // As a player whose file the game cannot open: the defaults serve, and neither the start nor
+  // a changed setting replaces the file.
+  EXPECT_TRUE(test::runUnprivileged([&] {
+    Settings& s = Settings::instance();
+    s.reset();
+    s.declare("server_url", "http://127.0.0.1:8765/", "game server base address");
+    s.load(dir.path());
+    EXPECT_EQ(s.get("server_url"), "http://127.0.0.1:8765/");
+    s.declare("music", "1", "music on");
+    EXPECT_FALSE(s.set("music", "0"));
+    EXPECT_EQ(s.get("music"), "0");  // this run still hears the change
+    s.reset();
+  }));
+  std::filesystem::permissions(dir.file("settings.json"), std::filesystem::perms::owner_read);
+  EXPECT_EQ(readFile(dir.file("settings.json")), mine);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("settings.json.bad")));
 }
 
 TEST(DeviceTest, IdIsCreatedOnceAndKeptInTheDataFolder) {
