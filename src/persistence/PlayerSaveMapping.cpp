@@ -443,7 +443,9 @@ void fillSaveRecord(const PlyPlayer& p, DBPlayer& d, SaveRecordMemo* memo) {
   d.exp = p.exp.toString();
   d.level = p.level;
   d.offline_calculate_time = p.offline_calculate_time;
-  d.last_save_time = CommonUtil::GetCurrentTime();
+  // Until this run has measured the time away, a save keeps the time the last run saved at,
+  // so quitting on the start view (no server time yet) loses none of the time away.
+  d.last_save_time = p.offline_counted ? CommonUtil::GetCurrentTime() : p.last_save_time;
   d.offline_time = p.offline_time;
   d.cross_day_time = p.cross_day_time;
   d.battle_point = p.battle_point.toString();

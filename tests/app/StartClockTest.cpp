@@ -112,6 +112,22 @@ BigInteger earnedSinceLevelZero(int32_t level, const BigInteger& exp) {
   return sum;
 }
 
+TEST(StartClockProgramTest, QuittingOnTheStartViewWithoutAServerKeepsTheTimeAway) {
+  test::TempDir dir;
+  ASSERT_GT(writeSaveMadeAgo(dir, 7200), 0);
+  test::LoopbackServer server;
+  server.stop();
+  const std::vector<std::string> args{"--headless", "--data-dir", dir.path(), "--server", server.baseUrl(),
+                                      "--script", "-"};
+  // The first run never leaves the start view; its saves must not move the time away on.
+  test::GameRun first = test::runGame(args, "wait 3\nexpect-open UIStart\nquit\n");
+  ASSERT_EQ(first.code, 0) << first.out;
+  test::GameRun second = test::runGame(
+      args, "wait 1\nclick UIStart ContentRoot/StartGameBtn\nwait 2\nexpect-open UIOffline\n"
+            "expect-text UIOffline ContentRoot/OfflineTime 120分钟\nquit\n");
+  EXPECT_EQ(second.code, 0) << second.out;
+}
+
 TEST(StartClockProgramTest, ASaveTwoHoursOldStartedWithoutAServerPaysTheTwoHours) {
   test::TempDir dir;
   const BigInteger perSecond = writeSaveMadeAgo(dir, 7200);

@@ -171,6 +171,7 @@ TEST_F(LocalSave, ASaveAndALoadGiveTheSamePlayer) {
     SCOPED_TRACE(c.name);
     DataManager& dm = start();
     dm.player = c.make();
+    dm.player->offline_counted = true;  // in play: a save stamps its own time
     dm.afterLoad();
     std::string before = withoutSaveTime(dm.player->saveToData());
     ASSERT_TRUE(saveNow(dm));

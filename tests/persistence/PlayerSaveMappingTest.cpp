@@ -41,6 +41,10 @@ TEST_F(SaveMapping, AFreshPlayerComesBackEqualWithTheTimeOfSaving) {
   auto fresh = PlyPlayer::Create();
   fresh->last_save_time = 5;
   GameClock::instance().setServerTime(kNow + 100);
+  // Before this run has measured the time away (the start view, no server time yet) a save
+  // keeps the time of the last run's save, so quitting there loses none of the time away.
+  EXPECT_EQ(fresh->saveToData().last_save_time, 5);
+  fresh->offline_counted = true;
   DBPlayer d = fresh->saveToData();
   EXPECT_EQ(d.last_save_time, kNow + 100);
   auto back = loaded(d);
