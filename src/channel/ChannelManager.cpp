@@ -1,6 +1,7 @@
 #include "channel/ChannelManager.h"
 
 #include "channel/AdvertService.h"
+#include "core/GameHooks.h"
 #include "core/Logger.h"
 #include "engine/Device.h"
 #include "persistence/DataManager.h"
@@ -62,6 +63,8 @@ void ChannelManager::LoadVideo(const std::string& placementId, int type) {
     };
     h.loadFailed = [](const std::string& id, int code, const std::string& msg) {
       Logger::Log("Developer callback onAdLoadFail :" + id + "--erg.code:" + std::to_string(code) + "--msg:" + msg);
+      // Without a word the button would seem dead; pressing it again tries again.
+      GameHooks::showNotice("广告加载失败，请稍后再试");
     };
     h.rewarded = [this](const std::string&) {
       Logger::Log("Developer onReward------");

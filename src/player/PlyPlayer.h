@@ -20,6 +20,7 @@ namespace qy {
 
 struct DBPlayer;
 struct MstMedicine;
+struct DropConfigElement;
 
 // Amounts per item id (or per result key), in the order they were first added.
 using DropTotals = OrderedMap<int32_t, BigInteger>;
@@ -350,6 +351,19 @@ class PlyPlayer {
   void onWatchAdSuccess(int32_t adType, bool isFree = false);
   int getAdvertiseReward(bool isFree);
   int getEnergyBuff();
+
+  // --- shop, lottery, gold finger and gift codes ---
+  // Buys up to `count` units of a shop record; a daily limit buys what is left of it today.
+  int buyShopItem(int32_t id, int32_t count);
+  // Draws `count` times in lottery group 1..3 (ten draws cost nine tickets; every tenth draw
+  // of a group comes from its better pool), appends the prizes to `rewardArray` and grants them.
+  int beginLottery(int32_t group, int32_t count, std::vector<DropConfigElement>& rewardArray);
+  // Quality 1..7 -> the summed weights at `level` of the prizes of a group's pool (the odds).
+  OrderedMap<int32_t, int64_t> getLotteryWeightArray(int32_t group, int32_t libId, int32_t level) const;
+  int buyGoldFingerReward(int32_t id, int32_t count);
+  // 1 when the gift code was never redeemed by this player.
+  int canUseActiveCode(const std::string& code) const;
+  void useActiveCode(const std::string& code);
 
   // --- daily rewards and tasks ---
   int signReward();      // once a day; day 31 pays day 1 again

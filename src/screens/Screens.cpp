@@ -12,6 +12,7 @@
 #include "screens/activities/ActivityScreens.h"
 #include "screens/rank/UIRankView.h"
 #include "screens/rewards/RewardViews.h"
+#include "screens/shop/ShopViews.h"
 
 namespace qy {
 
@@ -39,6 +40,7 @@ void registerScreens() {
   registerActivityScreens();
   registerRankScreens();
   registerRewardScreens();
+  registerShopViews();
 }
 
 }  // namespace qy

@@ -18,6 +18,7 @@ import views_rewards
 from ui import (GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
                 rect, shifted, view)
 from views_activities import battle_strip, templates as activity_templates
+import views_shop
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Prefabs", "UI")
 
@@ -340,8 +341,6 @@ def advert_video():
 # closed by its mask (the main tabs fill the main area instead), so that every button that
 # opens one shows the player why there is nothing there yet.
 PENDING = [
-    ("UIShop", "商店", False), ("UILottery", "抽奖", False), ("UIAdvertise", "福利", False),
-    ("UIAccumulativeAdvertise", "累计观看", False), ("UIGoldFinger", "金手指", False), ("UIActiveCode", "兑换码", False),
 ]
 PENDING_TEXT = "此处尚在修缮，即将开放。"
 
@@ -374,6 +373,7 @@ def main():
     files.update(views_growth.templates())
     files.update(views_equip.templates())
     files.update(views_rank.templates())
+    files.update(views_shop.templates())
     for name, title, main_tab in PENDING:
         files[name] = pending(name, title, main_tab)
     files.update(activity_templates({n for n, _, _ in PENDING}))
