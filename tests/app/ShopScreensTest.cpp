@@ -211,8 +211,14 @@ TEST_F(ShopScreensTest, AGiftCodeRedeemsOnceThroughTheServer) {
   const BigInteger diamonds = player().diamond;
   typeCode("QY2026");
   // Two quick presses: one request; the second is told the code is on its way.
-  run("click UIActiveCode ContentRoot/GetRewardBtn\nclick UIActiveCode ContentRoot/GetRewardBtn\nwait 0.5\n");
+  // Two presses within one frame: the frame between two scripted clicks may already carry
+  // the answer, so the presses go straight to the view.
+  auto* screen = view<UIActiveCodeView>("UIActiveCode");
+  ASSERT_NE(screen, nullptr);
+  screen->onGetRewardBtnClick();
+  screen->onGetRewardBtnClick();
   EXPECT_TRUE(noticeShown("正在使用中"));
+  run("wait 0.5\n");
   EXPECT_EQ(requestsTo("api/statistic/activecode/"), 1u);
   EXPECT_EQ(player().diamond, diamonds + 500);
   EXPECT_EQ(player().getItemCount(ItemId::LotteryTicket), 3);
