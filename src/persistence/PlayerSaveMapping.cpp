@@ -14,6 +14,7 @@
 
 #include "core/CommonUtil.h"
 #include "core/Logger.h"
+#include "masterdata/MasterManager.h"
 #include "persistence/DBPlayer.h"
 #include "persistence/PlayerSaveMapping.h"
 #include "player/PlyPlayer.h"
@@ -167,6 +168,17 @@ void loadById(OrderedMap<int32_t, Ply>& map, const DBList<DB>& list) {
     rec.LoadFromDB(db);
     map.insert_or_assign(rec.id, std::move(rec));
   }
+}
+
+// Entries whose id the tables lack stay in the record (a later table may know them again) but
+// give nothing; each is named once here, when the save is read, rather than on every
+// recalculation of the attributes.
+template <class Ply, class Lookup>
+void logUnknownIds(const OrderedMap<int32_t, Ply>& map, const char* list, Lookup lookup) {
+  if (!MasterManager::Instance().loaded()) return;
+  for (const auto& [id, rec] : map)
+    if (!lookup(MasterManager::Instance(), id))
+      Logger::LogError("load save: {0} holds id {1}, which the tables lack; it gives nothing", list, id);
 }
 
 void loadPairs(OrderedMap<int32_t, IdValuePair>& map, const DBList<DBIdValuePair>& list) {
@@ -659,6 +671,15 @@ void PlyPlayer::loadFromData(const DBPlayer& d) {
   loadById(mountain_array, d.mountain_array);
   loadById(travel_array, d.travel_array);
   loadById(war_array, d.war_array);
+
+  logUnknownIds(skill_array, "skill_array", [](const MasterManager& m, int32_t id) { return m.getSkill(id); });
+  logUnknownIds(talent_array, "talent_array", [](const MasterManager& m, int32_t id) { return m.getTalent(id); });
+  logUnknownIds(artifact_array, "artifact_array",
+                [](const MasterManager& m, int32_t id) { return m.getArtifact(id); });
+  logUnknownIds(ancient_weapon_array, "ancient_weapon_array",
+                [](const MasterManager& m, int32_t id) { return m.getAncientWeapon(id); });
+  logUnknownIds(ancient_cloth_array, "ancient_cloth_array",
+                [](const MasterManager& m, int32_t id) { return m.getAncientCloth(id); });
 }
 
 }  // namespace qy

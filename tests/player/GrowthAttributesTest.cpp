@@ -8,6 +8,8 @@
 #include "PlayerFixture.h"
 #include "masterdata/MasterManager.h"
 #include "player/GrowthSteps.h"
+#include "engine/Log.h"
+#include "persistence/DBPlayer.h"
 
 namespace qy::test {
 namespace {
@@ -190,6 +192,27 @@ TEST_F(GrowthAttributes, SavedStepsPastTheTablesCountAsTheLastRowAndBuyNothing) 
   p.role_form_id = 99;  // neither unlocked nor in the table
   p.role_property_level_array.insert_or_assign(12, 5);
   EXPECT_EQ(attributesAt(0, 0, 0, 0), none);
+}
+
+TEST_F(GrowthAttributes, UnknownIdsInASaveAreNamedOnceWhenItIsRead) {
+  PlyPlayer& p = *player;
+  p.skill_array.insert_or_assign(999999, PlySkill{999999, 5});
+  p.talent_array.insert_or_assign(424242, PlyTalent::Create(424242, 3));
+  const DBPlayer saved = p.saveToData();
+  log::setCapture(true);
+  log::clearCaptured();
+  auto back = PlyPlayer::Create();
+  back->loadFromData(saved);
+  back->recalculate(0);
+  back->recalculate(0);
+  const std::string lines = log::captured();
+  log::setCapture(false);
+  for (const char* named : {"skill_array holds id 999999", "talent_array holds id 424242"}) {
+    SCOPED_TRACE(named);
+    ASSERT_NE(lines.find(named), std::string::npos) << lines;
+    EXPECT_EQ(lines.find(named), lines.rfind(named));
+  }
+  EXPECT_TRUE(back->skill_array.get(999999));  // kept for a table that may know it again
 }
 
 TEST_F(GrowthAttributes, ANegativeRolePropertyLevelBuysItsFirstLevelAtItsPrice) {
