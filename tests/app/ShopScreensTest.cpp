@@ -3,6 +3,8 @@
 // drawing, watching adverts to the end or closing them early, and redeeming codes.
 #include <cstdlib>
 
+#include <rapidjson/document.h>
+
 #include "GameFixture.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/InputField.h"
@@ -278,6 +280,51 @@ TEST_F(ShopScreensTest, ABadGiftCodeOrABadReplyGrantsNothingAndNeverTwice) {
   EXPECT_EQ(player().getItemCount(1004), 2);
   EXPECT_TRUE(logged("clamped"));
   EXPECT_TRUE(logged("unknown item"));
+}
+
+TEST_F(ShopScreensTest, OneScriptWatchesBuysDrawsAndRedeemsAndTheRecordShowsEachChangeOnce) {
+  player().diamond = BigInteger(1000);
+  player().addItem(ItemId::LotteryTicket, BigInteger(9));
+  auto record = [this] {
+    rapidjson::Document doc;
+    const std::string text = run("print-player\n");
+    doc.Parse(text.c_str());
+    EXPECT_TRUE(doc.IsObject()) << text.substr(0, 200);
+    return doc;
+  };
+  auto num = [](const rapidjson::Document& d, const char* key) {
+    return d.HasMember(key) && d[key].IsInt() ? d[key].GetInt() : -1;
+  };
+  run("click UIPlayer ContentRoot/OpenAdvertiseBtn\nwait 0.3\nclick UIAdvertise ContentRoot/WatchAdvertiseBtn\n"
+      "wait 0.8\nexpect-open UIAdvertVideo\nwait 5.5\nclick UIAdvertVideo ContentRoot/CloseBtn\nwait 0.3\n"
+      "click UIAdvertise ContentRoot/MaskBtn\nwait 0.3\n");
+  rapidjson::Document d = record();
+  EXPECT_EQ(num(d, "history_advertise_count"), 1);
+
+  run("click UIPlayer ContentRoot/OpenShopBtn\nwait 0.3\n");
+  view<UIShopView>("UIShop")->onShopItemBtnClick(301);  // a lottery ticket for 100 diamonds
+  run("click UIShop ContentRoot/MaskBtn\nwait 0.3\n");
+  d = record();
+  EXPECT_EQ(num(d, "history_shop_buy_count"), 1);
+  EXPECT_EQ(num(d, "history_advertise_count"), 1);
+
+  run("click UIPlayer ContentRoot/OpenLotteryBtn\nwait 0.3\nclick UILottery ContentRoot/LotteryThreeBtn\nwait 0.1\n"
+      "click UILottery ContentRoot/MaskBtn\nwait 0.3\n");
+  d = record();
+  EXPECT_EQ(num(d, "lottery_count_record_1"), 10);
+  EXPECT_EQ(num(d, "history_lottery_count"), 10);
+  EXPECT_EQ(num(d, "history_shop_buy_count"), 1);
+
+  run("click UIPlayer ContentRoot/OpenActiveCodeBtn\nwait 0.3\n");
+  typeCode("QY2026");
+  run("click UIActiveCode ContentRoot/GetRewardBtn\nwait 0.5\nclick UIActiveCode ContentRoot/GetRewardBtn\nwait 0.5\n");
+  d = record();
+  ASSERT_TRUE(d.HasMember("active_code_array") && d["active_code_array"].IsArray());
+  EXPECT_EQ(d["active_code_array"].Size(), 1u);
+  EXPECT_EQ(num(d, "lottery_count_record_1"), 10);
+  EXPECT_EQ(requestsTo("api/statistic/activecode/"), 1u);
+  // 1000 + 100 (advert) - 100 (ticket) + 500 (code).
+  EXPECT_EQ(player().diamond, 1500);
 }
 
 }  // namespace
