@@ -147,6 +147,8 @@ class Player {
     if (++equipTimer_ >= kEquipSeconds) {
       equipTimer_ = 0;
       sortEquipment();
+      shop();
+      drawLottery();
     }
     if (++sideTimer_ >= kSideFightSeconds) {
       sideTimer_ = 0;
@@ -214,6 +216,35 @@ class Player {
       spent += before - pl.coin;
       report_.expFrom["pills"] += earnedExp() - expBefore;
       ++report_.purchases["pill"];
+    }
+  }
+
+  // The shops take materials that buy nothing else (secret-art shards, nebula stones,
+  // diamonds): every good is bought in table order while they last, up to its daily limit.
+  void shop() {
+    PlyPlayer& pl = p();
+    for (const MstShop& s : mm().MstShopDict) {
+      if (s.cost_type != 1 || s.cost_id == ItemId::Coin || s.cost_count <= 0) continue;
+      std::int64_t n = (pl.getItemCount(s.cost_id) / BigInteger(s.cost_count)).toInt64();
+      if (s.buy_limit > 0) {
+        const PlyShopItem* bought = pl.shop_item_array.get(s.id);
+        n = std::min<std::int64_t>(n, s.buy_limit - (bought ? bought->count : 0));
+      }
+      n = std::min<std::int64_t>(n, 100);
+      if (n > 0 && pl.buyShopItem(s.id, static_cast<std::int32_t>(n)))
+        report_.purchases["shop"] += static_cast<int>(n);
+    }
+  }
+
+  // Lottery tickets go in draws of ten (nine tickets), each to the lottery drawn least so far.
+  void drawLottery() {
+    PlyPlayer& pl = p();
+    for (int n = 0; n < 100 && pl.getItemCount(ItemId::LotteryTicket) >= 9; ++n) {
+      const std::int32_t drawn[] = {pl.lottery_count_record_1, pl.lottery_count_record_2, pl.lottery_count_record_3};
+      const std::int32_t group = static_cast<std::int32_t>(std::min_element(std::begin(drawn), std::end(drawn)) - drawn) + 1;
+      std::vector<DropConfigElement> won;
+      if (!pl.beginLottery(group, 10, won)) return;
+      report_.purchases["lottery draw"] += 10;
     }
   }
 

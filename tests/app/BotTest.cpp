@@ -66,10 +66,11 @@ TEST_F(BotDay, FirstLevelWithinAMinuteAndTheFirstRealmWellUnderWayWithinAnHour) 
 }
 
 // The day goes through the battles for territory, alchemy and the equipment bag: each was
-// used, paid experience or battle point, and the bag was emptied by selling.
-TEST_F(BotDay, FightsForTerritoryBrewsPillsAndWearsTheBetterPieces) {
+// used, paid experience or battle point, and the bag was emptied by selling; the shop sold
+// for its materials and the tickets were drawn.
+TEST_F(BotDay, FightsBrewsWearsBuysAndDraws) {
   ASSERT_TRUE(report().ok) << report().error;
-  for (const char* line : {"war", "pill", "equipment worn", "equipment sold"}) {
+  for (const char* line : {"war", "pill", "equipment worn", "equipment sold", "shop", "lottery draw"}) {
     SCOPED_TRACE(line);
     ASSERT_TRUE(report().purchases.contains(line));
     EXPECT_GT(report().purchases.at(line), 0);

@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
 #include "engine/widgets/Button.h"
+#include "masterdata/MasterManager.h"
 #include "screens/RecordViews.h"
 #include "screens/UIPlayerView.h"
 
@@ -183,7 +184,10 @@ TEST_F(PlayerScreenTest, CurrenciesAndRealmReadFromTheRecord) {
   EXPECT_EQ(text("PlayerCoin"), "拥有灵石：" + CommonUtil::FormatNumber(BigInteger(123456)));
   EXPECT_EQ(text("PlayerDiamond"), "拥有钻石：789");
   EXPECT_EQ(text("NowLevel"), "炼气二层");
-  EXPECT_EQ(text("NowExp"), "150 / 300");
+  // The need comes from the shipped level table, whose curve the balance tuning moves.
+  const MstLevel* two = MasterManager::Instance().getLevel(2);
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(text("NowExp"), "150 / " + two->need_exp.toString());
   // A level with no master record: empty name, need 0, and no failure.
   player().level = 999999;
   screen().onRefresh();
