@@ -420,7 +420,11 @@ BattleObject* BattleModule::getRandomEnemyByRadius(Vec3 pos, int32_t team, float
   return nullptr;
 }
 
-BattleObject* BattleModule::getNearestEnemyByRadius(Vec3 pos, int32_t team, float radius) const {
+// Nearest and farthest walk the monsters alike in creation order, keeping the running best;
+// `better(d, best)` says whether distance `d` replaces it. A running best of 0 counts as none
+// yet, so a monster standing on the point is replaced; ties keep the earlier monster.
+template <class Better>
+BattleObject* BattleModule::pickByDistance(Vec3 pos, int32_t team, float radius, Better better) const {
   if (team != Team::Player) return battlePlayer && battlePlayer->canBeTarget() ? battlePlayer.get() : nullptr;
   BattleObject* best = nullptr;
   float bestDistance = 0.f;
@@ -428,8 +432,7 @@ BattleObject* BattleModule::getNearestEnemyByRadius(Vec3 pos, int32_t team, floa
     if (!m->canBeTarget()) continue;
     const float d = distance(pos, m->pos);
     if (d > radius) continue;
-    // A running best of 0 counts as none yet, so a monster standing on the point is replaced.
-    if (bestDistance == 0.f || d < bestDistance) {
+    if (bestDistance == 0.f || better(d, bestDistance)) {
       best = m;
       bestDistance = d;
     }
@@ -437,20 +440,12 @@ BattleObject* BattleModule::getNearestEnemyByRadius(Vec3 pos, int32_t team, floa
   return best;
 }
 
+BattleObject* BattleModule::getNearestEnemyByRadius(Vec3 pos, int32_t team, float radius) const {
+  return pickByDistance(pos, team, radius, [](float d, float best) { return d < best; });
+}
+
 BattleObject* BattleModule::getFarthestEnemyByRadius(Vec3 pos, int32_t team, float radius) const {
-  if (team != Team::Player) return battlePlayer && battlePlayer->canBeTarget() ? battlePlayer.get() : nullptr;
-  BattleObject* best = nullptr;
-  float bestDistance = 0.f;
-  for (MonsterObject* m : monsterArray) {
-    if (!m->canBeTarget()) continue;
-    const float d = distance(pos, m->pos);
-    if (d > radius) continue;
-    if (bestDistance == 0.f || d > bestDistance) {
-      best = m;
-      bestDistance = d;
-    }
-  }
-  return best;
+  return pickByDistance(pos, team, radius, [](float d, float best) { return d > best; });
 }
 
 }  // namespace qy

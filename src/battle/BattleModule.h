@@ -139,6 +139,8 @@ class BattleModule : public Singleton<BattleModule> {
   PlyPlayer* player = nullptr;
 
  private:
+  template <class Better>
+  BattleObject* pickByDistance(Vec3 pos, int32_t team, float radius, Better better) const;
   template <class Base>
   struct Recycler {
     static constexpr int kKinds = 12;
