@@ -135,3 +135,25 @@ def shifted(dx, dy, nodes):
 def backdrop(name, x, y, w, h, sprite="Images/ui/panel_dark", color=None):
     """A panel that only draws: the widgets over it are its siblings."""
     return panel(name, x, y, w, h, sprite, color=color)
+
+
+def scroll_grid(name, r, frame, view_name, view_rect, content_name, content_size, cell, spacing, columns,
+                mask_color="#00000000"):
+    """NAME > VIEW_NAME (clipped, scrolls vertically) > CONTENT_NAME, the grid the screen fills
+    with cells. `frame` is the outer node's components (None for none)."""
+    grid = {"type": "GridLayout", "cellSize": list(cell), "spacing": list(spacing),
+            "constraint": "FixedColumnCount", "constraintCount": columns}
+    return node(name, r, frame, [
+        node(view_name, view_rect, [image(None, color=mask_color), {"type": "RectMask2D"},
+                                    {"type": "ScrollRect", "vertical": True, "horizontal": False,
+                                     "content": content_name}], [
+            node(content_name, rect((0, 1), (0, 1), (0, 1), (0, 0), content_size), [grid]),
+        ]),
+    ])
+
+
+def framed_scroll_list(name, x, y, w, h, cell_w, cell_h, columns, spacing=10):
+    """"NAME/NAMEView/NAMEContent": a framed, clipped, vertically scrolling grid."""
+    return scroll_grid(name, at(x, y, w, h), [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)],
+                       name + "View", full(10), name + "Content", (w - 20, cell_h), (cell_w, cell_h),
+                       (spacing, spacing), columns)

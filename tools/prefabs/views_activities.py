@@ -3,7 +3,7 @@ challenge, tower, map-box and monster-record screens opened from the battle stri
 alchemy furnace. make_prefabs.py writes them with the rest (`templates()`), and the lobby
 takes its battle-strip buttons from `battle_strip()`.
 """
-from ui import (GOLD, GRAY, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
+from ui import (scroll_grid, GOLD, GRAY, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
                 rect, shifted, view)
 
 MAIN_TOP, MAIN_BOTTOM = 560, -790
@@ -15,17 +15,9 @@ RED = "#FF8A7A"
 def scroll_list(name, x, y, w, h, cell_w, cell_h, columns=1, spacing=12, view_name=None, content_name=None):
     """A scrolling grid: NAME > NAMEView (mask and scroll) > NAMEContent (the grid the cells go in)."""
     base = name[:-4] if name.endswith("List") else name
-    view_name = view_name or base + "ListView"
-    content_name = content_name or base + "ListContent"
-    return node(name, at(x, y, w, h), [image(None, color="#00000000", raycast=False)], [
-        node(view_name, full(), [image(None, color="#00000001"), {"type": "RectMask2D"},
-                                 {"type": "ScrollRect", "vertical": True, "horizontal": False,
-                                  "content": content_name}], [
-            node(content_name, rect((0, 1), (0, 1), (0, 1), (0, 0), (w, 100)),
-                 [{"type": "GridLayout", "cellSize": [cell_w, cell_h], "spacing": [spacing, spacing],
-                   "constraint": "FixedColumnCount", "constraintCount": columns}]),
-        ]),
-    ])
+    return scroll_grid(name, at(x, y, w, h), [image(None, color="#00000000", raycast=False)],
+                       view_name or base + "ListView", full(), content_name or base + "ListContent", (w, 100),
+                       (cell_w, cell_h), (spacing, spacing), columns, mask_color="#00000001")
 
 
 def cell_frame():

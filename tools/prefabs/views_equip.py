@@ -7,24 +7,11 @@ cells.
 make_prefabs.py writes them with the others; the widget paths are those src/screens/equip
 looks up.
 """
-from ui import GOLD, GRAY, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, rect, shifted
+from ui import framed_scroll_list, GOLD, GRAY, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, rect, shifted
 
 TYPE_NAMES = {1: "武器", 2: "衣甲", 3: "头冠", 4: "战靴", 5: "佩饰"}
 QUALITY_NAMES = {1: "凡品", 2: "灵品", 3: "仙品", 4: "神品", 5: "圣品"}
 ADVANCE_ROWS = 5  # a piece has as many advance affixes as its quality
-
-
-def scroll_list(name, x, y, w, h, cell_w, cell_h, columns, spacing=10):
-    """"NAME/NAMEView/NAMEContent": a framed, clipped, vertically scrolling grid."""
-    view_name, content = name + "View", name + "Content"
-    grid = {"type": "GridLayout", "cellSize": [cell_w, cell_h], "spacing": [spacing, spacing],
-            "constraint": "FixedColumnCount", "constraintCount": columns}
-    return node(name, at(x, y, w, h), [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], [
-        node(view_name, full(10), [image(None, color="#00000000"), {"type": "RectMask2D"},
-                                   {"type": "ScrollRect", "vertical": True, "horizontal": False, "content": content}], [
-            node(content, rect((0, 1), (0, 1), (0, 1), (0, 0), (w - 20, cell_h)), [grid]),
-        ]),
-    ])
 
 
 def piece_icon(x, y, size):
@@ -100,7 +87,7 @@ def equip_view():
         label("RuleTitle", -425, 420, 150, 56, "自动出售", 28, GRAY, "MiddleLeft"),
         *rules,
         button("SellByRuleBtn", 440, 420, 140, 64, "出售", "Images/ui/btn_red", 28),
-        scroll_list("EquipList", 0, -245, 1010, 1230, 190, 220, 5),
+        framed_scroll_list("EquipList", 0, -245, 1010, 1230, 190, 220, 5),
         label("EmptyTips", 0, -245, 800, 80, "还没有装备：战斗中击败妖兽可得", 32, GRAY, active=False),
     ]
     return dialog("UIEquip", [mask_button(), backdrop("Panel", 0, 0, 1040, 1780), *shifted(0, 0, body),
@@ -137,7 +124,7 @@ def bag_view():
         button("OpenEquipBtn", -400, 820, 180, 70, "装备", "Images/ui/btn_blue", 30),
         label("Title", 0, 820, 500, 70, "背包", 44, GOLD),
         button("CloseBtn", 440, 820, 120, 70, "关闭", "Images/ui/btn_red", 30),
-        scroll_list("BagList", 0, -45, 1010, 1610, 326, 130, 3),
+        framed_scroll_list("BagList", 0, -45, 1010, 1610, 326, 130, 3),
         label("EmptyTips", 0, -45, 800, 80, "背包空空如也", 32, GRAY, active=False),
     ]
     return dialog("UIBag", [mask_button(), backdrop("Panel", 0, 0, 1040, 1780), *shifted(0, 0, body),
@@ -198,7 +185,7 @@ def ancient_list_view(line, title):
     return popup(f"UIAncient{line}", 1040, 1780, title, [
         button("CloseBtn", 440, 830, 120, 70, "关闭", "Images/ui/btn_red", 30),
         label("TotalRate", 0, 725, 900, 56, "", 32, PAPER),
-        scroll_list(base, 0, -60, 1010, 1440, 990, 210, 1),
+        framed_scroll_list(base, 0, -60, 1010, 1440, 990, 210, 1),
         button("UpgradeAllBtn", -200, -830, 300, 90, "一键升级", "Images/ui/btn_gold", 32),
         button("OpenLotteryBtn", 200, -830, 300, 90, "去抽奖", "Images/ui/btn_blue", 32),
     ])

@@ -3,7 +3,7 @@ six balls and the talent tree (4 trees x 10 floors x 3 places).
 
 The widget paths are those src/screens/growth looks up.
 """
-from ui import GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, full, image, label, mask_button, node, rect, shifted, view
+from ui import scroll_grid, GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, full, image, label, mask_button, node, rect, shifted, view
 
 # The growth buttons of the character screen: (button, caption, view).
 OPEN_BUTTONS = [("OpenSkillBtn", "功法", "UISkill"), ("OpenTalentBtn", "天赋", "UITalent"),
@@ -16,16 +16,8 @@ BALLS = ["剑", "风", "火", "冰", "雷", "土"]
 
 def scroll_list(name, x, y, w, h, cell_w, cell_h, columns, spacing=12):
     """A scroll area `name` with its view `nameView` and the grid container `nameContent`."""
-    content = name + "Content"
-    return node(name, at(x, y, w, h), None, [
-        node(name + "View", full(), [image(None, color="#00000000"), {"type": "RectMask2D"},
-                                     {"type": "ScrollRect", "vertical": True, "horizontal": False,
-                                      "content": content}], [
-            node(content, rect((0, 1), (0, 1), (0, 1), (0, 0), (w, 100)),
-                 [{"type": "GridLayout", "cellSize": [cell_w, cell_h], "spacing": [spacing, spacing],
-                   "constraint": "FixedColumnCount", "constraintCount": columns}]),
-        ]),
-    ])
+    return scroll_grid(name, at(x, y, w, h), None, name + "View", full(), name + "Content", (w, 100),
+                       (cell_w, cell_h), (spacing, spacing), columns)
 
 
 def full_popup(name, title, children):

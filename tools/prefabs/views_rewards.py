@@ -2,7 +2,7 @@
 welfare, the forum-page reward, the energy buff and the daily tasks, with their list cells.
 make_prefabs.py writes them; `popup` is its centred pop-up builder.
 """
-from ui import GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, image, label, node, rect
+from ui import scroll_grid, GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, image, label, node, rect
 
 # The character screen's buttons that open the reward screens not in its own list:
 # (button, caption, view).
@@ -13,14 +13,10 @@ OPEN_BUTTONS = [("OpenOnlineRewardBtn", "在线", "UIOnlineReward"), ("OpenDaily
 def scroll_list(name, x, y, w, h, cell_w, cell_h, columns, spacing=(8, 10)):
     """"<name>List/<name>ListView/<name>ListContent": a framed, clipped, vertically scrolling
     grid whose content the screen fills with cells."""
-    content = node(f"{name}ListContent", rect((0, 1), (0, 1), (0, 1), (0, 0), (w - 20, 100)), [
-        {"type": "GridLayout", "cellSize": [cell_w, cell_h], "spacing": list(spacing),
-         "constraint": "FixedColumnCount", "constraintCount": columns}])
-    scroll = node(f"{name}ListView", at(0, 0, w - 20, h - 20), [
-        image(None, color="#00000000"), {"type": "RectMask2D"},
-        {"type": "ScrollRect", "vertical": True, "horizontal": False, "content": f"{name}ListContent"}], [content])
-    return node(f"{name}List", at(x, y, w, h), [image("Images/ui/panel", color="#00000055",
-                                                       border=(24, 24, 24, 24), raycast=False)], [scroll])
+    return scroll_grid(f"{name}List", at(x, y, w, h),
+                       [image("Images/ui/panel", color="#00000055", border=(24, 24, 24, 24), raycast=False)],
+                       f"{name}ListView", at(0, 0, w - 20, h - 20), f"{name}ListContent", (w - 20, 100),
+                       (cell_w, cell_h), spacing, columns)
 
 
 def cell_frame():

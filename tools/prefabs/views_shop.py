@@ -5,21 +5,8 @@ shows in the bag's "BagItemCell").
 make_prefabs.py writes them with the others; the widget paths are those src/screens/shop
 looks up.
 """
-from ui import GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, rect, \
+from ui import framed_scroll_list, GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, rect, \
     shifted
-
-
-def scroll_list(name, x, y, w, h, cell_w, cell_h, columns, spacing=10):
-    """"NAME/NAMEView/NAMEContent": a framed, clipped, vertically scrolling grid."""
-    view_name, content = name + "View", name + "Content"
-    grid = {"type": "GridLayout", "cellSize": [cell_w, cell_h], "spacing": [spacing, spacing],
-            "constraint": "FixedColumnCount", "constraintCount": columns}
-    return node(name, at(x, y, w, h), [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], [
-        node(view_name, full(10), [image(None, color="#00000000"), {"type": "RectMask2D"},
-                                   {"type": "ScrollRect", "vertical": True, "horizontal": False, "content": content}], [
-            node(content, rect((0, 1), (0, 1), (0, 1), (0, 0), (w - 20, cell_h)), [grid]),
-        ]),
-    ])
 
 
 def popup(name, w, h, title, children):
@@ -30,7 +17,7 @@ def popup(name, w, h, title, children):
 def shop():
     return popup("UIShop", 1000, 1500, "商店", [
         label("Tips", 0, 620, 900, 50, "每日限购次数在次日零点恢复", 28, GRAY),
-        scroll_list("ShopItemList", 0, -60, 940, 1280, 900, 150, 1),
+        framed_scroll_list("ShopItemList", 0, -60, 940, 1280, 900, 150, 1),
     ])
 
 
@@ -48,7 +35,7 @@ def lottery():
     return popup("UILottery", 1000, 1400, "寻仙问道", [
         label("Desc", 0, 560, 900, 90, "每十次抽奖必得珍品；十连抽只需九张寻仙令", 30, JADE),
         label("TicketCount", 0, 480, 600, 56, "", 32, PAPER),
-        scroll_list("RewardList", 0, -20, 920, 880, 170, 200, 5),
+        framed_scroll_list("RewardList", 0, -20, 920, 880, 170, 200, 5),
         button("LotteryTenBtn", -220, -570, 340, 120, "抽一次", "Images/ui/btn_green", 36),
         button("LotteryThreeBtn", 220, -570, 340, 120, "抽十次", "Images/ui/btn_gold", 36),
     ])
@@ -68,7 +55,7 @@ def advertise():
 def accumulative_advertise():
     return popup("UIAccumulativeAdvertise", 980, 1300, "累计观看", [
         node("AccumulativeAdvertisePanel", at(0, -40, 940, 1120), None, [
-            scroll_list("AccumulativeAdvertiseList", 0, 0, 940, 1120, 900, 150, 1),
+            framed_scroll_list("AccumulativeAdvertiseList", 0, 0, 940, 1120, 900, 150, 1),
         ]),
     ])
 
