@@ -465,9 +465,12 @@ struct DBPlayer {
   // its default and a list element of the wrong shape is skipped; each of those is logged and
   // counted in `repaired`. Empty, with `why` saying what was wrong, when the text is not one
   // JSON object or none of the record's keys holds a usable value (an empty object is not a
-  // save).
+  // save). `unknownKeys`, when given, is set to the path of each key no record here has
+  // ("shop_item_array[0].discount"): the fields a newer version wrote, which the next save
+  // would drop.
   static std::optional<DBPlayer> fromJson(std::string_view json, std::string* why = nullptr,
-                                          int* repaired = nullptr);
+                                          int* repaired = nullptr,
+                                          std::vector<std::string>* unknownKeys = nullptr);
 };
 
 }  // namespace qy

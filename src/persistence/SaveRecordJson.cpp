@@ -241,16 +241,29 @@ class Printer {
 // record itself and its nested records), logged and left at its default; in a strict one (a
 // list element, whose fields say what it is) it marks the object unreadable (`failed`).
 // Elements of lists that cannot be read are skipped one by one and logged. Each field left at
-// its default and each element skipped counts in `repaired`.
+// its default and each element skipped counts in `repaired`. Given `unknown`, the reader also
+// names each key of the object (and of its nested records and list elements) that no field
+// list has, such as those of a save written by a newer version ("task_array[2].extra").
 class Reader {
  public:
-  Reader(const rapidjson::Value& obj, bool strict, std::string prefix, int* repaired)
-      : obj_(obj), strict_(strict), prefix_(std::move(prefix)), repaired_(repaired) {}
+  Reader(const rapidjson::Value& obj, bool strict, std::string prefix, int* repaired,
+         std::vector<std::string>* unknown = nullptr)
+      : obj_(obj), strict_(strict), prefix_(std::move(prefix)), repaired_(repaired), unknown_(unknown) {}
 
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
   // Known keys whose values were used.
   int used() const { return used_; }
+  // After the walk of the field list: adds the object's keys the list did not ask for to
+  // `unknown`. Only a count is kept on the way, so an object without unknown keys costs one
+  // comparison.
+  void collectUnknown() {
+    if (!unknown_ || found_ == obj_.MemberCount()) return;
+    for (auto m = obj_.MemberBegin(); m != obj_.MemberEnd(); ++m) {
+      std::string_view name(m->name.GetString(), m->name.GetStringLength());
+      if (std::find(asked_.begin(), asked_.end(), name) == asked_.end()) unknown_->push_back(prefix_ + std::string(name));
+    }
+  }
 
   void i32(std::string_view key, int32_t& out) {
     if (const auto* v = find(key)) {
@@ -288,12 +301,13 @@ class Reader {
       return;
     }
     T rec;
-    Reader inner(*v, strict_, prefix_ + std::string(key) + ".", repaired_);
+    Reader inner(*v, strict_, prefix_ + std::string(key) + ".", repaired_, unknown_);
     T::fields(rec, inner);
     if (inner.failed()) {
       fail(key, inner.error());
       return;
     }
+    inner.collectUnknown();
     take(out, std::move(rec));
   }
   template <class T>
@@ -309,7 +323,7 @@ class Reader {
     for (rapidjson::SizeType i = 0; i < v->Size(); ++i) {
       T e{};
       std::string why;
-      if (readElement((*v)[i], e, why)) {
+      if (readElement((*v)[i], e, why, key, i)) {
         items.push_back(std::move(e));
       } else {
         log::error("save record: " + prefix_ + std::string(key) + "[" + std::to_string(i) + "] skipped: " + why);
@@ -320,10 +334,13 @@ class Reader {
   }
 
  private:
-  const rapidjson::Value* find(std::string_view key) const {
+  const rapidjson::Value* find(std::string_view key) {
+    if (unknown_) asked_.push_back(key);
     rapidjson::Value name(rapidjson::StringRef(key.data(), key.size()));
     auto it = obj_.FindMember(name);
-    if (it == obj_.MemberEnd() || it->value.IsNull()) return nullptr;
+    if (it == obj_.MemberEnd()) return nullptr;
+    ++found_;
+    if (it->value.IsNull()) return nullptr;
     return &it->value;
   }
   template <class T, class V>
@@ -343,7 +360,7 @@ class Reader {
     if (error_.empty()) error_ = std::string(key) + ": " + what;
   }
 
-  static bool readElement(const rapidjson::Value& v, int32_t& out, std::string& why) {
+  bool readElement(const rapidjson::Value& v, int32_t& out, std::string& why, std::string_view, rapidjson::SizeType) {
     if (!v.IsInt()) {
       why = "expected a 32-bit whole number";
       return false;
@@ -351,7 +368,7 @@ class Reader {
     out = v.GetInt();
     return true;
   }
-  static bool readElement(const rapidjson::Value& v, std::string& out, std::string& why) {
+  bool readElement(const rapidjson::Value& v, std::string& out, std::string& why, std::string_view, rapidjson::SizeType) {
     if (!v.IsString()) {
       why = "expected a string";
       return false;
@@ -360,17 +377,21 @@ class Reader {
     return true;
   }
   template <class T>
-  static bool readElement(const rapidjson::Value& v, T& out, std::string& why) {
+  bool readElement(const rapidjson::Value& v, T& out, std::string& why, std::string_view key,
+                   rapidjson::SizeType index) {
     if (!v.IsObject()) {
       why = "expected an object";
       return false;
     }
-    Reader inner(v, true, {}, nullptr);
+    // The element's path is only spelled out when unknown keys are looked for.
+    std::string prefix = unknown_ ? prefix_ + std::string(key) + "[" + std::to_string(index) + "]." : std::string();
+    Reader inner(v, true, std::move(prefix), nullptr, unknown_);
     T::fields(out, inner);
     if (inner.failed()) {
       why = inner.error();
       return false;
     }
+    inner.collectUnknown();
     return true;
   }
 
@@ -378,6 +399,9 @@ class Reader {
   bool strict_;
   std::string prefix_;
   int* repaired_;
+  std::vector<std::string>* unknown_;
+  std::vector<std::string_view> asked_;  // the keys the field list asked for, when looking for unknown ones
+  rapidjson::SizeType found_ = 0;        // members found under those keys
   int used_ = 0;
   std::string error_;
 };
@@ -403,7 +427,8 @@ std::string DBPlayer::toJson() const {
   return out;
 }
 
-std::optional<DBPlayer> DBPlayer::fromJson(std::string_view json, std::string* why, int* repaired) {
+std::optional<DBPlayer> DBPlayer::fromJson(std::string_view json, std::string* why, int* repaired,
+                                          std::vector<std::string>* unknownKeys) {
   auto setWhy = [&](std::string text) {
     if (why) *why = std::move(text);
   };
@@ -425,18 +450,21 @@ std::optional<DBPlayer> DBPlayer::fromJson(std::string_view json, std::string* w
   }
   DBPlayer rec;
   int fixes = 0;
-  Reader r(doc, false, {}, &fixes);
+  std::vector<std::string> unknown;
+  Reader r(doc, false, {}, &fixes, unknownKeys ? &unknown : nullptr);
   DBPlayer::fields(rec, r);
   if (r.failed()) {
     setWhy(r.error());
     return std::nullopt;
   }
+  r.collectUnknown();
   // Loading such a record would reset the player and let the next saves replace a good copy.
   if (r.used() == 0) {
     setWhy("none of the record's keys holds a usable value");
     return std::nullopt;
   }
   if (repaired) *repaired = fixes;
+  if (unknownKeys) *unknownKeys = std::move(unknown);
   return rec;
 }
 

@@ -246,5 +246,34 @@ TEST(SaveRecordJson, SkipsListElementsOfTheWrongShapeAndKeepsTheRest) {
   EXPECT_NE(logged.find("skill_array[2] skipped: id:"), std::string::npos) << logged;
 }
 
+// A save of a newer version carries keys this one does not know; the next save would drop
+// them, so an import must see them. Asking for them changes nothing of what is read.
+TEST(SaveRecordJson, NamesEveryKeyNoRecordHasAtItsPath) {
+  struct Case {
+    const char* json;
+    std::vector<std::string> unknown;
+  };
+  const Case cases[] = {
+      {R"({"level":3,"coin":"5"})", {}},
+      {R"({"level":3,"level":4})", {}},  // a repeated key is a known one
+      {R"({"level":3,"coin":null,"rebirth_count":2,"aura":null})", {"rebirth_count", "aura"}},
+      {R"({"level":3,"advertise_info":{"watch_count":1,"ad_free":1}})", {"advertise_info.ad_free"}},
+      {R"({"skill_array":[{"id":1,"level":2},{"id":3,"level":1,"star":5}]})", {"skill_array[1].star"}},
+      {R"({"skill_array":[{"id":1,"level":2,"star":5},7],"exp":"1"})", {"skill_array[0].star"}},
+  };
+  log::setCapture(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    std::vector<std::string> unknown = {"left over"};
+    auto asked = DBPlayer::fromJson(c.json, nullptr, nullptr, &unknown);
+    auto plain = DBPlayer::fromJson(c.json);
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(unknown, c.unknown);
+    EXPECT_EQ(asked->toJson(), plain->toJson());
+  }
+  log::setCapture(false);
+}
+
 }  // namespace
 }  // namespace qy
