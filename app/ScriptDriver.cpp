@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Clipboard.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/input/Input.h"
@@ -165,6 +166,12 @@ class Driver {
       need(1, "print-player");
       if (!host_.printPlayer) throw Failure{"no player record in this run"};
       out_ << host_.printPlayer() << '\n';
+    } else if (cmd == "clipboard") {
+      // The rest of the line as written, comments and all; nothing after it empties the clipboard.
+      if (!Clipboard::setText(line.restFrom(1))) throw Failure{"the clipboard cannot be set"};
+    } else if (cmd == "print-clipboard") {
+      need(1, "print-clipboard");
+      out_ << Clipboard::text() << '\n';
     } else if (cmd == "print-views") {
       need(1, "print-views");
       for (auto& v : UIManager::Instance().openViews()) out_ << v.name << ' ' << v.layer << '\n';

@@ -6,6 +6,7 @@
 
 #include "GameHost.h"
 #include "ScriptDriver.h"
+#include "engine/Clipboard.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -230,6 +231,18 @@ TEST_F(ScriptDriverTest, PrintPlayerWritesWhatTheGameInstalledOnOneLine) {
   EXPECT_EQ(run("print-player\nclose UITestPanel\n"), 1);
   EXPECT_EQ(out.str(), "{\"level\":3,\"coin\":\"120\"}\n");
   EXPECT_EQ(err.str(), "script line 2: view UITestPanel is not open\n");
+}
+
+// The clipboard takes the rest of the line from its first word on, as written, spaces and
+// '#' included; a bare `clipboard` empties it. A headless run holds it in the process, where
+// the game reads it.
+TEST_F(ScriptDriverTest, AScriptSetsAndPrintsTheClipboard) {
+  EXPECT_EQ(run("clipboard  存档 A+/= # not a comment\nprint-clipboard\nclipboard\nprint-clipboard\n"
+                "clipboard x\nprint-clipboard extra\n"),
+            1);
+  EXPECT_EQ(out.str(), "存档 A+/= # not a comment\n\n");
+  EXPECT_EQ(err.str(), "script line 6: usage: print-clipboard\n");
+  EXPECT_EQ(Clipboard::text(), "x");
 }
 
 }  // namespace
