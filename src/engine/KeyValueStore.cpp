@@ -107,7 +107,7 @@ StoredText readStoredFile(const std::string& file) {
   return r;
 }
 
-bool writeFileDurably(const std::string& file, std::string_view text, std::string* error) {
+bool writeFileDurably(const std::string& file, std::string_view text, std::string* error, int* code) {
   StoreError err;
   std::error_code ec;
   std::filesystem::create_directories(folderOf(file), ec);
@@ -118,6 +118,7 @@ bool writeFileDurably(const std::string& file, std::string_view text, std::strin
   if (!ok) {
     ::unlink(fresh.c_str());
     if (error) *error = err.why;
+    if (code) *code = err.code;
   }
   return ok;
 }

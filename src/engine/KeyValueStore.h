@@ -69,7 +69,9 @@ class KeyValueStore {
 StoredText readStoredFile(const std::string& file);
 
 // Writes a whole file durably by the same new-file, flush, rename and folder-flush steps
-// (without a previous copy). Used for settings and the device id.
-bool writeFileDurably(const std::string& file, std::string_view text, std::string* error = nullptr);
+// (without a previous copy). Used for settings, the device id, save backups and exports. On
+// failure `error` gets the log line and `code` the errno of the failed step (or -1).
+bool writeFileDurably(const std::string& file, std::string_view text, std::string* error = nullptr,
+                      int* code = nullptr);
 
 }  // namespace qy

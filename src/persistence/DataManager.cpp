@@ -17,9 +17,6 @@ namespace qy {
 
 namespace {
 
-// The side file holding SaveText::cipherCheck() of the settings the save was written under.
-std::string checkKey() { return std::string(GameConst::SavePath) + ".cipher"; }
-
 // Keeps a copy of a text under a name no save uses; the name, or empty.
 std::string keepCopy(std::string_view text, const char* label) {
   auto& store = SaveManager::Instance();
@@ -107,7 +104,7 @@ void DataManager::load() {
     holdSaves("存档密钥设置无效", "the save cipher settings cannot be used: " + problem);
     return;
   }
-  if (StoredText check = store.LoadStored(checkKey()); check.present()) cipherCheck_ = check.text;
+  if (StoredText check = store.LoadStored(cipherCheckKey()); check.present()) cipherCheck_ = check.text;
   StoredText current = store.LoadStored(key);
   StoredText previous = store.LoadPreviousStored(key);
 
@@ -163,6 +160,7 @@ void DataManager::load() {
 
 void DataManager::holdSaves(std::string notice, const std::string& why) {
   savesHeld_ = true;
+  holdReason_ = notice;
   holdNotice_ = std::move(notice) + "，本次游戏不会保存";
   Logger::LogError("load save: {0}; nothing is saved this run", why);
 }
@@ -196,6 +194,17 @@ bool DataManager::loadFromCloud(std::string_view json) {
   afterLoad();
   return true;
 }
+
+void DataManager::replacePlayer(const DBPlayer& record) {
+  const bool measured = player && player->offline_counted;
+  player = PlyPlayer::Create();
+  player->loadFromData(record);
+  player->offline_counted = measured;
+  afterLoad();
+}
+
+// The side file holding SaveText::cipherCheck() of the settings the save was written under.
+std::string DataManager::cipherCheckKey() { return std::string(GameConst::SavePath) + ".cipher"; }
 
 std::string DataManager::getSaveContent() const { return SaveText::encode(*player); }
 
@@ -250,7 +259,7 @@ void DataManager::takeWrites() {
     if (done.key == GameConst::SavePath) {
       noteWrite(done.ok, done.error, problemText(done.error.code));
       if (done.ok) keepCipherCheck();
-    } else if (done.key == checkKey()) {
+    } else if (done.key == cipherCheckKey()) {
       if (done.ok) cipherCheck_ = pendingCheck_;
       else Logger::LogError("save cipher check not written: {0}", done.error.why);
       pendingCheck_.clear();
@@ -281,7 +290,7 @@ void DataManager::keepCipherCheck() {
   std::string check = SaveText::cipherCheck();
   if (check.empty() || check == cipherCheck_ || check == pendingCheck_) return;
   pendingCheck_ = check;
-  writer().submit({SaveManager::Instance().folder(), checkKey(), std::move(check), false, {}, {}, false});
+  writer().submit({SaveManager::Instance().folder(), cipherCheckKey(), std::move(check), false, {}, {}, false});
 }
 
 int64_t DataManager::serverTime() const { return GameClock::instance().serverTime; }

@@ -52,6 +52,17 @@ class DataManager : public Singleton<DataManager> {
   void afterLoad();
   // Installs the player of a cloud save text; false (current player kept) when it is not one.
   bool loadFromCloud(std::string_view json);
+  // Replaces the live player with one made from `record` (an imported or restored save), as
+  // loadFromCloud does. When this run already measured the time away, the new player counts
+  // as measured too: its saves stamp the current time, so the time since the record was
+  // written is not paid out again as time away at the next start.
+  void replacePlayer(const DBPlayer& record);
+  // True when nothing is saved this run (the stored save cannot be read or was written under
+  // other cipher settings); holdReason() then tells why, for a notice ("存档无法读取（…）").
+  bool savesHeld() const { return savesHeld_; }
+  const std::string& holdReason() const { return holdReason_; }
+  // The store key of the side file that tells which cipher settings the save was written under.
+  static std::string cipherCheckKey();
   // Makes the current player's save and hands it to the writer thread, which enciphers and
   // stores it (the newest save wins over one still waiting). False when nothing was handed
   // over: saving is held this run, or the cipher settings cannot be used. How the write went is
@@ -105,6 +116,7 @@ class DataManager : public Singleton<DataManager> {
   std::string pendingCheck_;  // a cipher check handed to the writer
 
   bool savesHeld_ = false;
+  std::string holdReason_;
   std::string holdNotice_;  // shown once, at the first save asked for
   std::string loadNotice_;  // the same for a damaged save that was set aside
   std::string cipherCheck_;  // as stored beside the save

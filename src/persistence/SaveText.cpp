@@ -73,7 +73,8 @@ std::string SaveText::encode(const PlyPlayer& player) {
   return Crypto::aesEncode(json, key, iv);
 }
 
-std::optional<DBPlayer> SaveText::decode(std::string_view text, std::string* why, int* repaired) {
+std::optional<DBPlayer> SaveText::decode(std::string_view text, std::string* why, int* repaired,
+                                        std::vector<std::string>* unknownKeys) {
   std::string key = aesKey(), iv = aesIv();
   if (std::string problem = problemOf(key, iv); !problem.empty()) {
     if (why) *why = "the cipher settings cannot be used: " + problem;
@@ -84,7 +85,54 @@ std::optional<DBPlayer> SaveText::decode(std::string_view text, std::string* why
     if (why) *why = "not Base64 of whole cipher blocks";
     return std::nullopt;
   }
-  return DBPlayer::fromJson(*plain, why, repaired);
+  return DBPlayer::fromJson(*plain, why, repaired, unknownKeys);
+}
+
+bool SaveText::beginsAsSave(std::string_view text) {
+  std::string key = aesKey(), iv = aesIv();
+  if (!problemOf(key, iv).empty() || text.size() < 24) return false;
+  // 24 Base64 characters are 18 bytes: the first cipher block and a little. In CBC the first
+  // block deciphers on its own, whatever follows it.
+  auto head = Crypto::base64Decode(text.substr(0, 24));
+  if (!head || head->size() < 16) return false;
+  head->resize(16);
+  auto plain = Crypto::aesDecode(Crypto::base64Encode(*head), key, iv);
+  return plain && plain->rfind("{\"", 0) == 0;
+}
+
+std::optional<DBPlayer> SaveText::decodeWhole(std::string_view text, std::string* problem) {
+  auto say = [&](std::string text) {
+    if (problem) *problem = std::move(text);
+  };
+  if (std::string cipher = cipherProblem(); !cipher.empty()) {
+    Logger::LogError("save text not read: the cipher settings cannot be used: {0}", cipher);
+    say("存档密钥设置无效");
+    return std::nullopt;
+  }
+  std::string why;
+  int repaired = 0;
+  std::vector<std::string> unknown;
+  auto record = decode(text, &why, &repaired, &unknown);
+  if (!record) {
+    const bool cut = beginsAsSave(text);
+    Logger::LogError("save text not read ({0}): {1}", cut ? "cut short" : "not a save", why);
+    say(cut ? "存档文本不完整，可能没有复制全" : "不是有效的存档");
+    return std::nullopt;
+  }
+  if (!unknown.empty()) {
+    std::string names;
+    for (size_t i = 0; i < unknown.size() && i < 10; ++i) names += (i ? ", " : "") + unknown[i];
+    if (unknown.size() > 10) names += ", ...";
+    Logger::LogError("save text not read: {0} key(s) this version does not know: {1}", unknown.size(), names);
+    say("存档来自更新的游戏版本，本版本无法完整读取");
+    return std::nullopt;
+  }
+  if (repaired > 0) {
+    Logger::LogError("save text not read: {0} value(s) of the wrong kind", repaired);
+    say("存档中有" + std::to_string(repaired) + "项数据无法读取");
+    return std::nullopt;
+  }
+  return record;
 }
 
 }  // namespace qy

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "persistence/DBPlayer.h"
 
@@ -37,9 +38,19 @@ class SaveText {
   static void appendJson(const PlyPlayer& player, std::string& out);
   // The record, or none with `why` saying which step failed: not Base64 or not whole cipher
   // blocks, not UTF-8 JSON, not an object, none of the record's keys. `repaired` counts the
-  // fields that took their defaults and the list elements skipped (DBPlayer::fromJson).
+  // fields that took their defaults and the list elements skipped; `unknownKeys` names the
+  // keys no record of this version has (DBPlayer::fromJson).
   static std::optional<DBPlayer> decode(std::string_view text, std::string* why = nullptr,
-                                        int* repaired = nullptr);
+                                        int* repaired = nullptr,
+                                        std::vector<std::string>* unknownKeys = nullptr);
+  // True when the text's first cipher block deciphers to the start of a record ('{"'): a text
+  // that begins so and still does not decode was cut short (copied only in part).
+  static bool beginsAsSave(std::string_view text);
+  // The record of a save text that comes from outside the store (an import, a backup), only
+  // when it reads whole: it decodes, no field took its default and no key is unknown (a save
+  // of a newer version, whose fields the next save would drop). Otherwise none, with
+  // `problem` telling the player why (Chinese) and the details logged.
+  static std::optional<DBPlayer> decodeWhole(std::string_view text, std::string* problem);
 };
 
 }  // namespace qy

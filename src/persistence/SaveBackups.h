@@ -1,0 +1,49 @@
+#pragma once
+// Copies of the save text kept in DATA_DIR/backups/: one a day while the game runs, and one of
+// the save an import or a restore replaces. Each backup is exactly the save text, so a backup
+// file can also be imported as it is. The last kKept are kept; adding one more drops the
+// oldest.
+//
+// A backup's file name tells its time (the game clock, local) and why it was made:
+// "20261224-061530-daily.sav", or "20261224-061530-import-1.sav" for the second one in that
+// second. Only files named so count as backups; anything else in the folder is left alone.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/BigInteger.h"
+
+namespace qy {
+
+struct SaveBackupInfo {
+  std::string name;    // the file name, as read() and SaveTransfer::restore take it
+  int64_t time = 0;    // when it was made (seconds since 1970, from the name)
+  std::string reason;  // "daily", "import", "restore"
+  int32_t level = 0;   // of the record in it, when readable
+  BigInteger coin;
+  bool readable = false;  // the text reads whole as a save (it can be restored)
+};
+
+class SaveBackups {
+ public:
+  static constexpr int kKept = 7;
+  static std::string folder();
+  // Newest first; level and coin read from each backup's record (readable false when not).
+  // Empty when the folder is missing or cannot be read.
+  static std::vector<SaveBackupInfo> list();
+  // Copies `saveText` in as a new backup made at `time` for `reason` (lowercase letters:
+  // "daily", "import", "restore"); beyond kKept the oldest are dropped, never the new one.
+  // False with `why` (Chinese, for a notice; the details are logged) when it cannot be written;
+  // `name` gets the new backup's name.
+  static bool add(std::string_view saveText, std::string_view reason, int64_t time, std::string* why = nullptr,
+                  std::string* name = nullptr);
+  // The stored text of one backup by name. Only a name that list() shows is read: anything
+  // else ("../e9mt709q", "a/b", a name not in the folder) is refused (logged, none).
+  static std::optional<std::string> read(std::string_view name);
+  // True when a backup made for `reason` has a time in [from, to).
+  static bool hasBetween(std::string_view reason, int64_t from, int64_t to);
+};
+
+}  // namespace qy
