@@ -6,6 +6,7 @@
 #include "engine/Messenger.h"
 #include "game/LobbyScene.h"
 #include "persistence/DataManager.h"
+#include "persistence/SaveTransfer.h"
 #include "ui/NoticeManager.h"
 #include "ui/UIManager.h"
 
@@ -39,6 +40,7 @@ void GameManager::onUpdateSecond() {
     saveFlag = false;
     DataManager::Instance().save();
   }
+  SaveTransfer::dailyBackup();
   if (lobbyScene) lobbyScene->onUpdateSecond();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The game manager drives all live game logic from the engine's frame: it adds the frame time
 // to the game clock, passes the frame to the lobby scene, and on the first frame at which a
-// whole second has gathered runs the whole-second tick: the pending save first, then the
-// lobby's second. Save requests ("OnSavePlayerData") are coalesced into one write per second.
+// whole second has gathered runs the whole-second tick: the pending save first, the day's save
+// backup (once a day), then the lobby's second. Save requests ("OnSavePlayerData") are coalesced into one write per second.
 #include <memory>
 
 #include "core/Singleton.h"
