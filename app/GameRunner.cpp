@@ -20,6 +20,8 @@
 #include "game/GameManager.h"
 #include "persistence/DBPlayer.h"
 #include "persistence/DataManager.h"
+#include "persistence/SaveText.h"
+#include "persistence/SaveTransfer.h"
 #include "ui/UIManager.h"
 
 namespace qy {
@@ -30,7 +32,8 @@ void onSignal(int) { g_stop = 1; }
 
 const char* kUsage =
     "usage: qingyun [--headless] [--data-dir DIR] [--script FILE|-] [--fps N] [--seed N]\n"
-    "               [--screenshot FILE] [--server URL]\n";
+    "               [--screenshot FILE] [--server URL]\n"
+    "       qingyun [--data-dir DIR] --export FILE | --import FILE\n";
 
 // Opens the game window at `fps` frames a second; its focus and minimising are the game's
 // focus and pause.
@@ -91,6 +94,8 @@ std::optional<RunOptions> parseOptions(int argc, char** argv, std::ostream& err)
     } else if (a == "--script" && value(o.script)) {
     } else if (a == "--screenshot" && value(o.screenshot)) {
     } else if (a == "--server" && value(o.server)) {
+    } else if (a == "--export" && value(o.exportFile) && !o.exportFile.empty()) {
+    } else if (a == "--import" && value(o.importFile) && !o.importFile.empty()) {
     } else if (a == "--fps" && value(v)) {
       char* end = nullptr;
       long n = std::strtol(v.c_str(), &end, 10);
@@ -115,6 +120,11 @@ std::optional<RunOptions> parseOptions(int argc, char** argv, std::ostream& err)
       return std::nullopt;
     }
   }
+  const bool transfer = !o.exportFile.empty() || !o.importFile.empty();
+  if (transfer && ((!o.exportFile.empty() && !o.importFile.empty()) || !o.script.empty() || !o.screenshot.empty())) {
+    err << "qingyun: --export and --import run alone, one at a time (with --data-dir)\n" << kUsage;
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -125,7 +135,15 @@ int runGame(const RunOptions& options) {
   log::openFile(Device::dataDir());
   GameConst::DeclareSettings();
   HttpModule::DeclareSettings();
+  SaveText::DeclareSettings();
   Settings::instance().load(Device::dataDir());
+  if (!options.exportFile.empty() || !options.importFile.empty()) {
+    // The stored save itself, as the game would read it: no window, no game run.
+    TransferResult r = options.exportFile.empty() ? SaveTransfer::importStored(options.importFile)
+                                                  : SaveTransfer::exportStored(options.exportFile);
+    (r.ok ? std::cout : std::cerr) << "qingyun: " << r.notice << std::endl;
+    return r.ok ? 0 : 1;
+  }
   if (!options.server.empty()) Settings::instance().overrideForRun("server_url", options.server);
   if (options.seed) CommonUtil::SetRandomSeed(*options.seed);
 

@@ -1,7 +1,8 @@
 #pragma once
 // Runs the game: prepares the data folder, settings and logs, registers the game's classes,
 // loads the start scene and drives frames in a window or headless (a simulated frame clock),
-// optionally from a script. Quitting writes a pending save.
+// optionally from a script. Quitting writes a pending save. --export and --import copy the
+// stored save out or in and end, with no window and no game run.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -15,6 +16,8 @@ struct RunOptions {
   std::string script;      // a file, "-" for standard input, empty for none
   std::string screenshot;  // write the first frame drawn after start-up here and quit
   std::string server;      // the game server's base address for this run
+  std::string exportFile;  // write the stored save text here and end, without a game run
+  std::string importFile;  // import the save text of this file into the store and end
   int fps = 30;
   std::optional<std::uint64_t> seed;
 };

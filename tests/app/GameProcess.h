@@ -14,19 +14,24 @@ namespace qy::test {
 struct GameRun {
   int code = -1;
   std::string out;
+  std::string err;  // with captureErr
 };
 
 // Runs the game with `args`, feeding `input` to its standard input, with `env` ("NAME=value")
-// added to the environment; collects standard output.
+// added to the environment; collects standard output, and standard error with `captureErr`
+// (through a file: the log on it could fill a pipe that is only read at the end).
 inline GameRun runGame(const std::vector<std::string>& args, const std::string& input,
-                       const std::vector<std::string>& env = {}) {
+                       const std::vector<std::string>& env = {}, bool captureErr = false) {
   std::string binary = std::string(QY_TEST_BINARY_DIR) + "/qingyun";
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return {};
+  char errName[] = "/tmp/qy-game-err-XXXXXX";
+  const int errFd = captureErr ? mkstemp(errName) : -1;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, in[0], 0);
   posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  if (errFd >= 0) posix_spawn_file_actions_adddup2(&fa, errFd, 2);
   posix_spawn_file_actions_addclose(&fa, in[1]);
   posix_spawn_file_actions_addclose(&fa, out[0]);
   std::vector<char*> argv{binary.data()};
@@ -44,7 +49,10 @@ inline GameRun runGame(const std::vector<std::string>& args, const std::string& 
   close(in[0]);
   close(out[1]);
   GameRun r;
-  if (rc != 0) return r;
+  if (rc != 0) {
+    if (errFd >= 0) close(errFd), unlink(errName);
+    return r;
+  }
   if (!input.empty()) (void)!write(in[1], input.data(), input.size());
   close(in[1]);
   char buf[4096];
@@ -54,6 +62,12 @@ inline GameRun runGame(const std::vector<std::string>& args, const std::string& 
   int status = 0;
   waitpid(pid, &status, 0);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (errFd >= 0) {
+    lseek(errFd, 0, SEEK_SET);
+    while ((n = read(errFd, buf, sizeof buf)) > 0) r.err.append(buf, static_cast<size_t>(n));
+    close(errFd);
+    unlink(errName);
+  }
   return r;
 }
 

@@ -1,0 +1,172 @@
+// `qingyun --export FILE` and `qingyun --import FILE`: the stored save copied out and in
+// without a game run, and the daily backup the running game makes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameProcess.h"
+#include "support/FolderSnapshot.h"
+#include "support/LoopbackServer.h"
+#include "support/TempDir.h"
+
+namespace qy {
+namespace {
+
+namespace fs = std::filesystem;
+using test::GameRun;
+
+constexpr const char* kSaveKey = "e9mt709q";
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The backups in a data folder whose names end in `ending`.
+std::vector<std::string> backupsEndingIn(const std::string& data, const std::string& ending) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto& e : fs::directory_iterator(data + "/backups", ec)) {
+    std::string name = e.path().filename().string();
+    if (name.ends_with(ending)) out.push_back(e.path().string());
+  }
+  return out;
+}
+
+// Everything in a data folder and its backup folder, logs aside.
+std::map<std::string, std::string> everything(const std::string& data) {
+  auto all = test::folderSnapshot(data, "");
+  all.erase("logs");
+  if (fs::is_directory(data + "/backups"))
+    for (auto& [name, d] : test::folderSnapshot(data + "/backups", "")) all["backups/" + name] = d;
+  return all;
+}
+
+class SaveCommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override { server.stop(); }  // nothing listens: the game plays offline
+  // The game headless on `data` with a script.
+  GameRun play(const std::string& data, const std::string& script) {
+    return test::runGame({"--headless", "--data-dir", data, "--server", server.baseUrl(), "--script", "-"}, script,
+                         {}, true);
+  }
+  static GameRun transfer(const std::string& data, const char* option, const std::string& file) {
+    return test::runGame({"--data-dir", data, option, file}, "", {}, true);
+  }
+  static constexpr const char* kPlay = "wait 1\nclick UIStart ContentRoot/StartGameBtn\nwait 12\nquit\n";
+
+  test::LoopbackServer server;
+  test::TempDir dir;
+};
+
+TEST_F(SaveCommandLine, AnExportImportedIntoAWipedDataFolderGivesTheSamePlayer) {
+  const std::string data = dir.file("data");
+  const std::string file = dir.file("exported.txt");
+  GameRun r = transfer(data, "--export", file);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("导出失败：没有存档"), std::string::npos) << r.err;
+  fs::create_directories(data);
+  std::ofstream(data + "/" + kSaveKey) << "damaged";
+  r = transfer(data, "--export", file);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("存档已损坏"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(file));
+  fs::remove_all(data);
+
+  ASSERT_EQ(play(data, kPlay).code, 0);
+  // The running game backed the save up on its first day; a second run that day does not.
+  EXPECT_EQ(backupsEndingIn(data, "-daily.sav").size(), 1u);
+  r = transfer(data, "--export", file);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("存档已导出到 " + file), std::string::npos) << r.out;
+  const std::string exported = readAll(file);
+  EXPECT_EQ(exported, readAll(data + "/" + kSaveKey));
+  GameRun before = play(data, "wait 1\nprint-player\nquit\n");
+  ASSERT_EQ(before.code, 0);
+  EXPECT_EQ(backupsEndingIn(data, "-daily.sav").size(), 1u);
+
+  fs::remove_all(data);
+  r = transfer(data, "--import", file);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("存档已导入"), std::string::npos) << r.out;
+  EXPECT_EQ(readAll(data + "/" + kSaveKey), exported);
+  EXPECT_TRUE(fs::exists(data + "/" + kSaveKey + ".cipher"));  // the settings it is written under
+  EXPECT_TRUE(backupsEndingIn(data, ".sav").empty());          // nothing was there to back up
+  GameRun after = play(data, "wait 1\nprint-player\nquit\n");
+  ASSERT_EQ(after.code, 0);
+  EXPECT_NE(before.out.find("\"level\":"), std::string::npos) << before.out;
+  EXPECT_EQ(after.out, before.out);
+}
+
+TEST_F(SaveCommandLine, AnImportBacksUpTheStoredSaveFirstAndARefusedOneChangesNothing) {
+  const std::string data = dir.file("data");
+  const std::string other = dir.file("other");
+  ASSERT_EQ(play(data, kPlay).code, 0);
+  ASSERT_EQ(play(other, "wait 1\nclick UIStart ContentRoot/StartGameBtn\nwait 40\nquit\n").code, 0);
+  const std::string stored = readAll(data + "/" + kSaveKey);
+  const std::string incoming = readAll(other + "/" + kSaveKey);
+  ASSERT_NE(stored, incoming);
+
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* reason;
+  };
+  fs::create_directories(dir.file("a folder"));
+  const Case cases[] = {
+      {"not a save", dir.write("words.txt", "hello"), "不是有效的存档"},
+      {"cut short", dir.write("cut.txt", incoming.substr(0, incoming.size() / 2)), "存档文本不完整"},
+      {"an empty file", dir.write("empty.txt", "\n"), "文件是空的"},
+      {"a folder", dir.file("a folder"), "该位置是文件夹"},
+      {"no such file", dir.file("missing.txt"), "文件或文件夹不存在"},
+  };
+  const auto before = everything(data);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRun r = transfer(data, "--import", c.file);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("导入失败："), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(everything(data), before);
+  }
+
+  // A path relative to the current folder, with a line break after the text.
+  const fs::path cwd = fs::current_path();
+  dir.write("incoming.txt", incoming + "\n");
+  fs::current_path(dir.path());
+  GameRun r = transfer(data, "--import", "incoming.txt");
+  fs::current_path(cwd);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("原存档已备份为 backups/"), std::string::npos) << r.out;
+  EXPECT_EQ(readAll(data + "/" + kSaveKey), incoming);
+  EXPECT_EQ(readAll(data + "/" + std::string(kSaveKey) + ".prev"), stored);  // the store's previous copy
+  auto imports = backupsEndingIn(data, "-import.sav");
+  ASSERT_EQ(imports.size(), 1u);
+  EXPECT_EQ(readAll(imports[0]), stored);
+}
+
+TEST_F(SaveCommandLine, ExportAndImportRunAloneAndOneAtATime) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"--export", "a.txt", "--import", "b.txt"},
+      {"--export", "a.txt", "--script", "-"},
+      {"--import", "b.txt", "--screenshot", "shot.png"},
+      {"--export"},
+      {"--import", ""},
+  };
+  for (const auto& args : lines) {
+    SCOPED_TRACE(args[0] + " " + (args.size() > 2 ? args[2] : ""));
+    GameRun r = test::runGame(args, "", {}, true);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("usage: qingyun"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace qy
