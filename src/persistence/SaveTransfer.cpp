@@ -253,7 +253,9 @@ TransferResult SaveTransfer::exportStored(const std::string& path) {
     Logger::LogError("save export: the stored save cannot be read: {0}", why);
     return refused("导出", "存档已损坏，不是有效的存档");
   }
-  return writeExport(path, stored.text);
+  std::error_code ec;
+  const fs::path full = path.empty() ? fs::path() : fs::absolute(path, ec);
+  return writeExport(ec ? path : full.string(), stored.text);
 }
 
 TransferResult SaveTransfer::importStored(const std::string& path) {

@@ -137,12 +137,16 @@ TEST_F(SaveCommandLine, AnImportBacksUpTheStoredSaveFirstAndARefusedOneChangesNo
     EXPECT_EQ(everything(data), before);
   }
 
-  // A path relative to the current folder, with a line break after the text.
+  // Paths relative to the current folder; a line break after the imported text.
   const fs::path cwd = fs::current_path();
   dir.write("incoming.txt", incoming + "\n");
   fs::current_path(dir.path());
   GameRun r = transfer(data, "--import", "incoming.txt");
+  GameRun back = transfer(data, "--export", "back.txt");
   fs::current_path(cwd);
+  ASSERT_EQ(back.code, 0) << back.err;
+  EXPECT_NE(back.out.find("存档已导出到 " + dir.file("back.txt")), std::string::npos) << back.out;
+  EXPECT_EQ(readAll(dir.file("back.txt")), incoming);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("原存档已备份为 backups/"), std::string::npos) << r.out;
   EXPECT_EQ(readAll(data + "/" + kSaveKey), incoming);
