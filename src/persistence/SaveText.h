@@ -44,7 +44,7 @@ class SaveText {
                                         int* repaired = nullptr,
                                         std::vector<std::string>* unknownKeys = nullptr);
   // True when the text's first cipher block deciphers to the start of a record ('{"'): a text
-  // that begins so and still does not decode was cut short (copied only in part).
+  // that begins so and still does not decode was cut short (only its beginning was copied).
   static bool beginsAsSave(std::string_view text);
   // The record of a save text that comes from outside the store (an import, a backup), only
   // when it reads whole: it decodes, no field took its default and no key is unknown (a save

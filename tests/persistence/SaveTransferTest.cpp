@@ -50,7 +50,7 @@ std::string readAll(const std::string& path) {
   return s.str();
 }
 
-bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, std::string_view piece) { return text.find(piece) != std::string::npos; }
 
 class SaveTransferTest : public ::testing::Test {
  protected:
