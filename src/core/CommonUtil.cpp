@@ -1,5 +1,6 @@
 #include "core/CommonUtil.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -8,6 +9,8 @@
 #include "core/Logger.h"
 #include "engine/Device.h"
 #include "engine/Json.h"
+#include "engine/Messenger.h"
+#include "engine/Settings.h"
 
 namespace qy {
 
@@ -56,7 +59,59 @@ void CommonUtil::ResetClockForTests() {
 
 // ---- number display ----
 
+namespace {
+
+// Read by every FormatNumber call, so it is a plain flag set at start-up and by the settings
+// screen rather than a look-up in the settings store.
+std::atomic<CommonUtil::NumberNotation> g_notation{CommonUtil::NumberNotation::Units};
+
+constexpr const char* kNotationKey = "number_notation";
+
+const char* notationName(CommonUtil::NumberNotation n) {
+  return n == CommonUtil::NumberNotation::Scientific ? "scientific" : "units";
+}
+
+// "1.23e5" from 10^4 on by magnitude. The two decimals are cut, not rounded: 99999 shows as
+// "9.99e4", never as "1.00e5", so an amount never reads as more than it is (the units
+// notation also drops the rest below 万 and 亿). toExponentString, which the units notation
+// uses from 10^17, rounds half away from zero instead, so there the two notations can differ
+// by one in the last decimal.
+std::string scientific(const BigInteger& v) {
+  std::string digits = v.toString();
+  const std::size_t sign = digits[0] == '-' ? 1 : 0;
+  const std::size_t count = digits.size() - sign;
+  if (count < 5) return digits;
+  std::string out(digits, 0, sign + 1);
+  out += '.';
+  out.append(digits, sign + 1, 2);
+  out += 'e';
+  out += std::to_string(count - 1);
+  return out;
+}
+
+}  // namespace
+
+CommonUtil::NumberNotation CommonUtil::GetNumberNotation() { return g_notation.load(std::memory_order_relaxed); }
+
+void CommonUtil::SetNumberNotation(NumberNotation notation, bool store) {
+  const NumberNotation old = g_notation.exchange(notation, std::memory_order_relaxed);
+  if (store) Settings::instance().set(kNotationKey, notationName(notation));
+  if (old != notation) Messenger::Broadcast("OnUILobbyRefresh");
+}
+
+void CommonUtil::LoadNumberNotation() {
+  const std::string value = Settings::instance().get(kNotationKey, "units");
+  NumberNotation n = NumberNotation::Units;
+  if (value == "scientific") {
+    n = NumberNotation::Scientific;
+  } else if (value != "units") {
+    Logger::LogError("setting number_notation \"{0}\" is neither units nor scientific; units used", value);
+  }
+  g_notation.store(n, std::memory_order_relaxed);
+}
+
 std::string CommonUtil::FormatNumber(const BigInteger& v) {
+  if (g_notation.load(std::memory_order_relaxed) == NumberNotation::Scientific) return scientific(v);
   static const BigInteger e17 = BigInteger::pow10(17) - 1;
   static const BigInteger e14 = BigInteger::pow10(14) - 1;
   static const BigInteger e12 = BigInteger::pow10(12);

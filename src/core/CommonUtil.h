@@ -32,8 +32,24 @@ class CommonUtil {
   static void ResetClockForTests();
 
   // ---- number display ----
-  // 1234567 -> "123万"; units 万 (from 10^6), 亿 (from 10^9), 万亿 (from 10^14), the exponent
-  // form "1.23e+017" from 10^17; smaller and negative values as plain digits.
+  // How FormatNumber writes amounts: the player's setting "number_notation" ("units" or
+  // "scientific").
+  enum class NumberNotation { Units, Scientific };
+  // The notation in use. It is read once at start-up (LoadNumberNotation), not per number.
+  static NumberNotation GetNumberNotation();
+  // Every number formatted from now on uses `notation`; with `store` it is also written to
+  // settings.json for the next runs. A change makes the open views redraw on the next frame
+  // (it announces "OnUILobbyRefresh").
+  static void SetNumberNotation(NumberNotation notation, bool store = true);
+  // Takes the notation from the loaded settings store; a value that is neither "units" nor
+  // "scientific" is logged and units are used (the file keeps what it says).
+  static void LoadNumberNotation();
+  // Units (the default): 1234567 -> "123万"; units 万 (from 10^6), 亿 (from 10^9), 万亿 (from
+  // 10^14), the exponent form "1.23e+017" from 10^17; smaller and negative values as plain
+  // digits.
+  // Scientific: plain digits below 10^4, from there "1.23e5" by magnitude (a negative value
+  // with a leading "-"): two decimals, the rest cut off, and the exponent without sign or
+  // leading zeros.
   static std::string FormatNumber(const BigInteger& v);
   // v / 100 as a percentage: type 3 three decimals, 2 two, anything else one ("12.34%").
   static std::string FormatNumberPercent(const BigInteger& v, int type);

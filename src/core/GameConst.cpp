@@ -21,6 +21,10 @@ constexpr SettingDefault kSettings[] = {
     {"tap_client_key", "qingyun-local-client", "client identifier for the platform login"},
     {"tap_game_id", "0", "store-page id of the game, used when the version check fails"},
     {"tap_game_url", "http://127.0.0.1:8765/store", "store-page address, used when the version check fails"},
+    // The player's own choices, read once at start-up by the parts that use them.
+    {"number_notation", "units",
+     "how amounts are written: \"units\" (ten-thousand and hundred-million units, the exponent form "
+     "from 10^17) or \"scientific\" (1.23e5 from 10000 on)"},
 };
 
 std::string setting(const char* key) {

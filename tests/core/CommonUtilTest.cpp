@@ -13,7 +13,10 @@
 #include "core/StringManager.h"
 #include "engine/Device.h"
 #include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Settings.h"
+#include "support/TempDir.h"
 
 namespace qy {
 namespace {
@@ -79,27 +82,92 @@ TEST_F(ClockTest, DayStartIsTheLocalMidnightOnTheGameClock) {
 
 // ---- number display ----
 
-TEST(FormatTest, FormatNumberUnits) {
+// Each case in both notations. Units cut below 万 and 亿 and round the exponent form of
+// toExponentString; scientific cuts its two decimals everywhere (99999 is not 1.00e5).
+TEST(FormatTest, FormatNumberInBothNotations) {
+  using N = CommonUtil::NumberNotation;
   struct Case {
     BigInteger v;
-    const char* want;
+    const char* units;
+    const char* scientific;
   };
+  const BigInteger e45x123 = BigInteger(123) * BigInteger::pow10(43);
   const Case cases[] = {
-      {0, "0"},
-      {999999, "999999"},
-      {1000000, "100万"},
-      {1999999, "199万"},
-      {999999999, "99999万"},
-      {1000000000, "10亿"},
-      {BigInteger(99999999999999), "999999亿"},
-      {BigInteger(100000000000000), "100万亿"},
-      {BigInteger(99999999999999999), "99999万亿"},
-      {BigInteger::pow10(17), "1.00e+017"},
-      {BigInteger::fromString("123456789012345678901"), "1.23e+020"},
-      {-5000000, "-5000000"},
-      {-BigInteger::pow10(30), "-1000000000000000000000000000000"},
+      {0, "0", "0"},
+      {9999, "9999", "9999"},
+      {10000, "10000", "1.00e4"},
+      {99999, "99999", "9.99e4"},
+      {123456, "123456", "1.23e5"},
+      {999999, "999999", "9.99e5"},
+      {1000000, "100万", "1.00e6"},
+      {1999999, "199万", "1.99e6"},
+      {100000000, "10000万", "1.00e8"},
+      {999999999, "99999万", "9.99e8"},
+      {1000000000, "10亿", "1.00e9"},
+      {BigInteger(99999999999999), "999999亿", "9.99e13"},
+      {BigInteger(100000000000000), "100万亿", "1.00e14"},
+      {BigInteger(99999999999999999), "99999万亿", "9.99e16"},
+      {BigInteger::pow10(17), "1.00e+017", "1.00e17"},
+      {BigInteger::fromString("123456789012345678901"), "1.23e+020", "1.23e20"},
+      {BigInteger::fromString("129999999999999999999"), "1.30e+020", "1.29e20"},
+      {BigInteger::pow10(40), "1.00e+040", "1.00e40"},
+      {e45x123, "1.23e+045", "1.23e45"},
+      {-9999, "-9999", "-9999"},
+      {-123456, "-123456", "-1.23e5"},
+      {-5000000, "-5000000", "-5.00e6"},
+      {-BigInteger::pow10(30), "-1000000000000000000000000000000", "-1.00e30"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CommonUtil::FormatNumber(c.v), c.want) << c.v;
+  ASSERT_EQ(CommonUtil::GetNumberNotation(), N::Units);  // the notation before any setting
+  for (N n : {N::Units, N::Scientific}) {
+    CommonUtil::SetNumberNotation(n, false);
+    ASSERT_EQ(CommonUtil::GetNumberNotation(), n);
+    for (const Case& c : cases)
+      EXPECT_EQ(CommonUtil::FormatNumber(c.v), n == N::Units ? c.units : c.scientific) << c.v;
+  }
+  CommonUtil::SetNumberNotation(N::Units, false);
+}
+
+// The notation is a setting of settings.json: set ones are written there and read at the next
+// start; a value the game does not know is logged and the units are used, the file untouched.
+TEST(FormatTest, TheNotationIsStoredAndABadStoredValueFallsBackToUnits) {
+  using N = CommonUtil::NumberNotation;
+  test::TempDir dir;
+  auto start = [&] {
+    Settings::instance().reset();
+    GameConst::DeclareSettings();
+    Settings::instance().load(dir.path());
+    CommonUtil::LoadNumberNotation();
+  };
+  auto stored = [&] {
+    JsonDocument doc = JsonDocument::parse(readFile(dir.file("settings.json")).value_or(""));
+    return std::string(doc.root()["number_notation"].asString());
+  };
+  log::setCapture(true);
+  log::clearCaptured();
+  start();
+  EXPECT_EQ(CommonUtil::GetNumberNotation(), N::Units);
+  EXPECT_EQ(stored(), "units");  // declared, so written out for the player to see
+
+  CommonUtil::SetNumberNotation(N::Scientific);
+  EXPECT_EQ(stored(), "scientific");
+  CommonUtil::SetNumberNotation(N::Units, false);  // this run only
+  EXPECT_EQ(stored(), "scientific");
+  start();
+  EXPECT_EQ(CommonUtil::GetNumberNotation(), N::Scientific);
+  EXPECT_EQ(CommonUtil::FormatNumber(123456), "1.23e5");
+
+  const std::string bad = R"({"number_notation": "roman"})";
+  dir.write("settings.json", bad);
+  start();
+  EXPECT_EQ(CommonUtil::GetNumberNotation(), N::Units);
+  EXPECT_NE(log::captured().find(R"(setting number_notation "roman" is neither units nor scientific; units used)"),
+            std::string::npos)
+      << log::captured();
+  EXPECT_EQ(stored(), "roman");
+
+  log::setCapture(false);
+  Settings::instance().reset();
+  CommonUtil::SetNumberNotation(N::Units, false);
 }
 
 TEST(FormatTest, FormatNumberPercentAndTime) {
