@@ -25,6 +25,7 @@ constexpr SettingDefault kSettings[] = {
     {"number_notation", "units",
      "how amounts are written: \"units\" (ten-thousand and hundred-million units, the exponent form "
      "from 10^17) or \"scientific\" (1.23e5 from 10000 on)"},
+    {"click_sound", "1", "whether buttons click: \"1\" on, \"0\" off"},
 };
 
 std::string setting(const char* key) {

@@ -2,8 +2,8 @@
 // The game's built-in constants. Those that are settings (server address, platform ids, keys)
 // are read from the settings store each time, so a changed setting applies; DeclareSettings()
 // registers them with their defaults and is called once at start-up (tests may call it again).
-// It also declares the player's choice "number_notation", which CommonUtil reads once after the
-// store is loaded.
+// It also declares the player's choices "number_notation" and "click_sound", which their users
+// (CommonUtil, AudioManager) read once after the store is loaded.
 #include <string>
 
 namespace qy {

@@ -50,8 +50,8 @@ void UILobbyView::onStart() {
   refreshListener_ = Connection("OnUILobbyRefresh", [this] { onRefresh(); });
   onRefresh();
   DataManager& dm = DataManager::Instance();
-  if (dm.player && dm.player->music_open_state != 0) {
-    AudioManager::Instance().CloseBGM();
+  if (dm.player) {
+    AudioManager::Instance().ApplyMusicSetting(*dm.player);
   } else {
     AudioManager::Instance().OpenBGM();
   }

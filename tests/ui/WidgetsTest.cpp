@@ -1,6 +1,10 @@
 #include <cmath>
 #include <vector>
 
+#include "core/GameConst.h"
+#include "engine/Json.h"
+#include "engine/Resources.h"
+#include "engine/Settings.h"
 #include "engine/widgets/AudioSource.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -96,6 +100,61 @@ TEST_F(ScaleButtonTest, EachPressPlaysTheClickAndLabelsChangeThroughTheButton) {
   EXPECT_EQ(b->btnLabel, nullptr);
   b->setString("x");
   b->setStringColor(Color{1, 2, 3, 4});
+}
+
+// The click switch: while it is off a press plays nothing (the button still works). It is kept
+// in settings.json and read from there at start; a value the game does not know is logged and
+// the click stays on.
+TEST_F(ScaleButtonTest, TheClickSoundSwitchSilencesPressesAndIsStored) {
+  test::TempDir data;
+  auto start = [&] {
+    Settings::instance().reset();
+    GameConst::DeclareSettings();
+    Settings::instance().load(data.path());
+    AudioManager::LoadClickSound();
+  };
+  auto stored = [&] {
+    JsonDocument doc = JsonDocument::parse(readFile(data.file("settings.json")).value_or(""));
+    return std::string(doc.root()["click_sound"].asString());
+  };
+  AudioManager& audio = AudioManager::Instance();
+  // Whether the press started the click (asked at once: without a device it is over by the
+  // next frame).
+  auto clickPlays = [&] {
+    audio.audioSource->stop();
+    EXPECT_TRUE(Input::pressNode(button->node()));
+    const bool playing = audio.audioSource->isPlaying();
+    Input::releaseNode(button->node());
+    return playing;
+  };
+  start();
+  ASSERT_NE(audio.audioSource, nullptr);
+  EXPECT_TRUE(AudioManager::ClickSoundOn());
+  EXPECT_EQ(stored(), "1");
+  EXPECT_TRUE(clickPlays());
+
+  AudioManager::SetClickSoundOn(false);
+  EXPECT_FALSE(AudioManager::ClickSoundOn());
+  EXPECT_EQ(stored(), "0");
+  EXPECT_FALSE(clickPlays());
+  EXPECT_EQ(clicks, 2);
+
+  data.write("settings.json", R"({"click_sound": "maybe"})");
+  start();
+  EXPECT_TRUE(AudioManager::ClickSoundOn());
+  EXPECT_NE(log::captured().find(R"(setting click_sound "maybe" is neither 1 nor 0; the click stays on)"),
+            std::string::npos);
+  EXPECT_EQ(stored(), "maybe");
+  EXPECT_TRUE(clickPlays());
+
+  data.write("settings.json", R"({"click_sound": "0"})");
+  start();
+  EXPECT_FALSE(AudioManager::ClickSoundOn());
+  EXPECT_FALSE(clickPlays());
+
+  Settings::instance().reset();
+  AudioManager::LoadClickSound();  // the default again for the tests after this one
+  EXPECT_TRUE(AudioManager::ClickSoundOn());
 }
 
 TEST_F(ScaleButtonTest, MusicPlaysAtItsNormalVolumeWhenOpenedAndIsSilentWhenClosed) {
