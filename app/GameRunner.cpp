@@ -9,18 +9,15 @@
 #include "ScriptDriver.h"
 #include "WindowHost.h"
 #include "core/CommonUtil.h"
-#include "core/GameConst.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "GameSetup.h"
 #include "game/GameLaunch.h"
-#include "net/HttpModule.h"
 #include "game/GameManager.h"
 #include "persistence/DBPlayer.h"
 #include "persistence/DataManager.h"
-#include "persistence/SaveText.h"
 #include "persistence/SaveTransfer.h"
 #include "ui/UIManager.h"
 
@@ -133,10 +130,7 @@ int runGame(const RunOptions& options) {
   std::signal(SIGTERM, onSignal);
   Device::setDataDir(options.dataDir.empty() ? Device::defaultDataDir() : options.dataDir);
   log::openFile(Device::dataDir());
-  GameConst::DeclareSettings();
-  HttpModule::DeclareSettings();
-  SaveText::DeclareSettings();
-  Settings::instance().load(Device::dataDir());
+  loadSettings(Device::dataDir());
   if (!options.exportFile.empty() || !options.importFile.empty()) {
     // The stored save itself, as the game would read it: no window, no game run.
     TransferResult r = options.exportFile.empty() ? SaveTransfer::importStored(options.importFile)

@@ -2,6 +2,8 @@
 #include "channel/AdvertService.h"
 #include "channel/ChannelManager.h"
 #include "channel/ChannelViews.h"
+#include "core/CommonUtil.h"
+#include "core/GameConst.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Messenger.h"
@@ -14,11 +16,31 @@
 #include "game/GameModule.h"
 #include "game/PlayerModule.h"
 #include "masterdata/MasterManager.h"
+#include "net/HttpModule.h"
 #include "persistence/DataManager.h"
+#include "persistence/SaveText.h"
 #include "screens/Screens.h"
+#include "ui/AudioManager.h"
 #include "ui/UiComponents.h"
 
 namespace qy {
+
+namespace {
+void readPlayerSettings() {
+  CommonUtil::LoadNumberNotation();
+  AudioManager::LoadClickSound();
+}
+}  // namespace
+
+void loadSettings(const std::string& dataDir) {
+  Settings& s = Settings::instance();
+  s.reset();
+  GameConst::DeclareSettings();
+  HttpModule::DeclareSettings();
+  SaveText::DeclareSettings();
+  s.load(dataDir);
+  readPlayerSettings();
+}
 
 void registerGame() {
   registerEngineWidgets();
@@ -55,6 +77,8 @@ void releaseGame() {
   MasterManager::Release();
   AdvertService::instance().reset();
   Settings::instance().reset();
+  // The player's choices go back to their defaults with the emptied store.
+  readPlayerSettings();
 }
 
 }  // namespace qy

@@ -14,13 +14,11 @@
 #include "ScriptDriver.h"
 #include "battle/BattleModule.h"
 #include "core/CommonUtil.h"
-#include "core/GameConst.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Settings.h"
 #include "game/GameManager.h"
 #include "masterdata/MasterManager.h"
-#include "net/HttpModule.h"
 #include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/RecordViews.h"
@@ -47,10 +45,7 @@ bool viewOpen(const char* name) {
 bool startGame(GameHost& host, const BotOptions& o, BotAbsence& absence, std::string& error) {
   CommonUtil::ResetClockForTests();  // the game clock starts again from the device clock
   Device::setDataDir(o.dataDir);
-  Settings::instance().reset();
-  GameConst::DeclareSettings();
-  HttpModule::DeclareSettings();
-  Settings::instance().load(o.dataDir);
+  loadSettings(o.dataDir);
   Settings::instance().overrideForRun("server_url", kNoServer);
   registerGame();
   Engine::instance().loadScene(0);

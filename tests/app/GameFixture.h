@@ -64,10 +64,7 @@ class GameFixture : public ::testing::Test {
   }
   void boot() {
     Device::setDataDir(dir.path());
-    Settings::instance().reset();
-    GameConst::DeclareSettings();
-    HttpModule::DeclareSettings();
-    Settings::instance().load(dir.path());
+    loadSettings(dir.path());
     Settings::instance().overrideForRun("server_url", server.baseUrl());
     registerGame();
     Engine::instance().loadScene(0);
