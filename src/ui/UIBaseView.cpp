@@ -6,7 +6,9 @@
 
 namespace qy {
 
-UIBaseView::UIBaseView() : recordChange_("OnSavePlayerData", [this] { recordChanged_ = true; }) {}
+UIBaseView::UIBaseView()
+    : recordChange_("OnSavePlayerData", [this] { recordChanged_ = true; }),
+      lobbyRefresh_("OnUILobbyRefresh", [this] { recordChanged_ = true; }) {}
 
 UIBaseView::~UIBaseView() {
   // A view whose node went some other way than CloseUI must not stay in the registry.

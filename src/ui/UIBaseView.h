@@ -10,8 +10,10 @@
 // in which the view was closed).
 //
 // Every open view redraws on the frame after any change of the player record (the record's
-// operations announce each change with "OnSavePlayerData"), however many changes came in and
-// whichever view made them, so a purchase in one panel shows in every figure at once.
+// operations announce each change with "OnSavePlayerData") and after "OnUILobbyRefresh" (a
+// change of what is shown, such as the number notation, or of the currencies), however many
+// came in and whichever view made them, so a purchase in one panel shows in every figure at
+// once.
 #include <string>
 
 #include "engine/Component.h"
@@ -39,6 +41,7 @@ class UIBaseView : public Component {
 
  private:
   Connection recordChange_;
+  Connection lobbyRefresh_;
   bool recordChanged_ = false;
 };
 
