@@ -237,6 +237,23 @@ TEST_F(RewardScreensTest, TaskProgressPastThirtyTwoBitsOrNegativeNeitherCrashesN
   EXPECT_EQ(player().diamond, diamonds + 100);
 }
 
+// Amounts follow the number notation, counts of times do not: in scientific notation the coin
+// task and the welfare's extra diamonds are written 1.23e4, the advert task's count (as large
+// as a damaged save may hold) in plain digits.
+TEST_F(RewardScreensTest, AmountsFollowTheNumberNotationAndCountsStayPlain) {
+  CommonUtil::SetNumberNotation(CommonUtil::NumberNotation::Scientific, false);
+  player().task_array.insert_or_assign(102, PlyTask::Create(102, 1, BigInteger(5000), 0));
+  player().task_array.insert_or_assign(108, PlyTask::Create(108, 9, BigInteger(12345), 0));
+  player().history_daily_reward_count = 1000;
+  openFromPlayer("OpenTaskBtn", "UITask");
+  EXPECT_EQ(textIn(taskRow(102), "Progress"), "进度：5000 / 1.00e4");
+  EXPECT_EQ(textIn(taskRow(108), "Progress"), "进度：12345 / 3");
+  close("UITask");
+  openFromPlayer("OpenDailyRewardBtn", "UIDailyReward");
+  run("expect-text UIDailyReward ContentRoot/ExtraCount 2、额外钻石x5.00e4（每领取1次福利额外钻石+50）\n");
+  CommonUtil::SetNumberNotation(CommonUtil::NumberNotation::Units, false);
+}
+
 TEST_F(RewardScreensTest, TheWelfareWaitsForTheDaysAdvertAndPaysOnceADay) {
   openFromPlayer("OpenDailyRewardBtn", "UIDailyReward");
   run("expect-text UIDailyReward ContentRoot/GetFirstRewardBtn/Text 领取\n"

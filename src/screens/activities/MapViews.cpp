@@ -83,8 +83,8 @@ void MapLevelCell::onRefresh() {
     return;
   }
   setText(desc_, map->reward_desc);
-  setText(skillItem_, "通关后每10秒获得 秘法碎片x" +
-                          std::to_string(int64_t{map->base_skill_item} + int64_t{map->add_skill_item} * level));
+  const int64_t pieces = int64_t{map->base_skill_item} + int64_t{map->add_skill_item} * level;
+  setText(skillItem_, "通关后每10秒获得 秘法碎片x" + CommonUtil::FormatNumber(BigInteger(pieces)));
   const bool cleared = mapId < p->pass_max_map_id || (mapId == p->pass_max_map_id && level <= p->pass_max_map_level);
   setActive(finish_, cleared);
 }
@@ -257,7 +257,7 @@ void UITowerView::onUpdateSecond() {
   const MstTower* next = mm.getTower(p->tower_level + 1);
   const MstTower* now = mm.getTower(p->tower_level);
   if (next) {
-    setText(coin_, "每分钟收集的星云石数量提高为" + std::to_string(next->fire_coin));
+    setText(coin_, "每分钟收集的星云石数量提高为" + CommonUtil::FormatNumber(BigInteger(next->fire_coin)));
     setText(desc_, "灵晶x50");
     setText(button_, "挑战难度" + std::to_string(p->tower_level + 1));
   } else {
@@ -265,8 +265,9 @@ void UITowerView::onUpdateSecond() {
     setText(desc_, "");
     setText(button_, "已达最大难度");
   }
-  setText(nowReward_, "每5分钟可收集星云石：" + (next && now ? std::to_string(now->fire_coin) + "个" : std::string("0")));
-  setText(itemCount_, "当前拥有星云石：" + p->getItemCount(ItemId::TowerCoin).toString());
+  setText(nowReward_, "每5分钟可收集星云石：" +
+                          (next && now ? CommonUtil::FormatNumber(BigInteger(now->fire_coin)) + "个" : std::string("0")));
+  setText(itemCount_, "当前拥有星云石：" + CommonUtil::FormatNumber(p->getItemCount(ItemId::TowerCoin)));
   if (p->tower_level > 0) {
     const int64_t left = std::max<int64_t>(int64_t{p->tower_reward_time} + kTowerPeriod - CommonUtil::GetCurrentTime(), 0);
     setText(time_, "下一次获得倒计时：" + CommonUtil::FormatTime(left) + "秒");

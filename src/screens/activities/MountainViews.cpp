@@ -108,7 +108,8 @@ void MountainCell::onRefresh() {
   setText(damage_, "伤害" + damageText());
   setText(autoTips_, "自动出击中    伤害" + damageText());
   if (progress_) progress_->setFillAmount(full > 0 ? static_cast<float>(left) / static_cast<float>(full) : 0.f);
-  setText(health_, std::to_string(left / 100) + "/" + std::to_string(full / 100));
+  setText(health_,
+          CommonUtil::FormatNumber(BigInteger(left / 100)) + "/" + CommonUtil::FormatNumber(BigInteger(full / 100)));
   setText(cost_, "灵石 " + CommonUtil::FormatNumber(m->auto_cost_coin));
   setText(rewardCoin_, "灵石 x" + CommonUtil::FormatNumber(m->reward_coin));
   setText(rewardExp_, "修为 x" + CommonUtil::FormatNumber(p->getMountainMainValue(m->reward_exp)));

@@ -161,7 +161,7 @@ void AncientGearCell::onRefresh() {
   const int64_t need = next ? next->need_chip_count : 0;
   const BigInteger have = p->getItemCount(id);
   if (progress_) progress_->setFillAmount(need > 0 ? static_cast<float>(have.toDouble() / static_cast<double>(need)) : 1.0f);
-  setText(chips_, have.toString() + "/" + std::to_string(need));
+  setText(chips_, CommonUtil::FormatNumber(have) + "/" + CommonUtil::FormatNumber(BigInteger(need)));
   // An unowned piece shows what it gives at level 1.
   const int32_t shown = std::max(level, 1);
   setText(normal_, "+" + percent(AncientLine::normalRate(*g, shown)));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/CommonUtil.h"
 #include "core/StringManager.h"
 #include "engine/Component.h"
 #include "masterdata/MasterManager.h"
@@ -49,7 +50,7 @@ void refusedChipUpgrade(bool maxed) { NoticeManager::Instance().addMessage(maxed
 
 std::string ChipStep::chipText() const {
   if (maxed()) return "已达最大等级";
-  return owned.toString() + "/" + std::to_string(need);
+  return CommonUtil::FormatNumber(owned) + "/" + CommonUtil::FormatNumber(BigInteger(need));
 }
 
 float ChipStep::progress() const {

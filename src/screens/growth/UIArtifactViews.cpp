@@ -87,7 +87,8 @@ void ArtifactCell::onRefresh() {
                         : "");
   }
   setText(chip_, step.maxed() ? "已达最大等级" : "碎片 " + step.chipText());
-  setText(goldCount_, mm.getItemName(ItemId::GoldReroll) + " " + p->getItemCount(ItemId::GoldReroll).toString() + "/1");
+  setText(goldCount_,
+          mm.getItemName(ItemId::GoldReroll) + " " + CommonUtil::FormatNumber(p->getItemCount(ItemId::GoldReroll)) + "/1");
 }
 
 void UIArtifactView::onCreate() {

@@ -139,7 +139,7 @@ void StepLadderCell::onRefresh() {
   if (!prop) return;
   setText(property_, "获得属性：" + propertyText(*prop));
   setText(need_, std::string(sword ? "剑灵 Lv" : "角色 Lv") + std::to_string(need));
-  setText(item_, std::string(sword ? "圣灵草 x" : "神元石 x") + std::to_string(items));
+  setText(item_, std::string(sword ? "圣灵草 x" : "神元石 x") + CommonUtil::FormatNumber(BigInteger(items)));
   setText(coin_, "灵石 x" + CommonUtil::FormatNumber(BigInteger(coin)));
   const bool reached = (sword ? p->sword_advance_level : p->role_star_level) >= id;
   setActive(upgradeBtn_, !reached);
@@ -216,7 +216,7 @@ void RoleFormCell::onRefresh() {
   const Property* props[3] = {&f->property1, &f->property2, &f->property3};
   for (int k = 0; k < 3; ++k) setText(props_[k], props[k]->id != 0 ? propertyText(*props[k]) : "");
   setText(need_, "角色 Lv" + std::to_string(f->need_level));
-  setText(item_, "菩提之心 x" + std::to_string(f->cost_item));
+  setText(item_, "菩提之心 x" + CommonUtil::FormatNumber(BigInteger(f->cost_item)));
   setText(coin_, "灵石 x" + CommonUtil::FormatNumber(BigInteger(f->cost_coin)));
   const bool unlocked = p->role_form_array.contains(id);
   const bool worn = unlocked && p->role_form_id == id;

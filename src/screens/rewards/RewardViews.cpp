@@ -30,7 +30,7 @@ void showFirstReward(Text* label, const std::vector<DropConfigElement>& rewards)
   const DropConfigElement& first = rewards.front();
   const MstItem* item = MasterManager::Instance().getItem(first.model_id);
   if (!item) return;
-  setText(label, item->name + " x" + first.count.toString());
+  setText(label, item->name + " x" + CommonUtil::FormatNumber(first.count));
   label->setColor(CommonUtil::getColorByQuality(item->quality));
 }
 
@@ -176,7 +176,7 @@ void UIDailyRewardView::onRefresh() {
   if (!p) return;
   if (getBtn_) setText(getBtn_->node()->getComponentInChildren<Text>(), p->first_reward_flag == 2 ? "已领取" : "领取");
   const BigInteger extra = BigInteger(p->history_daily_reward_count) * BigInteger(50);
-  setText(extra_, "<color=#FFFFFF>2、</color>额外钻石x" + extra.toString() + "（每领取1次福利额外钻石+50）");
+  setText(extra_, "<color=#FFFFFF>2、</color>额外钻石x" + CommonUtil::FormatNumber(extra) + "（每领取1次福利额外钻石+50）");
 }
 
 // ---------------------------------------------------------------- forum-page reward
@@ -269,7 +269,10 @@ void TaskCell::onRefresh() {
   const int32_t state = task ? task->state : 0;
   setText(name_, mst->name);
   setText(tips_, mst->tips);
-  setText(progress_, "进度：" + progress.toString() + " / " + std::to_string(mst->param.longParam1));
+  // The coin and diamond tasks count amounts, written like every amount; the others count times.
+  const bool amount = mst->finish_type == 1 || mst->finish_type == 2;
+  auto shown = [amount](const BigInteger& v) { return amount ? CommonUtil::FormatNumber(v) : v.toString(); };
+  setText(progress_, "进度：" + shown(progress) + " / " + shown(BigInteger(mst->param.longParam1)));
   if (mst->rewardArray.empty() || !MasterManager::Instance().getItem(mst->rewardArray.front().model_id)) return;
   showFirstReward(reward_, mst->rewardArray);
   switch (state) {

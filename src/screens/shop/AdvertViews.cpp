@@ -56,7 +56,7 @@ void UIAdvertiseView::onRefresh() {
   const PlyAdvertiseInfo& ad = p->advertise_info;
   setText(count_, "今日剩余次数：" + std::to_string(ad.watch_count) + "/" + std::to_string(kDailyAdverts));
   setText(extra_, "累积观看" + std::to_string(ad.total_watch_count) + "次，额外获得钻石x" +
-                      std::to_string(ad.total_watch_count / 10 * 5));
+                      CommonUtil::FormatNumber(BigInteger(ad.total_watch_count / 10 * 5)));
 }
 
 void UIAdvertiseView::onWatchAdvertiseBtnClick() {

@@ -112,7 +112,7 @@ void RewardItemCell::OnCreateComplete() {
 
 void RewardItemCell::onRefresh() {
   if (!transform) return;
-  setText(count_, "x" + entry.count.toString());
+  setText(count_, "x" + CommonUtil::FormatNumber(entry.count));
   const MstItem* item = MasterManager::Instance().getItem(entry.model_id);
   setText(name_, item ? item->name : std::to_string(entry.model_id));
   if (quality_) quality_->setSprite(MasterManager::getItemQualityPath(item ? item->quality : 1));
@@ -194,7 +194,7 @@ void UIGoldFingerView::onRefresh() {
     setText(o.desc, g->name);
     setText(o.rewardDesc, g->reward_desc);
     const BigInteger owned = p->getItemCount(g->cost_item_id);
-    setText(o.needChip, owned.toString() + " / " + std::to_string(g->cost_count));
+    setText(o.needChip, CommonUtil::FormatNumber(owned) + " / " + CommonUtil::FormatNumber(BigInteger(g->cost_count)));
     setTextColor(o.needChip, owned >= BigInteger(g->cost_count) ? "#00FF2D" : "#FFFFFF");
     setText(o.needCoin, CommonUtil::FormatNumber(p->coin) + " / " + CommonUtil::FormatNumber(BigInteger(g->cost_coin)));
     setTextColor(o.needCoin, p->coin >= BigInteger(g->cost_coin) ? "#00FF2D" : "#FFFFFF");
