@@ -92,6 +92,12 @@ struct WindowHost::Impl {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        // Ctrl+V pastes the clipboard's text into the field that has the focus.
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_V && (e.key.keysym.mod & KMOD_CTRL) &&
+            Input::focusedField()) {
+          Input::paste();
+          break;
+        }
         Key key;
         if (!keyOf(e.key.keysym.scancode, key)) break;
         bool down = e.type == SDL_KEYDOWN;

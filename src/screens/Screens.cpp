@@ -12,6 +12,7 @@
 #include "screens/activities/ActivityScreens.h"
 #include "screens/rank/UIRankView.h"
 #include "screens/rewards/RewardViews.h"
+#include "screens/settings/SettingViews.h"
 #include "screens/shop/ShopViews.h"
 
 namespace qy {
@@ -25,6 +26,7 @@ void registerScreens() {
   // The view that the templates of screens still to come carry: a title, a line, the mask.
   ComponentRegistry::add<UIMinimalView>("UIMinimalView");
   ComponentRegistry::add<UISettingView>("UISettingView");
+  ComponentRegistry::add<UISaveBackupView>("UISaveBackupView");
   ComponentRegistry::add<UIMailView>("UIMailView");
   ComponentRegistry::add<UIAchievementView>("UIAchievementView");
   ComponentRegistry::add<UIBattleEndView>("UIBattleEndView");

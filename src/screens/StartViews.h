@@ -56,7 +56,6 @@ class UIMinimalView : public UIBaseView {
  public:
   void onInit(const std::string& v) override;
 };
-class UISettingView : public UIMinimalView {};
 class UIMailView : public UIMinimalView {};
 class UIAchievementView : public UIMinimalView {};
 

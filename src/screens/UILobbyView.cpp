@@ -24,6 +24,7 @@ void UILobbyView::onCreate() {
   setActive(qqBtn_, false);
   bindClick(root, "ContentRoot/TopPanel/OpenGmBtn", [this] { onOpenSystemBtnClick("UIGm"); });
   bindClick(root, "ContentRoot/TopPanel/OpenQQBtn", [this] { onOpenQQBtnClick(); });
+  bindClick(root, "ContentRoot/TopPanel/OpenSettingBtn", [this] { onOpenSystemBtnClick("UISetting"); });
   const char* buttons[4] = {"ContentRoot/BottomPanel/OpenPlayerBtn", "ContentRoot/BottomPanel/OpenMountainBtn",
                             "ContentRoot/BottomPanel/OpenTravelBtn", "ContentRoot/BottomPanel/OpenWarBtn"};
   for (int i = 0; i < 4; ++i) {

@@ -18,6 +18,8 @@ VIEWS = [
     ("UILogin", "TopLayer"),
     ("UILoginTips", "TopLayer"),
     ("UISetting", "InfoLayer"),
+    # the settings' list of the save's backups, over the settings
+    ("UISaveBackup", "InfoLayer"),
     ("UIMail", "InfoLayer"),
     ("UIAchievement", "InfoLayer"),
     ("UIBattleEnd", "BattleLayer"),

@@ -15,6 +15,7 @@ import views_equip
 import views_growth
 import views_rank
 import views_rewards
+import views_settings
 from ui import (GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
                 rect, shifted, view)
 from views_activities import battle_strip, templates as activity_templates
@@ -118,9 +119,10 @@ def lobby():
     top = node("TopPanel", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 100)),
                [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], [
         label("GameName", -380, 0, 300, 80, "青云", 48, GOLD),
-        label("MapName", 0, 0, 420, 80, "", 34, PAPER),
-        button("OpenQQBtn", 300, 0, 180, 76, "玩家群", "Images/ui/btn_blue", 30, active=False),
-        button("OpenGmBtn", 460, 0, 130, 76, "GM", "Images/ui/btn_red", 30, active=False),
+        label("MapName", -20, 0, 360, 80, "", 34, PAPER),
+        button("OpenQQBtn", 225, 0, 160, 76, "玩家群", "Images/ui/btn_blue", 30, active=False),
+        button("OpenGmBtn", 360, 0, 100, 76, "GM", "Images/ui/btn_red", 30, active=False),
+        button("OpenSettingBtn", 470, 0, 110, 76, "设置", "Images/ui/btn_gray", 30),
     ])
     # The battle area is open: the battle world shows through it (make_battle_prefabs.py).
     damage = node("DamagePanel", rect((0, 1), (1, 1), (0.5, 1), (0, -100), (0, 300)), None, [
@@ -361,7 +363,6 @@ def pending(name, title, main_tab):
 def main():
     files = {
         "UIConnect": connect(), "UIStart": start(), "UIVersion": version(), "UILoginTips": login_tips(), "UILogin": login(),
-        "UISetting": minimal("UISetting", "设置", "音乐与音效设置即将开放。"),
         "UIMail": minimal("UIMail", "邮件", "暂无邮件。"),
         "UIAchievement": minimal("UIAchievement", "成就", "成就系统即将开放。"),
         "UIBattleEnd": battle_end(), "UILobby": lobby(), "UINotice": notice_view(),
@@ -378,6 +379,7 @@ def main():
         files[name] = pending(name, title, main_tab)
     files.update(activity_templates({n for n, _, _ in PENDING}))
     files.update(views_rewards.templates(popup))
+    files.update(views_settings.templates(popup))
     for path, tree in files.items():
         write(path, tree)
     print(f"{len(files)} templates written")

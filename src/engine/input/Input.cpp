@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "engine/Clipboard.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -258,6 +259,10 @@ float Input::getAxis(std::string_view name) {
 
 void Input::textInput(std::string_view utf8) {
   if (st().focused) st().focused->insert(utf8);
+}
+
+void Input::paste() {
+  if (st().focused) st().focused->insert(Clipboard::text());
 }
 
 void Input::textComposition(std::string_view utf8) {

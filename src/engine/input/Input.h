@@ -63,6 +63,8 @@ class Input {
 
   // --- text input into the focused field (SDL text events, so input methods work) ---
   static void textInput(std::string_view utf8);
+  // Inserts the clipboard's text (line breaks dropped) into the focused field.
+  static void paste();
   static void textEditKey(Key key);  // Backspace removes a character, Enter ends the edit
   // What an input method is composing (shown in the field, not yet its text); empty ends it.
   static void textComposition(std::string_view utf8);

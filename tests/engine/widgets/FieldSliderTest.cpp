@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Clipboard.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Slider.h"
@@ -53,9 +54,14 @@ TEST_F(FieldSliderTest, TypedTextGoesToTheFocusedFieldWithinItsLimit) {
   EXPECT_EQ(f->text(), "青");
   EXPECT_EQ((std::vector<std::string>{"青云", "青云ab", "青云a", "青云", "青"}), changes);
 
+  // A paste is typed text too: one line, within the limit.
+  Clipboard::setText("x\ny\r\nzzz");
+  Input::paste();
+  EXPECT_EQ(f->text(), "青xyz");
+
   Input::textEditKey(Key::Enter);
   EXPECT_FALSE(f->isFocused());
-  EXPECT_EQ(ends, (std::vector<std::string>{"青"}));
+  EXPECT_EQ(ends, (std::vector<std::string>{"青xyz"}));
 
   // A press elsewhere ends the edit as well.
   Input::clickNode(f->node());
