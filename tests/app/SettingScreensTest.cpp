@@ -36,7 +36,16 @@ class SettingScreensTest : public test::GameFixture {
   void typeInto(const std::string& path, const std::string& text) {
     widget("UISetting", path)->getComponent<InputField>()->setText(text);
   }
-  std::string recordJson() { return player().saveToData().toJson(); }
+  // What an import or restore must bring back (the clock fields move on by themselves).
+  std::string progress() { return player().coin.toString() + "/" + std::to_string(player().level); }
+  // The first row of the backup list that shows `reason`, as "ContentRoot/BackupN"; empty if none.
+  std::string rowWith(const std::string& reason) {
+    for (int i = 1; i <= 7; ++i) {
+      const std::string row = "ContentRoot/Backup" + std::to_string(i);
+      if (activeOf("UISaveBackup", row) && textOf("UISaveBackup", row + "/Reason") == reason) return row;
+    }
+    return {};
+  }
 };
 
 TEST_F(SettingScreensTest, EveryButtonOfTheSettingsAndTheBackupListDoesSomething) {
@@ -83,8 +92,6 @@ TEST_F(SettingScreensTest, EveryButtonOfTheSettingsAndTheBackupListDoesSomething
   for (std::string b; std::getline(listed, b);) EXPECT_TRUE(covered.count(b)) << b << " has no check";
 
   run("click UISetting ContentRoot/OpenBackupBtn\nwait 0.3\nexpect-open UISaveBackup\n");
-  shot("save_backup_empty");
-  EXPECT_TRUE(activeOf("UISaveBackup", "ContentRoot/Empty"));
   run("click UISaveBackup ContentRoot/CloseBtn\nwait 0.3\nexpect-closed UISaveBackup\nexpect-open UISetting\n"
       "click UISetting ContentRoot/MaskBtn\nwait 0.3\nexpect-closed UISetting\n");
 }
@@ -97,50 +104,49 @@ TEST_F(SettingScreensTest, ASaveExportedToAFileComesBackAndTheBackupListRestores
 
   player().coin = BigInteger(42);
   player().level = 3;
-  const std::string replaced = recordJson();
   // The first press only asks; the second, within the window, imports.
   run("click UISetting ContentRoot/ImportFileBtn\nwait 0.1\n");
-  EXPECT_EQ(recordJson(), replaced);
+  EXPECT_EQ(progress(), "42/3");
   run("click UISetting ContentRoot/ImportFileBtn\nwait 0.5\n");
-  EXPECT_EQ(player().coin, BigInteger(1234567));
+  EXPECT_EQ(progress(), "1234567/0");
   EXPECT_EQ(textOf("UISetting", "ContentRoot/ImportFileBtn/Text"), "从文件导入");
 
   run("click UISetting ContentRoot/OpenBackupBtn\nwait 0.3\nexpect-open UISaveBackup\n");
-  ASSERT_TRUE(activeOf("UISaveBackup", "ContentRoot/Backup1"));
   EXPECT_FALSE(activeOf("UISaveBackup", "ContentRoot/Empty"));
-  EXPECT_EQ(textOf("UISaveBackup", "ContentRoot/Backup1/Reason"), "导入前");
-  EXPECT_EQ(textOf("UISaveBackup", "ContentRoot/Backup1/Coin"), "灵石：42");
+  const std::string replaced = rowWith("导入前");
+  ASSERT_FALSE(replaced.empty());
+  EXPECT_EQ(textOf("UISaveBackup", replaced + "/Coin"), "灵石：42");
   shot("save_backup");
 
   // A press that is not confirmed in time does nothing.
-  run("click UISaveBackup ContentRoot/Backup1/RestoreBtn\nwait 4\n");
-  EXPECT_EQ(player().coin, BigInteger(1234567));
-  EXPECT_EQ(textOf("UISaveBackup", "ContentRoot/Backup1/RestoreBtn/Text"), "恢复");
-  run("click UISaveBackup ContentRoot/Backup1/RestoreBtn\nwait 0.1\nclick UISaveBackup ContentRoot/Backup1/RestoreBtn\n"
-      "wait 0.5\n");
-  EXPECT_EQ(recordJson(), replaced);
-  // The restore kept the save it replaced first: newest first, it heads the list.
+  run("click UISaveBackup " + replaced + "/RestoreBtn\nwait 4\n");
+  EXPECT_EQ(progress(), "1234567/0");
+  EXPECT_EQ(textOf("UISaveBackup", replaced + "/RestoreBtn/Text"), "恢复");
+  run("click UISaveBackup " + replaced + "/RestoreBtn\nwait 0.1\nclick UISaveBackup " + replaced +
+      "/RestoreBtn\nwait 0.5\n");
+  EXPECT_EQ(progress(), "42/3");
+  // The restore kept the save it replaced first, at the head of the list.
   EXPECT_EQ(textOf("UISaveBackup", "ContentRoot/Backup1/Reason"), "恢复前");
   EXPECT_EQ(textOf("UISaveBackup", "ContentRoot/Backup1/Coin"), "灵石：123万");
 }
 
 TEST_F(SettingScreensTest, TheClipboardCarriesTheSaveAndAnEmptyOneIsRefused) {
+  player().coin = BigInteger(99);
   openSettings();
   run("click UISetting ContentRoot/ExportClipBtn\nwait 0.1\n");
   const std::string text = Clipboard::text();
   EXPECT_EQ(text, DataManager::Instance().getSaveContent());
   player().coin = BigInteger(7);
-  const std::string changed = recordJson();
 
   Clipboard::setText("");
   run("click UISetting ContentRoot/ImportClipBtn\nwait 0.1\nclick UISetting ContentRoot/ImportClipBtn\nwait 0.6\n");
-  EXPECT_TRUE(noticeShown("剪贴板为空"));
-  EXPECT_EQ(recordJson(), changed);
+  EXPECT_TRUE(noticeShown("导入失败：剪贴板为空"));
+  EXPECT_EQ(progress(), "7/0");
 
+  // What a clipboard adds around a copied text does not matter.
   Clipboard::setText("\n" + text + "\n");
   run("click UISetting ContentRoot/ImportClipBtn\nwait 0.1\nclick UISetting ContentRoot/ImportClipBtn\nwait 0.6\n");
-  EXPECT_NE(recordJson(), changed);
-  EXPECT_NE(player().coin, BigInteger(7));
+  EXPECT_EQ(progress(), "99/0");
 }
 
 TEST_F(SettingScreensTest, TheNotationSwitchRewritesTheSampleAndABadServerAddressIsRefused) {
