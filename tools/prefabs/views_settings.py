@@ -36,7 +36,7 @@ def setting(popup):
         label("ServerLabel", -330, 220, 220, 80, "服务器", 34, PAPER, "MiddleLeft"),
         field("ServerInput", 40, 220, 500, 80, "http://…", 200),
         button("SaveServerBtn", 380, 220, 130, 80, "保存", "Images/ui/btn_blue", 30),
-        label("ServerTips", 0, 150, 860, 44, "修改服务器地址后重启游戏生效", 24, GRAY),
+        label("ServerTips", 0, 150, 860, 44, "保存后立即使用；只接受 http:// 或 https:// 开头的地址", 24, GRAY),
         label("DataDirLabel", -330, 75, 220, 70, "数据目录", 34, PAPER, "MiddleLeft"),
         label("DataDir", 110, 75, 660, 90, "", 24, JADE, "MiddleLeft"),
         node("SaveLine", at(0, 0, 860, 4), [image(None, color="#F2CF7266", raycast=False)]),
@@ -64,13 +64,14 @@ def backup_row(i, y):
 
 
 def save_backup(popup):
-    rows = [backup_row(i + 1, 470 - i * (ROW_H + 12)) for i in range(BACKUP_ROWS)]
-    return popup("UISaveBackup", 960, 1500, "存档备份", [
-        button("CloseBtn", 390, 690, 140, 70, "返回", "Images/ui/btn_red", 30),
-        label("Tips", 0, 590, 860, 50, "恢复前会先备份当前存档", 28, GRAY),
+    # As large as the settings it opens over, so that it covers them.
+    rows = [backup_row(i + 1, 520 - i * (ROW_H + 12)) for i in range(BACKUP_ROWS)]
+    return popup("UISaveBackup", 960, 1600, "存档备份", [
+        button("CloseBtn", 390, 740, 140, 70, "返回", "Images/ui/btn_red", 30),
+        label("Tips", 0, 640, 860, 50, "恢复前会先备份当前存档", 28, GRAY),
         label("Empty", 0, 200, 800, 80, "暂无备份", 36, GRAY, active=False),
         *rows,
-        label("Folder", 0, -620, 860, 80, "", 24, GRAY),
+        label("Folder", 0, -680, 860, 80, "", 24, GRAY),
     ])
 
 
