@@ -50,13 +50,13 @@ void redrawNumbers() {
   Messenger::Broadcast("OnSavePlayerData");
 }
 
-// A backup's time as the player reads it: the local date and minute.
-std::string localMinute(int64_t time) {
+// A backup's time as the player reads it: the local date and time to the second.
+std::string localTime(int64_t time) {
   const std::time_t local = static_cast<std::time_t>(time + Device::utcOffsetSeconds());
   std::tm tm{};
   if (!gmtime_r(&local, &tm)) return "—";
   char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
   return buf;
 }
 
@@ -265,7 +265,7 @@ void UISaveBackupView::refresh() {
     setActive(row.node, shown);
     if (!shown) continue;
     const SaveBackupInfo& b = backups_[i];
-    setText(row.time, localMinute(b.time));
+    setText(row.time, localTime(b.time));
     setText(row.reason, reasonText(b.reason));
     setText(row.level, b.readable ? levelText(b.level) : "存档无法读取");
     setText(row.coin, b.readable ? "灵石：" + CommonUtil::FormatNumber(b.coin) : "");
