@@ -112,7 +112,7 @@ TEST_F(SettingScreensTest, ASaveExportedToAFileComesBackAndTheBackupListRestores
   EXPECT_EQ(textOf("UISetting", "ContentRoot/ImportFileBtn/Text"), "从文件导入");
 
   run("click UISetting ContentRoot/OpenBackupBtn\nwait 0.3\nexpect-open UISaveBackup\n");
-  EXPECT_FALSE(activeOf("UISaveBackup", "ContentRoot/Empty"));
+  EXPECT_EQ(textOf("UISaveBackup", "ContentRoot/Tips"), "恢复前会先备份当前存档");
   const std::string replaced = rowWith("导入前");
   ASSERT_FALSE(replaced.empty());
   EXPECT_EQ(textOf("UISaveBackup", replaced + "/Coin"), "灵石：42");

@@ -37,9 +37,10 @@ def write(path, tree):
         f.write("\n")
 
 
-def popup(name, w, h, title, children, y=0, closable=True, components=None):
-    """A centred pop-up panel with a title over a dim mask, opening with the dialog animation."""
-    body = [label("Title", 0, h / 2 - 60, w - 80, 70, title, 44, GOLD)] + children
+def popup(name, w, h, title, children, y=0, closable=True, components=None, title_w=None):
+    """A centred pop-up panel with a title over a dim mask, opening with the dialog animation.
+    `title_w` narrows the title to leave room for a button beside it."""
+    body = [label("Title", 0, h / 2 - 60, title_w or w - 80, 70, title, 44, GOLD)] + children
     kids = ([mask_button()] if closable else [node("Mask", full(), [image(None, color="#00000099")])])
     kids.append(backdrop("Panel", 0, y, w, h))
     return dialog(name, kids + shifted(0, y, body), components)
@@ -119,7 +120,7 @@ def lobby():
     top = node("TopPanel", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 100)),
                [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], [
         label("GameName", -380, 0, 300, 80, "青云", 48, GOLD),
-        label("MapName", -20, 0, 360, 80, "", 34, PAPER),
+        label("MapName", -40, 0, 320, 80, "", 34, PAPER),
         button("OpenQQBtn", 225, 0, 160, 76, "玩家群", "Images/ui/btn_blue", 30, active=False),
         button("OpenGmBtn", 360, 0, 100, 76, "GM", "Images/ui/btn_red", 30, active=False),
         button("OpenSettingBtn", 470, 0, 110, 76, "设置", "Images/ui/btn_gray", 30),

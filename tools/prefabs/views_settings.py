@@ -27,7 +27,7 @@ def switch_row(prefix, y, caption):
 
 
 def setting(popup):
-    return popup("UISetting", 960, 1600, "设置", [
+    return popup("UISetting", 960, 1600, "设置", title_w=560, children=[
         button("CloseBtn", 390, 740, 140, 70, "关闭", "Images/ui/btn_red", 30),
         *switch_row("Music", 610, "背景音乐"),
         *switch_row("ClickSound", 500, "按键音效"),
@@ -55,10 +55,10 @@ def setting(popup):
 def backup_row(i, y):
     return node(f"Backup{i}", at(0, y, ROW_W, ROW_H),
                 [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], [
-        label("Time", -170, 26, 500, 56, "", 32, PAPER, "MiddleLeft"),
-        label("Reason", 140, 26, 160, 56, "", 28, GRAY, "MiddleRight"),
-        label("Level", -230, -28, 380, 56, "", 28, JADE, "MiddleLeft"),
-        label("Coin", 60, -28, 300, 56, "", 28, GOLD, "MiddleLeft"),
+        label("Time", -190, 28, 460, 52, "", 32, PAPER, "MiddleLeft"),
+        label("Reason", 145, 28, 190, 52, "", 28, GRAY, "MiddleRight"),
+        label("Level", -240, -28, 360, 52, "", 28, JADE, "MiddleLeft"),
+        label("Coin", 95, -28, 290, 52, "", 28, GOLD, "MiddleLeft"),
         button("RestoreBtn", 335, 0, 170, 84, "恢复", "Images/ui/btn_gold", 32),
     ])
 
@@ -66,10 +66,10 @@ def backup_row(i, y):
 def save_backup(popup):
     # As large as the settings it opens over, so that it covers them.
     rows = [backup_row(i + 1, 520 - i * (ROW_H + 12)) for i in range(BACKUP_ROWS)]
-    return popup("UISaveBackup", 960, 1600, "存档备份", [
+    return popup("UISaveBackup", 960, 1600, "存档备份", title_w=560, children=[
         button("CloseBtn", 390, 740, 140, 70, "返回", "Images/ui/btn_red", 30),
+        # The view says here when there is no backup yet.
         label("Tips", 0, 640, 860, 50, "恢复前会先备份当前存档", 28, GRAY),
-        label("Empty", 0, 200, 800, 80, "暂无备份", 36, GRAY, active=False),
         *rows,
         label("Folder", 0, -680, 860, 80, "", 24, GRAY),
     ])

@@ -6,7 +6,6 @@
 #include "core/GameConst.h"
 #include "core/Logger.h"
 #include "engine/Device.h"
-#include "engine/Messenger.h"
 #include "engine/Settings.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/InputField.h"
@@ -42,12 +41,6 @@ InputField* inputAt(Node* root, const std::string& path) {
   InputField* f = n ? n->getComponent<InputField>() : nullptr;
   if (n && !f) Logger::LogError("{0} has no input field", path);
   return f;
-}
-
-// Every open view shows numbers again, in the notation just chosen.
-void redrawNumbers() {
-  Messenger::Broadcast("OnUILobbyRefresh");
-  Messenger::Broadcast("OnSavePlayerData");
 }
 
 // A backup's time as the player reads it: the local date and time to the second.
@@ -148,7 +141,7 @@ void UISettingView::onUpdate(float delta) {
 
 void UISettingView::refresh() {
   PlyPlayer* p = DataManager::Instance().player.get();
-  setText(music_, p && p->music_open_state != 0 ? "关" : "开");
+  setText(music_, p && AudioManager::MusicOpen(*p) ? "开" : "关");
   setText(clickSound_, AudioManager::ClickSoundOn() ? "开" : "关");
   const bool units = CommonUtil::GetNumberNotation() == CommonUtil::NumberNotation::Units;
   setText(notation_, units ? "万 / 亿" : "科学计数");
@@ -159,7 +152,7 @@ void UISettingView::refresh() {
 void UISettingView::onMusicBtnClick() {
   PlyPlayer* p = DataManager::Instance().player.get();
   if (!p) return;
-  AudioManager::Instance().SetMusicOpen(*p, p->music_open_state != 0);
+  AudioManager::Instance().SetMusicOpen(*p, !AudioManager::MusicOpen(*p));
   refresh();
 }
 
@@ -170,8 +163,8 @@ void UISettingView::onClickSoundBtnClick() {
 
 void UISettingView::onNotationBtnClick() {
   const bool units = CommonUtil::GetNumberNotation() == CommonUtil::NumberNotation::Units;
+  // Every open view redraws its numbers in the new notation on the next frame.
   CommonUtil::SetNumberNotation(units ? CommonUtil::NumberNotation::Scientific : CommonUtil::NumberNotation::Units);
-  redrawNumbers();
   refresh();
 }
 
@@ -231,7 +224,7 @@ void UISaveBackupView::onCreate() {
   Node* r = node();
   bindClick(r, "ContentRoot/CloseBtn", [this] { UIManager::Instance().CloseUI(viewName); });
   bindMaskClose(r, "UISaveBackup");
-  empty_ = requireNode(r, "ContentRoot/Empty");
+  tips_ = requireText(r, "ContentRoot/Tips");
   folder_ = requireText(r, "ContentRoot/Folder");
   for (int i = 0; i < kRows; ++i) {
     Row& row = rows_[i];
@@ -257,7 +250,7 @@ void UISaveBackupView::refresh() {
   confirm_.cancel();
   backups_ = SaveBackups::list();
   if (backups_.size() > kRows) backups_.resize(kRows);
-  setActive(empty_, backups_.empty());
+  setText(tips_, backups_.empty() ? "暂无备份：每天第一次存档后自动备份" : "恢复前会先备份当前存档");
   setText(folder_, "备份目录：" + SaveBackups::folder());
   for (int i = 0; i < kRows; ++i) {
     Row& row = rows_[i];

@@ -80,7 +80,7 @@ class UISaveBackupView : public UIBaseView {
     Node* restoreBtn = nullptr;
   };
   Row rows_[kRows];
-  Node* empty_ = nullptr;
+  Text* tips_ = nullptr;
   Text* folder_ = nullptr;
   std::vector<SaveBackupInfo> backups_;
   ConfirmPress confirm_;
