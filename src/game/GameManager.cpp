@@ -79,6 +79,8 @@ void GameManager::OnApplicationQuit() {
   }
   // Saves are written on their own thread: the last one must be on the disk before the end.
   DataManager::Instance().finishSaves();
+  // A run that ends before its first save reached the disk still leaves the day's backup.
+  if (lobbyScene) SaveTransfer::dailyBackup();
 }
 
 }  // namespace qy
