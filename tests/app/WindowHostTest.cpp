@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <SDL.h>
+
 #include "WindowHost.h"
+#include "engine/Clipboard.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
@@ -54,6 +57,22 @@ TEST(WindowHostTest, TheOffscreenWindowRunsFramesAndWritesScreenshots) {
   EXPECT_TRUE(host.runFrame());
   Input::textInput("青云");
   EXPECT_EQ(field->text(), "青云");
+  // Ctrl+V pastes the clipboard's text into the field; V alone is only a key.
+  ASSERT_TRUE(Clipboard::setText("云游"));
+  auto pressV = [](Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_V;
+    e.key.keysym.sym = SDLK_v;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  };
+  pressV(KMOD_NONE);
+  EXPECT_TRUE(host.runFrame());
+  EXPECT_EQ(field->text(), "青云");
+  pressV(KMOD_LCTRL);
+  EXPECT_TRUE(host.runFrame());
+  EXPECT_EQ(field->text(), "青云云游");
   field->deactivate();
   EXPECT_TRUE(host.runFrame());
 
