@@ -22,10 +22,6 @@ class SettingScreensTest : public test::GameFixture {
     GameFixture::SetUp();
     bootToLobby();
   }
-  void TearDown() override {
-    CommonUtil::SetNumberNotation(CommonUtil::NumberNotation::Units, false);
-    GameFixture::TearDown();
-  }
   void shot(const std::string& name) {
     const char* keep = std::getenv("QY_SCREENSHOT_DIR");
     run("screenshot " + (keep ? std::string(keep) : dir.path()) + "/" + name + ".png\n");
