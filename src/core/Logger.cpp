@@ -93,14 +93,7 @@ std::string Logger::Format(std::string_view s, const std::vector<std::string>& a
   return out;
 }
 
-std::string Logger::TimeText() {
-  const std::time_t local = static_cast<std::time_t>(Device::nowUtc() + Device::utcOffsetSeconds());
-  std::tm tm{};
-  gmtime_r(&local, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
-}
+std::string Logger::TimeText() { return Device::localTimeText(Device::nowUtc(), "%Y-%m-%d %H:%M:%S"); }
 
 void Logger::writeInfo(const std::string& message) {
   LoggerHelper::CreateIfAsked();

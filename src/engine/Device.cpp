@@ -92,6 +92,14 @@ std::int64_t Device::utcOffsetSeconds() {
   return tm.tm_gmtoff;
 }
 
+std::string Device::localTimeText(std::int64_t utcSeconds, const char* format) {
+  const std::time_t t = static_cast<std::time_t>(utcSeconds);
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return {};
+  char buf[64];
+  return std::strftime(buf, sizeof buf, format, &tm) ? buf : std::string();
+}
+
 void Device::setClockForTests(std::function<std::int64_t()> clock) { g_clock = std::move(clock); }
 
 bool Device::isOpenableUrl(std::string_view url) {

@@ -23,6 +23,9 @@ class Device {
   static std::int64_t nowUtc();
   // Offset of local time from UTC now, in seconds (east positive).
   static std::int64_t utcOffsetSeconds();
+  // `utcSeconds` in the device's local time, written by strftime's `format`; empty when the
+  // time cannot be converted.
+  static std::string localTimeText(std::int64_t utcSeconds, const char* format);
   static void setClockForTests(std::function<std::int64_t()> clock);
 
   // Opens an http or https address in the system browser, without a shell. Anything else is

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "engine/Device.h"
 #include "engine/Log.h"
 
 namespace qy {
@@ -210,11 +211,7 @@ std::optional<std::string> KeyValueStore::moveAside(std::string_view key) {
   if (!isValidKey(key)) return std::nullopt;
   const std::string target = path(key);
   if (::access(target.c_str(), F_OK) != 0) return std::nullopt;
-  std::time_t now = std::time(nullptr);
-  char stamp[32];
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  const std::string stamp = Device::localTimeText(std::time(nullptr), "%Y%m%d-%H%M%S");
   for (int n = 0; n < 1000; ++n) {
     std::string name = std::string(key) + ".bad-" + stamp + (n ? "-" + std::to_string(n) : "");
     std::string dest = path(name);

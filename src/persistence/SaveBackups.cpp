@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "core/Logger.h"
+#include "engine/Device.h"
 #include "engine/KeyValueStore.h"
 #include "persistence/FileProblem.h"
 #include "persistence/SaveManager.h"
@@ -80,14 +81,7 @@ std::optional<Backup> parseName(std::string_view name) {
 }
 
 // The local time of `time` as the names write it.
-std::string stampOf(int64_t time) {
-  std::time_t t = static_cast<std::time_t>(time);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char out[32];
-  std::strftime(out, sizeof out, "%Y%m%d-%H%M%S", &tm);
-  return out;
-}
+std::string stampOf(int64_t time) { return Device::localTimeText(time, "%Y%m%d-%H%M%S"); }
 
 // The backups in `folder`, newest first. Only plain files count (a link could point anywhere).
 // Empty with `error` set when the folder is there but cannot be read; a missing folder is

@@ -16,6 +16,7 @@
 #include "core/GameHooks.h"
 #include "core/Logger.h"
 #include "engine/Clipboard.h"
+#include "engine/Device.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Messenger.h"
 #include "persistence/DataManager.h"
@@ -122,13 +123,23 @@ std::optional<DBPlayer> checkText(std::string_view text, const char* emptyReason
   return SaveText::decodeWhole(text, problem);
 }
 
+// The live player's save text; empty with `why` (Chinese) when there is none to take.
+std::string liveSaveText(std::string* why) {
+  if (!DataManager::HasInstance() || !DataManager::Instance().player) {
+    *why = "存档尚未载入";
+    return {};
+  }
+  std::string text = DataManager::Instance().getSaveContent();
+  if (text.empty()) *why = "存档密钥设置无效";
+  return text;
+}
+
 // Backs up the live save, then installs `record` as the live player, tells the open views and
 // saves it.
 TransferResult install(const DBPlayer& record, const char* reason, std::string_view what, std::string done) {
   DataManager& dm = DataManager::Instance();
-  const std::string current = dm.getSaveContent();
   std::string why, name;
-  if (current.empty()) why = "存档密钥设置无效";
+  const std::string current = liveSaveText(&why);
   if (current.empty() || !SaveBackups::add(current, reason, gameTime(), &why, &name))
     return refused(what, "当前存档无法备份（" + why + "），存档未改动");
   dm.replacePlayer(record);
@@ -169,25 +180,20 @@ DailyState& dailyState() {
 }  // namespace
 
 std::string SaveTransfer::defaultExportName() {
-  const std::time_t t = static_cast<std::time_t>(gameTime());
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  return std::string("qingyun-save-") + stamp + ".txt";
+  return "qingyun-save-" + Device::localTimeText(gameTime(), "%Y%m%d-%H%M%S") + ".txt";
 }
 
 TransferResult SaveTransfer::exportToFile(const std::string& path) {
-  if (!DataManager::HasInstance() || !DataManager::Instance().player) return refused("导出", "存档尚未载入");
-  std::string text = DataManager::Instance().getSaveContent();
-  if (text.empty()) return refused("导出", "存档密钥设置无效");
+  std::string why;
+  const std::string text = liveSaveText(&why);
+  if (text.empty()) return refused("导出", why);
   return writeExport(path.empty() ? path : inDataFolder(path), text);
 }
 
 TransferResult SaveTransfer::exportToClipboard() {
-  if (!DataManager::HasInstance() || !DataManager::Instance().player) return refused("导出", "存档尚未载入");
-  std::string text = DataManager::Instance().getSaveContent();
-  if (text.empty()) return refused("导出", "存档密钥设置无效");
+  std::string why;
+  const std::string text = liveSaveText(&why);
+  if (text.empty()) return refused("导出", why);
   if (!Clipboard::setText(text)) return refused("导出", "无法写入剪贴板");
   Logger::Log("save exported to the clipboard ({0} bytes)", text.size());
   return {true, "存档已复制到剪贴板"};

@@ -154,9 +154,8 @@ void UIBattleEndView::onCreate() { requireButton(node(), "ContentRoot/ExitBtn");
 // ---------------------------------------------------------------- UILoginView
 
 void UILoginView::onCreate() {
-  account_ = node()->find("ContentRoot/AccountInput") ? node()->find("ContentRoot/AccountInput")->getComponent<InputField>() : nullptr;
-  password_ = node()->find("ContentRoot/PasswordInput") ? node()->find("ContentRoot/PasswordInput")->getComponent<InputField>() : nullptr;
-  if (!account_ || !password_) Logger::LogError("UILogin: the account or password field is missing");
+  account_ = requireInput(node(), "ContentRoot/AccountInput");
+  password_ = requireInput(node(), "ContentRoot/PasswordInput");
   Button* show = bindClick(node(), "ContentRoot/ShowPasswdBtn", [this] { onShowPasswdBtnClick(); });
   showLabel_ = show ? requireText(show->node(), "Text") : nullptr;
   bindClick(node(), "ContentRoot/LoginBtn", [this] { onLoginBtnClick(); });

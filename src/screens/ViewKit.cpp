@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/InputField.h"
 #include "engine/widgets/Text.h"
 #include "ui/UIManager.h"
 #include "ui/UIUtil.h"
@@ -22,6 +23,9 @@ T* requireComponent(Node* root, const NodePath& path, const char* kind) {
 Text* requireText(Node* root, const NodePath& path) { return requireComponent<Text>(root, path, "label"); }
 Image* requireImage(Node* root, const NodePath& path) { return requireComponent<Image>(root, path, "image"); }
 Button* requireButton(Node* root, const NodePath& path) { return requireComponent<Button>(root, path, "button"); }
+InputField* requireInput(Node* root, const NodePath& path) {
+  return requireComponent<InputField>(root, path, "input field");
+}
 
 Node* requireNode(Node* root, const NodePath& path) {
   Node* n = root ? root->find(path) : nullptr;

@@ -11,11 +11,13 @@ namespace qy {
 class Text;
 class Image;
 class Button;
+class InputField;
 
 // The label at `path` under `root`; a missing one is logged as an error naming the view.
 Text* requireText(Node* root, const NodePath& path);
 Image* requireImage(Node* root, const NodePath& path);
 Button* requireButton(Node* root, const NodePath& path);
+InputField* requireInput(Node* root, const NodePath& path);
 Node* requireNode(Node* root, const NodePath& path);
 // Binds a click of the button at `path` (logged when missing); returns the button.
 Button* bindClick(Node* root, const NodePath& path, std::function<void()> onClick);

@@ -1,13 +1,10 @@
 #include "screens/settings/SettingViews.h"
 
-#include <ctime>
-
 #include "core/CommonUtil.h"
 #include "core/GameConst.h"
-#include "core/Logger.h"
+#include "core/GameHooks.h"
 #include "engine/Device.h"
 #include "engine/Settings.h"
-#include "engine/widgets/Button.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
@@ -15,42 +12,14 @@
 #include "persistence/SaveTransfer.h"
 #include "screens/ViewKit.h"
 #include "ui/AudioManager.h"
-#include "ui/NoticeManager.h"
 #include "ui/UIManager.h"
 
 namespace qy {
 
 namespace {
 
-void notice(const std::string& text) {
-  if (NoticeManager::HasInstance()) NoticeManager::Instance().addMessage(text);
-}
-
 void tell(const TransferResult& r) {
-  if (!r.notice.empty()) notice(r.notice);
-}
-
-// The caption label of the button at `path`.
-Text* buttonLabel(Node* root, const std::string& path) {
-  Node* n = requireNode(root, path);
-  return n ? requireText(n, "Text") : nullptr;
-}
-
-InputField* inputAt(Node* root, const std::string& path) {
-  Node* n = requireNode(root, path);
-  InputField* f = n ? n->getComponent<InputField>() : nullptr;
-  if (n && !f) Logger::LogError("{0} has no input field", path);
-  return f;
-}
-
-// A backup's time as the player reads it: the local date and time to the second.
-std::string localTime(int64_t time) {
-  const std::time_t local = static_cast<std::time_t>(time + Device::utcOffsetSeconds());
-  std::tm tm{};
-  if (!gmtime_r(&local, &tm)) return "—";
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
+  if (!r.notice.empty()) GameHooks::showNotice(r.notice);
 }
 
 std::string reasonText(const std::string& reason) {
@@ -83,7 +52,7 @@ bool ConfirmPress::press(const std::string& action, Text* caption, const std::st
     oldCaption_ = caption_->text();
     caption_->setText(confirmCaption);
   }
-  notice(ask);
+  GameHooks::showNotice(ask);
   return false;
 }
 
@@ -115,15 +84,15 @@ void UISettingView::onCreate() {
   bindClick(r, "ContentRoot/ExportClipBtn", [this] { onExportClipBtnClick(); });
   bindClick(r, "ContentRoot/ImportClipBtn", [this] { onImportClipBtnClick(); });
   bindClick(r, "ContentRoot/OpenBackupBtn", [this] { onOpenBackupBtnClick(); });
-  music_ = buttonLabel(r, "ContentRoot/MusicBtn");
-  clickSound_ = buttonLabel(r, "ContentRoot/ClickSoundBtn");
-  notation_ = buttonLabel(r, "ContentRoot/NotationBtn");
-  importFile_ = buttonLabel(r, "ContentRoot/ImportFileBtn");
-  importClip_ = buttonLabel(r, "ContentRoot/ImportClipBtn");
+  music_ = requireText(r, "ContentRoot/MusicBtn/Text");
+  clickSound_ = requireText(r, "ContentRoot/ClickSoundBtn/Text");
+  notation_ = requireText(r, "ContentRoot/NotationBtn/Text");
+  importFile_ = requireText(r, "ContentRoot/ImportFileBtn/Text");
+  importClip_ = requireText(r, "ContentRoot/ImportClipBtn/Text");
   sample_ = requireText(r, "ContentRoot/NotationSample");
   dataDir_ = requireText(r, "ContentRoot/DataDir");
-  server_ = inputAt(r, "ContentRoot/ServerInput");
-  file_ = inputAt(r, "ContentRoot/FileInput");
+  server_ = requireInput(r, "ContentRoot/ServerInput");
+  file_ = requireInput(r, "ContentRoot/FileInput");
 }
 
 void UISettingView::onStart() {
@@ -172,17 +141,17 @@ void UISettingView::onSaveServerBtnClick() {
   if (!server_) return;
   std::string url = server_->text();
   if (!Device::isOpenableUrl(url)) {
-    notice("服务器地址须以 http:// 或 https:// 开头，且不含空格");
+    GameHooks::showNotice("服务器地址须以 http:// 或 https:// 开头，且不含空格");
     return;
   }
   if (url.back() != '/') url.push_back('/');
   if (!Settings::instance().set("server_url", url)) {
-    notice("服务器地址未能保存（设置文件无法写入）");
+    GameHooks::showNotice("服务器地址未能保存（设置文件无法写入）");
     return;
   }
   server_->setText(url);
   // A --server on the command line keeps its address for this run.
-  notice(GameConst::CenterUrl() == url ? "服务器地址已保存" : "服务器地址已保存，下次启动时生效");
+  GameHooks::showNotice(GameConst::CenterUrl() == url ? "服务器地址已保存" : "服务器地址已保存，下次启动时生效");
 }
 
 std::string UISettingView::fileName() const {
@@ -236,7 +205,7 @@ void UISaveBackupView::onCreate() {
     row.level = requireText(row.node, "Level");
     row.coin = requireText(row.node, "Coin");
     row.restoreBtn = requireNode(row.node, "RestoreBtn");
-    row.restore = buttonLabel(row.node, "RestoreBtn");
+    row.restore = requireText(row.node, "RestoreBtn/Text");
     bindClick(row.node, "RestoreBtn", [this, i] { onRestoreBtnClick(i); });
   }
 }
@@ -258,7 +227,7 @@ void UISaveBackupView::refresh() {
     setActive(row.node, shown);
     if (!shown) continue;
     const SaveBackupInfo& b = backups_[i];
-    setText(row.time, localTime(b.time));
+    setText(row.time, Device::localTimeText(b.time, "%Y-%m-%d %H:%M:%S"));
     setText(row.reason, reasonText(b.reason));
     setText(row.level, b.readable ? levelText(b.level) : "存档无法读取");
     setText(row.coin, b.readable ? "灵石：" + CommonUtil::FormatNumber(b.coin) : "");

@@ -183,8 +183,7 @@ bool UIActiveCodeView::parseReward(const std::string& text, std::vector<DropConf
 
 void UIActiveCodeView::onCreate() {
   Node* r = node();
-  Node* field = requireNode(r, "ContentRoot/CodeInput");
-  input_ = field ? field->getComponent<InputField>() : nullptr;
+  input_ = requireInput(r, "ContentRoot/CodeInput");
   bindClick(r, "ContentRoot/GetRewardBtn", [this] { onGetRewardBtnClick(); });
   bindMaskClose(r, "UIActiveCode");
 }
