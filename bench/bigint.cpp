@@ -114,6 +114,16 @@ void BM_FormatNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatNumber);
 
+// The same amount in the scientific notation a player can choose.
+void BM_FormatNumberScientific(benchmark::State& state) {
+  using N = qy::CommonUtil::NumberNotation;
+  qy::CommonUtil::SetNumberNotation(N::Scientific, false);
+  BigInteger v = BigInteger(123456789012345);
+  for (auto _ : state) benchmark::DoNotOptimize(qy::CommonUtil::FormatNumber(v));
+  qy::CommonUtil::SetNumberNotation(N::Units, false);
+}
+BENCHMARK(BM_FormatNumberScientific);
+
 // ---- past 64 bits ----
 
 void BM_HugeAddSmallInPlace(benchmark::State& state) {
