@@ -11,6 +11,8 @@
 #include "core/CommonUtil.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/FolderLock.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "GameSetup.h"
@@ -18,6 +20,7 @@
 #include "game/GameManager.h"
 #include "persistence/DBPlayer.h"
 #include "persistence/DataManager.h"
+#include "persistence/SaveBackups.h"
 #include "persistence/SaveTransfer.h"
 #include "ui/UIManager.h"
 
@@ -129,7 +132,21 @@ int runGame(const RunOptions& options) {
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   Device::setDataDir(options.dataDir.empty() ? Device::defaultDataDir() : options.dataDir);
+  // One process owns the data folder: a second one would write over the first one's saves.
+  // Refused before anything in the folder is touched, the log included.
+  FolderLock lock = FolderLock::take(Device::dataDir());
+  if (lock.state() == FolderLock::State::Busy) {
+    std::cerr << "qingyun: 数据文件夹正被另一个游戏进程使用，请先关闭它：" << Device::dataDir() << std::endl;
+    return 1;
+  }
   log::openFile(Device::dataDir());
+  if (lock.held()) {
+    // Writers killed mid-write left their temporary files; none of them is live now.
+    for (const std::string& folder : {Device::dataDir(), SaveBackups::folder()})
+      if (int n = removeLeftoverTemporaries(folder)) log::info(std::to_string(n) + " unfinished write(s) removed from " + folder);
+  } else {
+    log::error("the data folder is not locked (" + lock.why() + "); going on without the lock");
+  }
   loadSettings(Device::dataDir());
   if (!options.exportFile.empty() || !options.importFile.empty()) {
     // The stored save itself, as the game would read it: no window, no game run.

@@ -258,7 +258,9 @@ int runScript(std::istream& in, ScriptHost& host, std::ostream& out, std::ostrea
   Driver driver(host, out);
   std::string text;
   int lineNo = 0;
-  while (std::getline(in, text)) {
+  // What the lines so far printed is out before the next line is awaited: a script fed line
+  // by line (standard input) sees each answer at once.
+  while (out.flush(), std::getline(in, text)) {
     ++lineNo;
     try {
       if (!driver.run(splitLine(text))) return 0;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -15,6 +17,8 @@
 namespace qy {
 namespace {
 
+constexpr const char* kTemporaryEnding = ".new";
+
 // Fills `error` from errno for the step `what` on `file`; always false, for `return fail(...)`.
 bool fail(StoreError& error, const char* what, const std::string& file) {
   error.code = errno ? errno : -1;
@@ -22,17 +26,19 @@ bool fail(StoreError& error, const char* what, const std::string& file) {
   return false;
 }
 
-// Writes `text` to `file` (created or truncated, owner-only) and flushes it to disk.
-bool writeAndFlush(const std::string& file, std::string_view text, StoreError& error) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(error, "cannot create", file);
+// Writes `text` to the temporary file `file` (created or truncated, owner-only) and flushes
+// it to disk. Failures name `target`, the file it becomes: a temporary name changes at every
+// write, and a repeated failure must read the same.
+bool writeAndFlush(const std::string& file, const std::string& target, std::string_view text, StoreError& error) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return fail(error, "cannot create the new copy of", target);
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail(error, "cannot write", file);
+      fail(error, "cannot write the new copy of", target);
       ::close(fd);
       return false;
     }
@@ -40,11 +46,11 @@ bool writeAndFlush(const std::string& file, std::string_view text, StoreError& e
     left -= static_cast<size_t>(n);
   }
   if (::fsync(fd) != 0) {
-    fail(error, "cannot flush", file);
+    fail(error, "cannot flush the new copy of", target);
     ::close(fd);
     return false;
   }
-  if (::close(fd) != 0) return fail(error, "cannot close", file);
+  if (::close(fd) != 0) return fail(error, "cannot close the new copy of", target);
   return true;
 }
 
@@ -60,6 +66,17 @@ bool flushFolder(const std::string& folder, StoreError& error) {
 std::string folderOf(const std::string& file) {
   std::string f = std::filesystem::path(file).parent_path().string();
   return f.empty() ? "." : f;
+}
+
+// A temporary name beside `file` that no other writer uses: a dot (no key starts with one),
+// the file's name, this process and a number of its own. Two writers on one folder, or two
+// threads of one process, never write into each other's temporary file.
+std::string temporaryFor(const std::string& file) {
+  static std::atomic<unsigned long> counter{0};
+  const std::filesystem::path p(file);
+  const std::string name = "." + p.filename().string() + "." + std::to_string(static_cast<long>(::getpid())) + "-" +
+                           std::to_string(++counter) + kTemporaryEnding;
+  return (p.parent_path() / name).string();
 }
 
 StoredText unreadable(int code, const std::string& what, const std::string& file) {
@@ -112,9 +129,9 @@ bool writeFileDurably(const std::string& file, std::string_view text, std::strin
   StoreError err;
   std::error_code ec;
   std::filesystem::create_directories(folderOf(file), ec);
-  std::string fresh = file + ".new";
-  bool ok = writeAndFlush(fresh, text, err);
-  if (ok && ::rename(fresh.c_str(), file.c_str()) != 0) ok = fail(err, "cannot rename", fresh);
+  const std::string fresh = temporaryFor(file);
+  bool ok = writeAndFlush(fresh, file, text, err);
+  if (ok && ::rename(fresh.c_str(), file.c_str()) != 0) ok = fail(err, "cannot put in place the new copy of", file);
   if (ok) ok = flushFolder(folderOf(file), err);
   if (!ok) {
     ::unlink(fresh.c_str());
@@ -122,6 +139,33 @@ bool writeFileDurably(const std::string& file, std::string_view text, std::strin
     if (code) *code = err.code;
   }
   return ok;
+}
+
+bool isLeftoverTemporary(std::string_view name) {
+  const std::string_view ending = kTemporaryEnding;
+  if (name.size() < 2 + ending.size() || name.front() != '.' || !name.ends_with(ending)) return false;
+  std::string_view stem = name.substr(0, name.size() - ending.size());  // ".NAME.PID-N"
+  const size_t dot = stem.rfind('.');
+  if (dot == 0 || dot == std::string_view::npos) return false;
+  std::string_view id = stem.substr(dot + 1);
+  const size_t dash = id.find('-');
+  auto digits = [](std::string_view d) {
+    return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return dash != std::string_view::npos && digits(id.substr(0, dash)) && digits(id.substr(dash + 1));
+}
+
+int removeLeftoverTemporaries(const std::string& folder) {
+  int removed = 0;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::error_code statEc;
+    if (!std::filesystem::is_regular_file(it->symlink_status(statEc))) continue;
+    if (!isLeftoverTemporary(it->path().filename().string())) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 KeyValueStore::KeyValueStore(std::string folder) : folder_(std::move(folder)) {
@@ -180,20 +224,21 @@ bool KeyValueStore::write(std::string_view key, std::string_view text, StoreErro
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   const std::string target = path(key);
-  const std::string fresh = path(key, ".new");
+  const std::string fresh = temporaryFor(target);
   const std::string prev = path(key, ".prev");
-  const std::string prevFresh = path(key, ".prev.new");
+  const std::string prevFresh = temporaryFor(prev);
 
-  bool ok = writeAndFlush(fresh, text, err);
+  bool ok = writeAndFlush(fresh, target, text, err);
   if (ok && keepPrevious && ::access(target.c_str(), F_OK) == 0) {
     // Keep the current good copy: link it under a new name, then rename over the old copy,
-    // so KEY itself is never missing.
-    ::unlink(prevFresh.c_str());
+    // so KEY itself is never missing. A rename onto a link of the same file does nothing and
+    // leaves the new name behind: it goes either way.
     if (::link(target.c_str(), prevFresh.c_str()) == 0) {
-      if (::rename(prevFresh.c_str(), prev.c_str()) != 0) ::unlink(prevFresh.c_str());
+      (void)::rename(prevFresh.c_str(), prev.c_str());
+      ::unlink(prevFresh.c_str());
     }
   }
-  if (ok && ::rename(fresh.c_str(), target.c_str()) != 0) ok = fail(err, "cannot rename", fresh);
+  if (ok && ::rename(fresh.c_str(), target.c_str()) != 0) ok = fail(err, "cannot put in place the new copy of", target);
   if (ok) ok = flushFolder(folder_, err);
   if (!ok) {
     ::unlink(fresh.c_str());

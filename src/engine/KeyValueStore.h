@@ -1,12 +1,13 @@
 #pragma once
 // The key-value save store: one file per key in the data folder.
 //
-// A write goes to KEY.new, which is flushed to disk; the current KEY is hard-linked as
-// KEY.prev (the previous good copy), then KEY.new is renamed over KEY and the folder is
-// flushed. A process killed at any point leaves KEY holding the old or the new text, never a
-// torn one; a leftover KEY.new is ignored and replaced by the next write. A failed flush is a
-// failed write: it is reported, and the next write starts again from a new file (a flush that
-// failed once is never retried on the same file and trusted).
+// A write goes to a temporary file of its own (.KEY.PID-N.new: no other process or thread
+// writes into it), which is flushed to disk; the current KEY is hard-linked as KEY.prev (the
+// previous good copy), then the temporary file is renamed over KEY and the folder is flushed.
+// A process killed at any point leaves KEY holding the old or the new text, never a torn one;
+// a leftover temporary file is ignored, and removed by the folder's next owner. A failed flush
+// is a failed write: it is reported, and the next write starts again from a new file (a flush
+// that failed once is never retried on the same file and trusted).
 //
 // Reading tells a key with nothing stored from one whose file is there but cannot be read
 // (no permission, an I/O error, a folder or a broken link in its place): the caller must not
@@ -67,6 +68,12 @@ class KeyValueStore {
 
 // Reads a whole file, telling a missing file from one that is there but cannot be read.
 StoredText readStoredFile(const std::string& file);
+
+// True for the name of a temporary file a write makes (".NAME.PID-N.new").
+bool isLeftoverTemporary(std::string_view name);
+// Removes the temporary files that writers killed mid-write left in `folder`; how many. Only
+// the folder's owner (engine/FolderLock.h) calls it, so no live write loses its file.
+int removeLeftoverTemporaries(const std::string& folder);
 
 // Writes a whole file durably by the same new-file, flush, rename and folder-flush steps
 // (without a previous copy). Used for settings, the device id, save backups and exports. On

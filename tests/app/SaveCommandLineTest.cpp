@@ -2,6 +2,7 @@
 // without a game run, and the daily backup the running game makes.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -154,6 +155,56 @@ TEST_F(SaveCommandLine, AnImportBacksUpTheStoredSaveFirstAndARefusedOneChangesNo
   auto imports = backupsEndingIn(data, "-import.sav");
   ASSERT_EQ(imports.size(), 1u);
   EXPECT_EQ(readAll(imports[0]), stored);
+}
+
+// One process owns a data folder: while a game runs on it, a second game, an export and an
+// import are refused and change nothing; once the owner is killed (kill -9: no chance to clean
+// up) each of them runs, and the owner's unfinished writes are cleared away.
+TEST_F(SaveCommandLine, AHeldDataFolderRefusesEveryOtherProcessUntilItsOwnerIsGone) {
+  const std::string data = dir.file("data");
+  ASSERT_EQ(play(data, kPlay).code, 0);
+  const std::string incoming = readAll(data + "/" + kSaveKey);
+  const std::string importFile = dir.write("incoming.txt", incoming);
+  const std::string exportFile = dir.file("out.txt");
+  const std::string script = dir.write("quit.txt", "wait 1\nquit\n");
+  const std::string log = data + "/logs/qingyun.log";
+
+  test::LiveGame owner({"--headless", "--data-dir", data, "--server", server.baseUrl(), "--script", "-"});
+  ASSERT_TRUE(owner.started());
+  // The owner has started (no frame yet: nothing of it writes) and waits for its next line.
+  owner.send("print-player\n");
+  ASSERT_EQ(owner.readLine(), "{}");
+  const std::string leftover = dir.write("data/.e9mt709q.999999-1.new", "half a save");
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"a second game", {"--headless", "--data-dir", data, "--server", server.baseUrl(), "--script", script}},
+      {"an export", {"--data-dir", data, "--export", exportFile}},
+      {"an import", {"--data-dir", data, "--import", importFile}},
+  };
+  const auto before = everything(data);
+  const auto logSize = fs::file_size(log);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRun r = test::runGame(c.args, "", {}, true);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("数据文件夹正被另一个游戏进程使用，请先关闭它：" + data), std::string::npos) << r.err;
+    EXPECT_EQ(everything(data), before);
+    EXPECT_EQ(fs::file_size(log), logSize);
+    EXPECT_FALSE(fs::exists(exportFile));
+  }
+
+  EXPECT_EQ(owner.sendSignal(SIGKILL), 128 + SIGKILL);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " after the owner was killed");
+    GameRun r = test::runGame(c.args, "", {}, true);
+    EXPECT_EQ(r.code, 0) << r.err;
+  }
+  EXPECT_EQ(readAll(exportFile), incoming);
+  EXPECT_FALSE(fs::exists(leftover));
 }
 
 TEST_F(SaveCommandLine, ExportAndImportRunAloneAndOneAtATime) {

@@ -3,8 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <random>
+#include <set>
+#include <thread>
 
 #include "engine/Device.h"
 #include "engine/KeyValueStore.h"
@@ -43,12 +46,19 @@ TEST(KeyValueStoreTest, ReadsBackExactlyWhatWasStoredOrNothing) {
   EXPECT_EQ(*store.read("e9mt709q"), "");  // an empty text is stored, not "nothing"
   EXPECT_EQ(*store.readPrevious("e9mt709q"), binaryish);
 
-  // A leftover new file from an interrupted write is ignored, then replaced.
-  dir.write("e9mt709q.new", "half a wri");
+  // A temporary file left by a writer killed mid-write is ignored; the folder's next owner
+  // removes it and nothing else.
+  dir.write(".e9mt709q.4242-7.new", "half a wri");
   EXPECT_EQ(*store.read("e9mt709q"), "");
   ASSERT_TRUE(store.write("e9mt709q", "next"));
   EXPECT_EQ(*store.read("e9mt709q"), "next");
-  EXPECT_FALSE(std::filesystem::exists(dir.file("e9mt709q.new")));
+  for (const char* keep : {"notes.new", ".e9mt709q.new", ".x.4242.new", ".x.42-a.new", "20270101-000000-daily.sav"})
+    dir.write(keep, "kept");
+  EXPECT_EQ(removeLeftoverTemporaries(dir.path()), 1);
+  std::set<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"e9mt709q", "e9mt709q.prev", "notes.new", ".e9mt709q.new", ".x.4242.new",
+                                          ".x.42-a.new", "20270101-000000-daily.sav"}));
 
   for (const char* bad : {"", "../x", "a/b", ".hidden", "a b"}) {
     EXPECT_FALSE(store.write(bad, "x")) << bad;
@@ -69,6 +79,32 @@ TEST(KeyValueStoreTest, MovingAsideNeverOverwritesAnEarlierCopy) {
   EXPECT_EQ(*store.read(*b), "second broken");
   EXPECT_FALSE(store.read("save").has_value());
   EXPECT_FALSE(store.moveAside("save").has_value());
+}
+
+// Two writers at once (threads here; processes alike) each write through a temporary file of
+// their own: no write fails for the other's, and what is stored is whole.
+TEST(KeyValueStoreTest, TwoWritersAtOnceNeverShareATemporaryFile) {
+  test::TempDir dir;
+  std::atomic<int> failed{0};
+  auto writer = [&](unsigned from) {
+    KeyValueStore store(dir.path());
+    for (unsigned n = from; n < from + 300; ++n) {
+      StoreError error;
+      if (!store.write("save", valueFor(n), &error)) {
+        ++failed;
+        ADD_FAILURE() << error.why;
+      }
+    }
+  };
+  std::thread a(writer, 0), b(writer, 100000);
+  a.join();
+  b.join();
+  EXPECT_EQ(failed, 0);
+  KeyValueStore store(dir.path());
+  EXPECT_TRUE(isValidValue(store.read("save").value()));
+  EXPECT_TRUE(isValidValue(store.readPrevious("save").value()));
+  for (auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_FALSE(isLeftoverTemporary(e.path().filename().string())) << e.path();
 }
 
 TEST(KeyValueStoreTest, WriteKilledAtAnyPointLeavesOldOrNewValue) {

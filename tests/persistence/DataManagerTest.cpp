@@ -513,44 +513,39 @@ TEST_F(LocalSave, AValueOfTheWrongKindLoadsTheRestAndKeepsTheOriginalAside) {
 // A write that fails (disk full, the new file blocked) keeps the last save and is told once,
 // in one log line and one notice, however many saves fail; working again is told once too.
 TEST_F(LocalSave, FailingWritesAreToldOnceAndAgainWhenSavingWorks) {
-  namespace fs = std::filesystem;
-  DataManager& dm = start();
-  dm.player->level = 3;
-  ASSERT_TRUE(saveNow(dm));
-  const std::string good = stored().value();
-  const std::string fresh = dir.file(std::string(kSaveKey) + ".new");
   auto countLogged = [](const std::string& what) {
     size_t n = 0;
     for (size_t at = log::captured().find(what); at != std::string::npos; at = log::captured().find(what, at + 1)) ++n;
     return n;
   };
+  test::handToUnprivileged(dir.path());
+  // A folder that cannot be written binds only an unprivileged user.
+  EXPECT_TRUE(test::runUnprivileged([&] {
+    DataManager& dm = start();
+    dm.player->level = 3;
+    ASSERT_TRUE(saveNow(dm));
+    dm.finishSaves();  // and the cipher check the first save writes beside it
+    const std::string good = stored().value();
 
-  fs::create_directory(fresh);  // the store's new file cannot be made
-  log::clearCaptured();
-  notices.clear();
-  dm.player->level = 4;
-  for (int i = 0; i < 5; ++i) EXPECT_FALSE(saveNow(dm));
-  EXPECT_EQ(stored().value(), good);
-  EXPECT_EQ(countLogged("save not written"), 1u) << log::captured();
-  ASSERT_EQ(notices.size(), 1u);
-  EXPECT_NE(notices[0].find("存档失败"), std::string::npos) << notices[0];
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);  // no new file can be made in it
+    log::clearCaptured();
+    notices.clear();
+    dm.player->level = 4;
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(saveNow(dm));
+    EXPECT_EQ(stored().value(), good);
+    EXPECT_EQ(countLogged("save not written"), 1u) << log::captured();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "存档失败（没有读写权限），进度暂未保存");
 
-  fs::remove(fresh);
-  EXPECT_TRUE(saveNow(dm));
-  EXPECT_TRUE(saveNow(dm));
-  ASSERT_EQ(notices.size(), 2u);
-  EXPECT_EQ(notices[1], "存档已恢复正常");
-  EXPECT_EQ(countLogged("save written again"), 1u) << log::captured();
-
-  // A full disk, as the kernel's always-full device reports it.
-  if (fs::exists("/dev/full")) {
-    fs::create_symlink("/dev/full", fresh);
-    EXPECT_FALSE(saveNow(dm));
-    ASSERT_EQ(notices.size(), 3u);
-    EXPECT_NE(notices[2].find("磁盘空间不足"), std::string::npos) << notices[2];
-    EXPECT_TRUE(saveNow(dm));  // the store removed the blocked new file
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    EXPECT_TRUE(saveNow(dm));
+    EXPECT_TRUE(saveNow(dm));
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1], "存档已恢复正常");
+    EXPECT_EQ(countLogged("save written again"), 1u) << log::captured();
     EXPECT_EQ(start().player->level, 4);
-  }
+    DataManager::Release();
+  }));
 }
 
 // Saves are written by one thread in the order handed over, a waiting one replaced by a newer:
