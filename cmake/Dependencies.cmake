@@ -42,3 +42,6 @@ pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 add_library(qy::sqlite ALIAS PkgConfig::SQLITE3)
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 add_library(qy::pq ALIAS PkgConfig::LIBPQ)
+# Password hashes (Argon2id) and session tokens of the game server.
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+add_library(qy::sodium ALIAS PkgConfig::SODIUM)

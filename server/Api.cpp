@@ -2,10 +2,10 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <ctime>
@@ -25,10 +25,10 @@ enum Code : int {
   kBadRequest = 1,
   kUnknownAccount = 2,
   kUnknownCode = 3,
-  kCodeUsed = 4,
   kCodeUsedUp = 5,
   kCodeExpired = 6,
   kNoCloudSave = 7,
+  kSessionExpired = 8,
   kTooMany = 429,
   kNotFound = 404,
   kStorage = 500,
@@ -101,7 +101,17 @@ std::string hex(const unsigned char* p, size_t n) {
   return s;
 }
 
+// PBKDF2 texts of earlier versions ("pbkdf2-sha256$ROUNDS$SALT$HASH"): still checked, and
+// replaced by an Argon2id text at the account's next login.
 constexpr int kHashRounds = 20000;
+
+// Argon2id through libsodium's crypto_pwhash_str: 2 passes over 19 MiB, one lane, the OWASP
+// minimum for Argon2id (about 25 ms of one core here). The stored text carries its own
+// parameters, so raising these numbers upgrades each account at its next login. The memory is
+// why Api lets only hashesAtOnce hashes run together.
+constexpr unsigned long long kArgonPasses = 2;
+constexpr size_t kArgonMemory = size_t{19} << 20;
+constexpr const char* kArgonPrefix = "$argon2id$";
 
 std::string pbkdf2(const std::string& password, const std::string& salt, int rounds) {
   unsigned char out[32];
@@ -138,6 +148,7 @@ bool RateLimiter::allow(const std::string& key, std::chrono::steady_clock::time_
 struct Api::Call {
   const ApiRequest& request;
   int64_t now;
+  std::chrono::steady_clock::time_point steady;
   std::optional<std::string> field(const char* key) const {
     for (const auto& [k, v] : request.fields)
       if (k == key) return v;
@@ -150,7 +161,10 @@ Api::Api(Store& store, ApiConfig config, Clock clock)
       config_(std::move(config)),
       clock_(clock ? std::move(clock) : Clock(systemNow)),
       byAddress_(config_.addressRate, std::max(10.0, config_.addressRate * 2)),
-      byAccount_(config_.accountRate, std::max(10.0, config_.accountRate * 4)) {}
+      byAccount_(config_.accountRate, std::max(10.0, config_.accountRate * 4)),
+      hashing_(std::make_unique<std::counting_semaphore<1024>>(std::clamp(config_.hashesAtOnce, 1, 1024))) {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+}
 
 bool Api::validName(const std::string& text, size_t limit) {
   if (text.empty() || text.size() > limit) return false;
@@ -167,13 +181,56 @@ bool Api::validName(const std::string& text, size_t limit) {
 }
 
 std::string Api::hashPassword(const std::string& password) {
-  unsigned char salt[16];
-  RAND_bytes(salt, sizeof salt);
-  std::string s = hex(salt, sizeof salt);
-  return "pbkdf2-sha256$" + std::to_string(kHashRounds) + "$" + s + "$" + pbkdf2(password, s, kHashRounds);
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(out, password.data(), password.size(), kArgonPasses, kArgonMemory) != 0)
+    throw std::runtime_error("out of memory for the password hash");
+  return out;
+}
+
+bool Api::needsRehash(const std::string& stored) {
+  return !stored.starts_with(kArgonPrefix) ||
+         crypto_pwhash_str_needs_rehash(stored.c_str(), kArgonPasses, kArgonMemory) != 0;
+}
+
+std::string Api::newToken() {
+  unsigned char bytes[32];
+  randombytes_buf(bytes, sizeof bytes);
+  return hex(bytes, sizeof bytes);
+}
+
+std::string Api::tokenHash(const std::string& token) {
+  // The token is 256 random bits, so one fast hash is as strong as a slow one here.
+  unsigned char out[32];
+  crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(token.data()), token.size(), nullptr, 0);
+  return hex(out, sizeof out);
+}
+
+std::string Api::clientAddress(const std::string& peer, const std::string& forwardedFor,
+                               const std::vector<std::string>& trusted) {
+  auto isTrusted = [&](const std::string& a) { return std::find(trusted.begin(), trusted.end(), a) != trusted.end(); };
+  if (!isTrusted(peer) || forwardedFor.empty()) return peer;
+  // "client, proxy1, proxy2": each proxy appends the address it was reached from, so the
+  // last entry a trusted proxy did not write is the client; anything left of it could be forged.
+  std::string client = peer;
+  size_t end = forwardedFor.size();
+  while (end > 0) {
+    size_t comma = forwardedFor.rfind(',', end - 1);
+    size_t begin = comma == std::string::npos ? 0 : comma + 1;
+    std::string part = forwardedFor.substr(begin, end - begin);
+    part.erase(0, part.find_first_not_of(" \t"));
+    part.erase(part.find_last_not_of(" \t") + 1);
+    if (part.empty() || part.size() > 64) break;
+    client = part;
+    if (!isTrusted(part)) break;
+    if (comma == std::string::npos) break;
+    end = comma;
+  }
+  return client;
 }
 
 bool Api::checkPassword(const std::string& password, const std::string& stored) {
+  if (stored.starts_with(kArgonPrefix))
+    return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
   // pbkdf2-sha256$ROUNDS$SALT$HASH
   size_t a = stored.find('$'), b = stored.find('$', a + 1), c = stored.find('$', b + 1);
   if (a == std::string::npos || b == std::string::npos || c == std::string::npos) return false;
@@ -187,16 +244,13 @@ bool Api::checkPassword(const std::string& password, const std::string& stored) 
 
 ApiReply Api::handle(const ApiRequest& request) {
   auto steady = std::chrono::steady_clock::now();
-  if (!byAddress_.allow(request.address, steady)) return error(429, kTooMany, "too many requests from this address");
-  Call call{request, clock_()};
-  // Every field but a cloud save's content is short; the account is limited per account.
+  const std::string address = clientAddress(request.address, request.forwardedFor, config_.trustedProxies);
+  if (!byAddress_.allow(address, steady)) return error(429, kTooMany, "too many requests from this address");
+  Call call{request, clock_(), steady};
+  // Every field but a cloud save's content is short.
   for (const auto& [k, v] : request.fields) {
     if (k.size() > 64) return badRequest("field name too long");
     if (v.size() > kFieldLimit && k != "content") return badRequest("field " + k + " too long");
-  }
-  for (const char* key : {"account", "token"}) {
-    if (auto a = call.field(key); a && !a->empty() && !byAccount_.allow(*a, steady))
-      return error(429, kTooMany, "too many requests for this account");
   }
   try {
     return route(call);
@@ -242,16 +296,30 @@ ApiReply Api::route(Call& call) {
   return error(404, kNotFound, "no such call");
 }
 
-// Looks up the account a call names in `key`, or answers with a clear error when the field is
-// missing, malformed or names no account.
-#define QY_CALLER(call, key)                                                              \
-  std::optional<Account> caller;                                                          \
-  {                                                                                       \
-    auto name = call.field(key);                                                          \
-    if (!name || !validName(*name)) return badRequest(std::string("missing or bad ") + key); \
-    caller = store_.findAccount(*name);                                                   \
-    if (!caller) return error(403, kUnknownAccount, "unknown account");                   \
-  }
+std::optional<ApiReply> Api::authenticate(Call& call, Account& caller) {
+  auto token = call.field("token");
+  if (!token || token->empty() || !validName(*token)) return error(401, kSessionExpired, "session expired");
+  const std::string hash = tokenHash(*token);
+  std::optional<Session> session = store_.findSession(hash, call.now);
+  if (!session) return error(401, kSessionExpired, "session expired");
+  // A call may still name its account; it must be the session's own.
+  if (auto named = call.field("account"); named && *named != session->account.name)
+    return error(403, kUnknownAccount, "the session belongs to another account");
+  if (!byAccount_.allow("uid " + std::to_string(session->account.uid), call.steady))
+    return error(429, kTooMany, "too many requests for this account");
+  // Renewed on use, at most once an hour (or half a session), so a call is not also a write.
+  const int64_t renewAfter = std::min<int64_t>(3600, config_.sessionSeconds / 2);
+  if (session->expires - call.now < config_.sessionSeconds - renewAfter)
+    store_.renewSession(hash, call.now + config_.sessionSeconds);
+  caller = std::move(session->account);
+  return std::nullopt;
+}
+
+// The account of the call's session, or the call answers with the refusal.
+#define QY_CALLER(call)                                      \
+  Account callerAccount;                                     \
+  if (auto refused = authenticate(call, callerAccount)) return *refused; \
+  const Account* caller = &callerAccount;
 
 ApiReply Api::login(Call& call) {
   auto name = call.field("account");
@@ -267,23 +335,43 @@ ApiReply Api::login(Call& call) {
   }
   std::string password(plain->begin(), plain->end());
   if (password.empty()) return reply(j.set("status", kNoPassword).set("msg", "密码不能为空"));
+  // Hashes take memory and a core each: only so many at once.
+  auto slowly = [this](auto fn) {
+    hashing_->acquire();
+    struct Release {
+      std::counting_semaphore<1024>& s;
+      ~Release() { s.release(); }
+    } release{*hashing_};
+    return fn();
+  };
   if (!account) {
     if (password.size() < 6) return reply(j.set("status", kShortPassword).set("msg", "密码必须大于6位"));
-    account = store_.createAccount(*name, hashPassword(password), call.now);
-    // Another login created it at the same moment: check against that one.
-    if (!account) account = store_.findAccount(*name);
-    if (!account) return error(500, kStorage, "the account cannot be created");
-    if (!checkPassword(password, account->passwordHash))
-      return reply(j.set("status", kWrongPassword).set("msg", "账号已注册/密码错误"));
-    log::info("new account " + std::to_string(account->uid));
-  } else if (!checkPassword(password, account->passwordHash)) {
+    std::string hash = slowly([&] { return hashPassword(password); });
+    account = store_.createAccount(*name, hash, call.now);
+    if (account) {
+      log::info("new account " + std::to_string(account->uid));
+    } else {
+      // Another login created it at the same moment: check against that one.
+      account = store_.findAccount(*name);
+      if (!account) return error(500, kStorage, "the account cannot be created");
+      if (!slowly([&] { return checkPassword(password, account->passwordHash); }))
+        return reply(j.set("status", kWrongPassword).set("msg", "账号已注册/密码错误"));
+    }
+  } else if (!slowly([&] { return checkPassword(password, account->passwordHash); })) {
     return reply(j.set("status", kWrongPassword).set("msg", "账号已注册/密码错误"));
+  } else if (needsRehash(account->passwordHash)) {
+    store_.setPasswordHash(account->uid, slowly([&] { return hashPassword(password); }));
+    log::info("account " + std::to_string(account->uid) + ": password hash upgraded");
   }
+  const std::string token = newToken();
+  store_.addSession(tokenHash(token), account->uid, call.now, call.now + config_.sessionSeconds,
+                    config_.sessionsPerAccount);
+  if (++logins_ % 1024 == 0) store_.dropExpiredSessions(call.now);
   j.set("status", kLoginOk).raw().Key("data");
   auto& w = j.raw();
   w.StartObject();
   w.Key("token");
-  w.String(account->name.c_str(), static_cast<rapidjson::SizeType>(account->name.size()));
+  w.String(token.c_str(), static_cast<rapidjson::SizeType>(token.size()));
   w.Key("uid");
   w.Int64(account->uid);
   w.EndObject();
@@ -291,7 +379,7 @@ ApiReply Api::login(Call& call) {
 }
 
 ApiReply Api::gameInfo(Call& call) {
-  QY_CALLER(call, "token");
+  QY_CALLER(call);
   const int64_t ad = config_.adverts ? 1 : 0;
   const int64_t group = config_.groupLink.empty() ? 0 : 1;
   Json j;
@@ -314,7 +402,7 @@ ApiReply Api::gameInfo(Call& call) {
 }
 
 ApiReply Api::adInfo(Call& call) {
-  QY_CALLER(call, "token");
+  QY_CALLER(call);
   AdCounts n = store_.adCounts(caller->uid, call.now / 86400);
   Json j;
   j.set("code", int64_t{0}).set("uid", caller->uid).set("advertise_count", n.today).set("watch_time", int64_t{0});
@@ -328,7 +416,7 @@ ApiReply Api::adInfo(Call& call) {
 }
 
 ApiReply Api::watchAdvert(Call& call) {
-  QY_CALLER(call, "account");
+  QY_CALLER(call);
   auto type = call.field("ad_type");
   auto adType = type ? smallNumber(*type, 1000) : std::nullopt;
   if (!adType) return badRequest("ad_type must be a whole number from 0 to 1000");
@@ -338,7 +426,7 @@ ApiReply Api::watchAdvert(Call& call) {
 }
 
 ApiReply Api::cloudSave(Call& call) {
-  QY_CALLER(call, "account");
+  QY_CALLER(call);
   auto type = call.field("type");
   auto content = call.field("content");
   if (!type || (*type != "1" && *type != "2")) return badRequest("type must be 1 (read) or 2 (write)");
@@ -356,7 +444,7 @@ ApiReply Api::cloudSave(Call& call) {
 }
 
 ApiReply Api::rankReport(Call& call) {
-  QY_CALLER(call, "account");
+  QY_CALLER(call);
   RankValues values;
   for (size_t i = 0; i < kRankKeys.size(); ++i) {
     auto v = call.field(kRankKeys[i]);
@@ -371,7 +459,7 @@ ApiReply Api::rankReport(Call& call) {
 }
 
 ApiReply Api::rankGet(Call& call) {
-  QY_CALLER(call, "account");
+  QY_CALLER(call);
   auto type = call.field("type");
   if (!type || !smallNumber(*type, 3) || *smallNumber(*type, 3) < 1) return badRequest("type must be 1, 2 or 3");
   const int64_t size = std::max<int64_t>(1, config_.regionSize);
@@ -391,6 +479,8 @@ ApiReply Api::rankGet(Call& call) {
     std::string uid = std::to_string(e.uid);
     w.String(uid.c_str(), static_cast<rapidjson::SizeType>(uid.size()));
     for (size_t i = 0; i < kRankKeys.size(); ++i) {
+      // The GM flag is the operator's business, not the other players'.
+      if (std::string_view(kRankKeys[i]) == "job") continue;
       w.Key(kRankKeys[i]);
       w.String(e.values[i].c_str(), static_cast<rapidjson::SizeType>(e.values[i].size()));
     }
@@ -401,7 +491,7 @@ ApiReply Api::rankGet(Call& call) {
 }
 
 ApiReply Api::activeCode(Call& call) {
-  QY_CALLER(call, "account");
+  QY_CALLER(call);
   auto code = call.field("active_code");
   if (!code || !validName(*code)) return badRequest("missing or bad active_code");
   if (auto t = call.field("create_time"); t && !t->empty() && !decimal(*t, 18))
@@ -413,7 +503,9 @@ ApiReply Api::activeCode(Call& call) {
       log::info("gift code " + *code + " redeemed by account " + std::to_string(caller->uid));
       return reply(j.set("code", int64_t{0}).set("key", *code).set("reward", r.reward));
     case Redeem::UnknownCode: return reply(j.set("code", int64_t{kUnknownCode}).set("key", *code).set("msg", "兑换码无效"));
-    case Redeem::AlreadyUsed: return reply(j.set("code", int64_t{kCodeUsed}).set("key", *code).set("msg", "已使用过"));
+    case Redeem::AlreadyUsed:
+      // The first reply may have been lost: the game keeps its used codes and pays once.
+      return reply(j.set("code", int64_t{0}).set("key", *code).set("reward", r.reward));
     case Redeem::UsedUp: return reply(j.set("code", int64_t{kCodeUsedUp}).set("key", *code).set("msg", "兑换码已领完"));
     case Redeem::Expired: return reply(j.set("code", int64_t{kCodeExpired}).set("key", *code).set("msg", "兑换码已过期"));
   }

@@ -2,10 +2,14 @@
 // The game-server calls: one request in (path under "gameapi/app/morvenda/", its fields, the
 // peer's address), one JSON reply out. Independent of HTTP so that every rule (checks, rate
 // limits, storage) is one piece of code whether a request comes from the network or a test.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <semaphore>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -14,6 +18,7 @@
 namespace qy::server {
 
 class Store;
+struct Account;
 
 struct ApiConfig {
   std::string appVersion = "5";           // newest game version the version check names
@@ -25,15 +30,21 @@ struct ApiConfig {
   size_t cloudSaveLimit = 512 * 1024;     // bytes of one cloud save
   // The key prefix the game enciphers login passwords under (its setting game_encrypto_key).
   std::string encryptoKey = "41d9b7a0c3e85f2690d4a1c7b3e05f82";
-  double addressRate = 50;                // requests per second per peer address; 0 = no limit
-  double accountRate = 5;                 // requests per second per account; 0 = no limit
+  double addressRate = 50;                // requests per second per client address; 0 = no limit
+  double accountRate = 5;                 // requests per second per logged-in account; 0 = no limit
+  int64_t sessionSeconds = 7 * 86400;     // a session ends this long after its last use
+  int sessionsPerAccount = 16;            // live sessions one account may hold (devices, runs)
+  int hashesAtOnce = 4;                   // password hashes computed at the same time (memory)
+  // Peers whose X-Forwarded-For is believed: the client is the last address they name.
+  std::vector<std::string> trustedProxies;
 };
 
 struct ApiRequest {
   std::string method;  // "GET" or "POST"
   std::string path;    // e.g. "api/statistic/rankget/"
   std::vector<std::pair<std::string, std::string>> fields;
-  std::string address;  // the peer's address
+  std::string address;       // the peer's address
+  std::string forwardedFor;  // its X-Forwarded-For header, if any
 };
 
 struct ApiReply {
@@ -64,15 +75,27 @@ class Api {
 
   ApiReply handle(const ApiRequest& request);
 
-  // The stored form of a login password (salted PBKDF2) and its check.
+  // The stored form of a login password (Argon2id) and its check; a check also accepts the
+  // salted PBKDF2 texts of earlier versions, which a login replaces (needsRehash).
   static std::string hashPassword(const std::string& password);
   static bool checkPassword(const std::string& password, const std::string& stored);
+  static bool needsRehash(const std::string& stored);
+  // A fresh session token (256 bits from the system's random source, as hex) and the hash it
+  // is stored under.
+  static std::string newToken();
+  static std::string tokenHash(const std::string& token);
+  // The address a request comes from: the peer, or behind a trusted proxy the last address of
+  // X-Forwarded-For that is not itself a trusted proxy.
+  static std::string clientAddress(const std::string& peer, const std::string& forwardedFor,
+                                   const std::vector<std::string>& trusted);
   // A text safe to keep and show: valid UTF-8, no control characters, 1 to `limit` bytes.
   static bool validName(const std::string& text, size_t limit = 64);
 
  private:
   struct Call;
   ApiReply route(Call& call);
+  // The session's account of a call, or the refusal to answer with.
+  std::optional<ApiReply> authenticate(Call& call, Account& caller);
   ApiReply login(Call& call);
   ApiReply gameInfo(Call& call);
   ApiReply adInfo(Call& call);
@@ -86,6 +109,8 @@ class Api {
   ApiConfig config_;
   Clock clock_;
   RateLimiter byAddress_, byAccount_;
+  std::unique_ptr<std::counting_semaphore<1024>> hashing_;
+  std::atomic<uint64_t> logins_{0};
 };
 
 }  // namespace qy::server

@@ -28,6 +28,7 @@ constexpr const char* kUsage =
     "usage: qingyun-server serve [--host H] [--port N] [--database URL] [--app-version V]\n"
     "                            [--adverts on|off] [--group-link URL] [--region-size N]\n"
     "                            [--rate-address N] [--rate-account N] [--threads N]\n"
+    "                            [--session-days N] [--trusted-proxy ADDR[,ADDR...]]\n"
     "       qingyun-server code add CODE --reward JSON [--uses N] [--expires DATE] [--database URL]\n"
     "       qingyun-server gm ACCOUNT on|off [--database URL]\n"
     "       qingyun-server top TYPE [--limit N] [--database URL]\n"
@@ -85,8 +86,10 @@ int serve(Parsed& p, std::ostream& out, std::ostream& err) {
   auto rateAddress = number(opt("rate-address", "50"), 0, 10000000);
   auto rateAccount = number(opt("rate-account", "5"), 0, 10000000);
   auto threads = number(opt("threads", "32"), 1, 1024);
+  auto sessionDays = number(opt("session-days", "7"), 1, 3650);
   std::string adverts = opt("adverts", "on");
-  if (!port || !regions || !rateAddress || !rateAccount || !threads || (adverts != "on" && adverts != "off")) {
+  if (!port || !regions || !rateAddress || !rateAccount || !threads || !sessionDays ||
+      (adverts != "on" && adverts != "off")) {
     err << "qingyun-server: bad option value\n" << kUsage;
     return 2;
   }
@@ -97,6 +100,13 @@ int serve(Parsed& p, std::ostream& out, std::ostream& err) {
   config.addressRate = static_cast<double>(*rateAddress);
   config.accountRate = static_cast<double>(*rateAccount);
   limits.threads = static_cast<int>(*threads);
+  config.sessionSeconds = *sessionDays * 86400;
+  for (std::string rest = opt("trusted-proxy", ""); !rest.empty();) {
+    size_t comma = rest.find(',');
+    std::string one = rest.substr(0, comma);
+    if (!one.empty()) config.trustedProxies.push_back(one);
+    rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+  }
   const std::string host = opt("host", "127.0.0.1");
   const std::string url = opt("database", "");
   Store store(url.empty() ? defaultDatabase() : url);

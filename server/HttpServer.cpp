@@ -49,6 +49,7 @@ HttpServer::HttpServer(Api& api, HttpLimits limits) : impl_(std::make_unique<Imp
     call.method = req.method;
     call.path = req.path.substr(std::string_view(kPrefix).size());
     call.address = req.remote_addr;
+    call.forwardedFor = req.get_header_value("X-Forwarded-For");
     for (const auto& [k, v] : req.params) call.fields.emplace_back(k, v);
     ApiReply out = impl_->api.handle(call);
     res.status = out.status;

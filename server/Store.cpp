@@ -1,5 +1,6 @@
 #include "Store.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace qy::server {
@@ -31,6 +32,12 @@ const std::vector<Migration>& migrations() {
            "used BIGINT NOT NULL DEFAULT 0, expires BIGINT)",
            "CREATE TABLE gift_code_uses (code TEXT NOT NULL REFERENCES gift_codes(code), "
            "uid BIGINT NOT NULL REFERENCES accounts(uid), at BIGINT NOT NULL, PRIMARY KEY (code, uid))",
+       }},
+      {2,
+       {
+           "CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, uid BIGINT NOT NULL REFERENCES accounts(uid), "
+           "created BIGINT NOT NULL, expires BIGINT NOT NULL)",
+           "CREATE INDEX sessions_by_uid ON sessions (uid, created)",
        }},
   };
   return steps;
@@ -178,6 +185,45 @@ bool Store::setGm(const std::string& name, bool on) {
   return c->exec("UPDATE accounts SET is_gm = ? WHERE name = ?", {int64_t{on ? 1 : 0}, name}).changed > 0;
 }
 
+void Store::setPasswordHash(int64_t uid, const std::string& passwordHash) {
+  Lease c(*this, Lease::Write);
+  c->exec("UPDATE accounts SET password_hash = ? WHERE uid = ?", {passwordHash, uid});
+}
+
+void Store::addSession(const std::string& tokenHash, int64_t uid, int64_t now, int64_t expires, int keep) {
+  Lease c(*this, Lease::Write);
+  transaction(*c, [&] {
+    c->exec(
+        "DELETE FROM sessions WHERE uid = ? AND (expires <= ? OR token_hash NOT IN "
+        "(SELECT token_hash FROM sessions WHERE uid = ? ORDER BY created DESC, token_hash LIMIT ?))",
+        {uid, now, uid, int64_t{std::max(0, keep - 1)}});
+    c->exec("INSERT INTO sessions (token_hash, uid, created, expires) VALUES (?, ?, ?, ?)",
+            {tokenHash, uid, now, expires});
+    return true;
+  });
+}
+
+std::optional<Session> Store::findSession(const std::string& tokenHash, int64_t now) {
+  Lease c(*this);
+  Result r = c->exec(
+      "SELECT a.uid, a.name, a.password_hash, a.is_gm, s.expires FROM sessions s JOIN accounts a ON a.uid = s.uid "
+      "WHERE s.token_hash = ? AND s.expires > ?",
+      {tokenHash, now});
+  if (r.rows.empty()) return std::nullopt;
+  const Row& row = r.rows[0];
+  return Session{Account{toInt(row[0]), row[1].value_or(""), row[2].value_or(""), toInt(row[3]) != 0}, toInt(row[4])};
+}
+
+void Store::renewSession(const std::string& tokenHash, int64_t expires) {
+  Lease c(*this, Lease::Write);
+  c->exec("UPDATE sessions SET expires = ? WHERE token_hash = ? AND expires < ?", {expires, tokenHash, expires});
+}
+
+int64_t Store::dropExpiredSessions(int64_t now) {
+  Lease c(*this, Lease::Write);
+  return c->exec("DELETE FROM sessions WHERE expires <= ?", {now}).changed;
+}
+
 void Store::reportRank(int64_t uid, const RankValues& values, int64_t now) {
   std::string cols, marks, updates;
   for (const char* k : kRankKeys) {
@@ -285,12 +331,14 @@ Redemption Store::redeem(const std::string& code, int64_t uid, int64_t now) {
     Result r = c->exec(select, {code});
     if (r.rows.empty()) return (out.outcome = Redeem::UnknownCode), false;
     const Row& row = r.rows[0];
-    if (row[3] && now >= toInt(row[3])) return (out.outcome = Redeem::Expired), false;
-    if (c->exec("INSERT INTO gift_code_uses (code, uid, at) VALUES (?, ?, ?) ON CONFLICT (code, uid) DO NOTHING",
-                {code, uid, now})
-            .changed == 0)
+    // One the account has already: the same reward again, whatever became of the code since.
+    if (!c->exec("SELECT 1 FROM gift_code_uses WHERE code = ? AND uid = ?", {code, uid}).rows.empty()) {
+      out.reward = row[0].value_or("[]");
       return (out.outcome = Redeem::AlreadyUsed), false;
+    }
+    if (row[3] && now >= toInt(row[3])) return (out.outcome = Redeem::Expired), false;
     if (row[1] && toInt(row[2]) >= toInt(row[1])) return (out.outcome = Redeem::UsedUp), false;
+    c->exec("INSERT INTO gift_code_uses (code, uid, at) VALUES (?, ?, ?)", {code, uid, now});
     c->exec("UPDATE gift_codes SET used = used + 1 WHERE code = ?", {code});
     out.outcome = Redeem::Granted;
     out.reward = row[0].value_or("[]");

@@ -28,6 +28,12 @@ struct Account {
   bool isGm = false;
 };
 
+// A login session: the account it acts for and the moment it ends (seconds since 1970).
+struct Session {
+  Account account;
+  int64_t expires = 0;
+};
+
 struct RankEntry {
   int64_t uid = 0;
   std::string account;
@@ -42,12 +48,12 @@ struct AdCounts {
 enum class Redeem { Granted, UnknownCode, AlreadyUsed, UsedUp, Expired };
 struct Redemption {
   Redeem outcome = Redeem::UnknownCode;
-  std::string reward;  // the code's reward text when granted
+  std::string reward;  // the code's reward text when granted, or granted before (AlreadyUsed)
 };
 
 class Store {
  public:
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   // Connects and migrates; throws DbError when the database cannot be opened or its schema is
   // newer than this program knows.
@@ -65,6 +71,16 @@ class Store {
   std::optional<Account> createAccount(const std::string& name, const std::string& passwordHash, int64_t now);
   // False when there is no such account.
   bool setGm(const std::string& name, bool on);
+  void setPasswordHash(int64_t uid, const std::string& passwordHash);
+
+  // Sessions are kept by the hash of their token, never by the token. Adding one drops the
+  // account's expired sessions and all but its `keep` - 1 newest, so logins cannot pile up.
+  void addSession(const std::string& tokenHash, int64_t uid, int64_t now, int64_t expires, int keep);
+  // The session with this hash that has not expired at `now`, with its account.
+  std::optional<Session> findSession(const std::string& tokenHash, int64_t now);
+  void renewSession(const std::string& tokenHash, int64_t expires);
+  // Removes every session expired at `now`; how many.
+  int64_t dropExpiredSessions(int64_t now);
 
   // One row per account: a new report replaces the old one.
   void reportRank(int64_t uid, const RankValues& values, int64_t now);
@@ -85,7 +101,7 @@ class Store {
   bool addCode(const std::string& code, const std::string& reward, std::optional<int64_t> uses,
                std::optional<int64_t> expires);
   // One transaction: two redemptions at the same instant cannot both take the last use, nor
-  // can one account take a code twice.
+  // can one account take a code twice; asking again answers AlreadyUsed with the same reward.
   Redemption redeem(const std::string& code, int64_t uid, int64_t now);
   // How many accounts have redeemed the code.
   int64_t codeUses(const std::string& code);

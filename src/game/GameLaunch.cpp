@@ -100,8 +100,8 @@ void GameLaunch::StartLogin() { StartNormalLogin(); }
 
 void GameLaunch::StartNormalLogin() {
   Logger::Log("StartNormalLogin ");
-  DataManager::Instance().token = Device::uniqueId();
-  HttpModule::login(DataManager::Instance().token, HttpModule::DeviceLoginPassword(), nullptr, nullptr);
+  // The reply is not awaited: calls for the account wait for its session token.
+  HttpModule::loginDevice();
   StartGame();
 }
 

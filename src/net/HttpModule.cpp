@@ -4,6 +4,7 @@
 #include "engine/Crypto.h"
 #include "engine/Device.h"
 #include "engine/Settings.h"
+#include "net/HttpSession.h"
 #include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 
@@ -16,8 +17,6 @@ constexpr const char* kDeviceLoginPasswordDefault = "470258";
 
 std::string address(const char* path) { return GameConst::CenterAppPath() + path; }
 
-const std::string& token() { return DataManager::Instance().token; }
-
 void get(const char* path, FormData fields, HttpClient::SuccessFn onSuccess, HttpClient::FailedFn onFailed) {
   HttpClient(address(path), std::move(fields), std::move(onSuccess), std::move(onFailed)).Get();
 }
@@ -26,11 +25,21 @@ void post(const char* path, FormData fields, HttpClient::SuccessFn onSuccess, Ht
   HttpClient(address(path), std::move(fields), std::move(onSuccess), std::move(onFailed)).Post();
 }
 
+// A call that acts for the account: the session fills in its token when it goes out.
+void authed(int type, const char* path, FormData fields, HttpClient::SuccessFn onSuccess,
+            HttpClient::FailedFn onFailed) {
+  HttpSession::Instance().send(type, address(path), std::move(fields), std::move(onSuccess), std::move(onFailed));
+}
+
+FormData loginFields(const std::string& account, const std::string& password) {
+  return {{"account", account}, {"passwd", HttpModule::encryptPassword(account, password)}};
+}
+
 }  // namespace
 
-RankReport RankReport::of(const std::string& account, const PlyPlayer& player, const GameInfo& gameInfo) {
+RankReport RankReport::of(const std::string& token, const PlyPlayer& player, const GameInfo& gameInfo) {
   RankReport r;
-  r.account = account;
+  r.token = token;
   r.level = player.level;
   r.battle_point = player.battle_point;
   r.exp = player.exp;
@@ -47,7 +56,7 @@ RankReport RankReport::of(const std::string& account, const PlyPlayer& player, c
 
 FormData RankReport::fields() const {
   FormData f = {
-      {"account", account},
+      {"token", token},
       {"level", std::to_string(level)},
       {"average_damage", battle_point.toString()},
       {"max_damage", exp.toString()},
@@ -83,42 +92,47 @@ std::string HttpModule::encryptPassword(const std::string& account, const std::s
 }
 
 void HttpModule::checkGameVersion(SuccessFn onSuccess, FailedFn onFailed) {
-  get("api/app_version/checkgame/", {{"mac_id", Device::uniqueId()}, {"is_test", "0"}}, std::move(onSuccess),
-      std::move(onFailed));
+  // The version check needs no identity: the device id stays at home.
+  get("api/app_version/checkgame/", {{"mac_id", ""}, {"is_test", "0"}}, std::move(onSuccess), std::move(onFailed));
 }
 
 void HttpModule::login(const std::string& account, const std::string& password, SuccessFn onSuccess,
                        FailedFn onFailed) {
-  get("account/user/login/", {{"account", account}, {"passwd", encryptPassword(account, password)}},
-      std::move(onSuccess), std::move(onFailed));
+  HttpSession::Instance().login(address("account/user/login/"), loginFields(account, password), std::move(onSuccess),
+                                std::move(onFailed), false);
+}
+
+void HttpModule::loginDevice() {
+  HttpSession::Instance().login(address("account/user/login/"),
+                                loginFields(Device::uniqueId(), DeviceLoginPassword()), nullptr, nullptr, true);
 }
 
 void HttpModule::getServerTime(SuccessFn onSuccess, FailedFn onFailed) {
-  get("api/statistic/gettime/", {{"token", token()}}, std::move(onSuccess), std::move(onFailed));
+  authed(HttpInfo::Get, "api/statistic/gettime/", {{"token", ""}}, std::move(onSuccess), std::move(onFailed));
 }
 
 void HttpModule::getGameInfo(SuccessFn onSuccess, FailedFn onFailed) {
-  post("api/statistic/gameinfo/", {{"token", token()}, {"app_version", "5"}}, std::move(onSuccess),
-       std::move(onFailed));
+  authed(HttpInfo::Post, "api/statistic/gameinfo/", {{"token", ""}, {"app_version", "5"}}, std::move(onSuccess),
+         std::move(onFailed));
 }
 
 void HttpModule::getAdInfo(SuccessFn onSuccess, FailedFn onFailed) {
-  get("api/statistic/getAdInfo/", {{"token", token()}}, std::move(onSuccess), std::move(onFailed));
+  authed(HttpInfo::Get, "api/statistic/getAdInfo/", {{"token", ""}}, std::move(onSuccess), std::move(onFailed));
 }
 
 void HttpModule::watchAdvertise(int32_t adType, SuccessFn onSuccess, FailedFn onFailed) {
-  get("api/statistic/advertise_watch/", {{"account", token()}, {"ad_type", std::to_string(adType)}},
-      std::move(onSuccess), std::move(onFailed));
+  authed(HttpInfo::Get, "api/statistic/advertise_watch/", {{"token", ""}, {"ad_type", std::to_string(adType)}},
+         std::move(onSuccess), std::move(onFailed));
 }
 
 void HttpModule::uploadCloudSave(const std::string& content, SuccessFn onSuccess, FailedFn onFailed) {
-  post("api/statistic/cloudsave/", {{"account", token()}, {"content", content}, {"type", "2"}}, std::move(onSuccess),
-       std::move(onFailed));
+  authed(HttpInfo::Post, "api/statistic/cloudsave/", {{"token", ""}, {"content", content}, {"type", "2"}},
+         std::move(onSuccess), std::move(onFailed));
 }
 
 void HttpModule::getCloudSave(SuccessFn onSuccess, FailedFn onFailed) {
-  post("api/statistic/cloudsave/", {{"account", token()}, {"content", ""}, {"type", "1"}}, std::move(onSuccess),
-       std::move(onFailed));
+  authed(HttpInfo::Post, "api/statistic/cloudsave/", {{"token", ""}, {"content", ""}, {"type", "1"}},
+         std::move(onSuccess), std::move(onFailed));
 }
 
 void HttpModule::rankReport(SuccessFn onSuccess, FailedFn onFailed) {
@@ -132,18 +146,18 @@ void HttpModule::rankReport(SuccessFn onSuccess, FailedFn onFailed) {
 }
 
 void HttpModule::rankReport(const RankReport& report, SuccessFn onSuccess, FailedFn onFailed) {
-  get("api/statistic/rankreport/", report.fields(), std::move(onSuccess), std::move(onFailed));
+  authed(HttpInfo::Get, "api/statistic/rankreport/", report.fields(), std::move(onSuccess), std::move(onFailed));
 }
 
 void HttpModule::rankGet(int32_t type, SuccessFn onSuccess, FailedFn onFailed) {
-  get("api/statistic/rankget/", {{"account", token()}, {"type", std::to_string(type)}}, std::move(onSuccess),
-      std::move(onFailed));
+  authed(HttpInfo::Get, "api/statistic/rankget/", {{"token", ""}, {"type", std::to_string(type)}},
+         std::move(onSuccess), std::move(onFailed));
 }
 
 void HttpModule::activeCode(const std::string& code, int64_t createTime, SuccessFn onSuccess, FailedFn onFailed) {
-  get("api/statistic/activecode/",
-      {{"account", token()}, {"active_code", code}, {"create_time", std::to_string(createTime)}},
-      std::move(onSuccess), std::move(onFailed));
+  authed(HttpInfo::Get, "api/statistic/activecode/",
+         {{"token", ""}, {"active_code", code}, {"create_time", std::to_string(createTime)}}, std::move(onSuccess),
+         std::move(onFailed));
 }
 
 }  // namespace qy

@@ -1,21 +1,22 @@
 #pragma once
 // The game-server calls, one operation each. Every call goes to GameConst::CenterAppPath()
 // followed by its path; the reply text goes unchanged to onSuccess and the transport's error
-// text to onFailed (callers parse the replies). The account sent as `token` or `account` is
-// DataManager's token.
+// text to onFailed (callers parse the replies). `token` is the session token of the last
+// login (DataManager's token); the calls that act for the account go through HttpSession,
+// which fills it in when they go out and logs in again once when one answers 401.
 //
 //   call                 method  path                              fields, in order
-//   checkGameVersion     GET     api/app_version/checkgame/        mac_id, is_test
+//   checkGameVersion     GET     api/app_version/checkgame/        mac_id (empty), is_test
 //   login                GET     account/user/login/               account, passwd
-//   getServerTime        GET     api/statistic/gettime/            token
-//   getGameInfo          POST    api/statistic/gameinfo/           token, app_version
-//   getAdInfo            GET     api/statistic/getAdInfo/          token
-//   watchAdvertise       GET     api/statistic/advertise_watch/    account, ad_type
-//   uploadCloudSave      POST    api/statistic/cloudsave/          account, content, type=2
-//   getCloudSave         POST    api/statistic/cloudsave/          account, content="", type=1
-//   rankReport           GET     api/statistic/rankreport/         the 27 fields of RankReport
-//   rankGet              GET     api/statistic/rankget/            account, type
-//   activeCode           GET     api/statistic/activecode/         account, active_code, create_time
+//   getServerTime        GET     api/statistic/gettime/            token                   (session)
+//   getGameInfo          POST    api/statistic/gameinfo/           token, app_version      (session)
+//   getAdInfo            GET     api/statistic/getAdInfo/          token                   (session)
+//   watchAdvertise       GET     api/statistic/advertise_watch/    token, ad_type          (session)
+//   uploadCloudSave      POST    api/statistic/cloudsave/          token, content, type=2  (session)
+//   getCloudSave         POST    api/statistic/cloudsave/          token, content="", type=1 (session)
+//   rankReport           GET     api/statistic/rankreport/         the 27 fields of RankReport (session)
+//   rankGet              GET     api/statistic/rankget/            token, type             (session)
+//   activeCode           GET     api/statistic/activecode/         token, active_code, create_time (session)
 #include <cstdint>
 #include <string>
 
@@ -29,7 +30,7 @@ struct GameInfo;
 
 // The values of a rank report, taken from the player record and the game info.
 struct RankReport {
-  std::string account;
+  std::string token;
   int32_t level = 0;
   BigInteger battle_point;
   BigInteger exp;
@@ -42,8 +43,9 @@ struct RankReport {
   BigInteger diamond;
   int32_t is_gm = 0;
 
-  static RankReport of(const std::string& account, const PlyPlayer& player, const GameInfo& gameInfo);
-  // The request fields in the order the server reads them; the fixed "0" fields come last.
+  static RankReport of(const std::string& token, const PlyPlayer& player, const GameInfo& gameInfo);
+  // The request fields in the order the server reads them, `token` first; the fixed "0"
+  // fields come last.
   FormData fields() const;
 };
 
@@ -62,6 +64,9 @@ class HttpModule {
 
   static void checkGameVersion(SuccessFn onSuccess, FailedFn onFailed);
   static void login(const std::string& account, const std::string& password, SuccessFn onSuccess, FailedFn onFailed);
+  // The device login of the start-up: the device id with the device password, tried again
+  // with back-off when the server fails (HttpSession); its reply starts the session.
+  static void loginDevice();
   static void getServerTime(SuccessFn onSuccess, FailedFn onFailed);
   static void getGameInfo(SuccessFn onSuccess, FailedFn onFailed);
   static void getAdInfo(SuccessFn onSuccess, FailedFn onFailed);

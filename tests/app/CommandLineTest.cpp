@@ -39,6 +39,7 @@ struct GameServer {
     answer("api/app_version/checkgame/", [] {
       return R"({"code":0,"app_version":"5","tap_game_id":"1","tap_game_url":"https://example.test/game"})";
     });
+    answer("account/user/login/", [] { return R"({"status":0,"data":{"token":"session-1","uid":7}})"; });
     answer("api/statistic/gettime/", [now] { return R"({"time":)" + now() + "}"; });
     answer("api/statistic/getAdInfo/", [] { return R"({"code":0,"uid":"7"})"; });
     answer("api/statistic/gameinfo/", [now] {
@@ -69,17 +70,20 @@ TEST(CommandLineTest, TheHeadlessProgramPlaysAgainstItsServerUpToTheRankReport) 
   auto login = game.to("account/user/login/");
   ASSERT_EQ(version.size(), 1u);
   ASSERT_EQ(login.size(), 1u);
-  const std::string device = version[0].field("mac_id");
-  EXPECT_EQ(login[0].field("account"), device);
+  // The device id goes to the login only; later calls carry the login's session token.
+  const std::string device = *readFile(dir.file("device_id"));
+  EXPECT_EQ(version[0].field("mac_id"), "");
+  EXPECT_EQ(login[0].field("account"), device.substr(0, device.find_last_not_of("\n") + 1));
   EXPECT_EQ(game.to("api/statistic/gameinfo/").size(), 1u);
   EXPECT_EQ(game.to("api/statistic/getAdInfo/").size(), 1u);
   // One server time for the start view, one from the lobby's poll after 30 s.
   auto times = game.to("api/statistic/gettime/");
   ASSERT_EQ(times.size(), 2u);
-  EXPECT_EQ(times[1].field("token"), device);
+  EXPECT_EQ(times[1].field("token"), "session-1");
   auto ranks = game.to("api/statistic/rankreport/");
   ASSERT_EQ(ranks.size(), 1u);
-  EXPECT_EQ(ranks[0].field("account"), device);
+  EXPECT_EQ(ranks[0].field("token"), "session-1");
+  EXPECT_EQ(ranks[0].field("account"), "<missing>");
   EXPECT_EQ(ranks[0].field("online_time"), "30");
 
   auto log = readFile(dir.file("logs/qingyun.log"));

@@ -96,7 +96,7 @@ TEST_F(GameFlowTest, UnreachableServerStillStartsWithTheBuiltInStoreValues) {
   boot();
   run("wait 2\nexpect-open UIStart\n");
   EXPECT_EQ(DataManager::Instance().gameInfo.tap_game_url, GameConst::tap_game_url());
-  EXPECT_EQ(DataManager::Instance().token, Device::uniqueId());
+  EXPECT_EQ(DataManager::Instance().token, "");  // no server, no session
 }
 
 TEST_F(GameFlowTest, OnlineCountersFollowThePlayTime) {

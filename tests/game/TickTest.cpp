@@ -177,7 +177,7 @@ TEST_F(TickTest, AutosaveOnEveryTenthTickAndRankReportOnEveryThirtieth) {
   ASSERT_TRUE(framesUntil([&] { return rankReports() > 0; }));
   EXPECT_EQ(rankReports(), 1);
   auto report = server.requests().back();
-  EXPECT_EQ(report.field("account"), DataManager::Instance().token);
+  EXPECT_EQ(report.field("token"), DataManager::Instance().token);
   EXPECT_EQ(report.field("level"), std::to_string(player().level));
 }
 

@@ -46,7 +46,7 @@ TEST_F(HttpModuleTest, EveryCallSendsItsMethodPathAndFieldsInOrder) {
   const std::string passwd = Crypto::encryptXXTEA("470258", loginKey());
   const std::vector<Call> calls = {
       {"checkGameVersion", [](auto s, auto f) { HttpModule::checkGameVersion(s, f); }, "GET",
-       "api/app_version/checkgame/", {{"mac_id", Device::uniqueId()}, {"is_test", "0"}}},
+       "api/app_version/checkgame/", {{"mac_id", ""}, {"is_test", "0"}}},
       {"login", [](auto s, auto f) { HttpModule::login("dev-1", HttpModule::DeviceLoginPassword(), s, f); }, "GET",
        "account/user/login/", {{"account", "dev-1"}, {"passwd", passwd}}},
       {"getServerTime", [](auto s, auto f) { HttpModule::getServerTime(s, f); }, "GET", "api/statistic/gettime/",
@@ -56,15 +56,15 @@ TEST_F(HttpModuleTest, EveryCallSendsItsMethodPathAndFieldsInOrder) {
       {"getAdInfo", [](auto s, auto f) { HttpModule::getAdInfo(s, f); }, "GET", "api/statistic/getAdInfo/",
        {{"token", "dev-1"}}},
       {"watchAdvertise", [](auto s, auto f) { HttpModule::watchAdvertise(3, s, f); }, "GET",
-       "api/statistic/advertise_watch/", {{"account", "dev-1"}, {"ad_type", "3"}}},
+       "api/statistic/advertise_watch/", {{"token", "dev-1"}, {"ad_type", "3"}}},
       {"uploadCloudSave", [](auto s, auto f) { HttpModule::uploadCloudSave("q+/w==", s, f); }, "POST",
-       "api/statistic/cloudsave/", {{"account", "dev-1"}, {"content", "q+/w=="}, {"type", "2"}}},
+       "api/statistic/cloudsave/", {{"token", "dev-1"}, {"content", "q+/w=="}, {"type", "2"}}},
       {"getCloudSave", [](auto s, auto f) { HttpModule::getCloudSave(s, f); }, "POST", "api/statistic/cloudsave/",
-       {{"account", "dev-1"}, {"content", ""}, {"type", "1"}}},
+       {{"token", "dev-1"}, {"content", ""}, {"type", "1"}}},
       {"rankGet", [](auto s, auto f) { HttpModule::rankGet(2, s, f); }, "GET", "api/statistic/rankget/",
-       {{"account", "dev-1"}, {"type", "2"}}},
+       {{"token", "dev-1"}, {"type", "2"}}},
       {"activeCode", [](auto s, auto f) { HttpModule::activeCode("QY 2026", 1798000000123LL, s, f); }, "GET",
-       "api/statistic/activecode/", {{"account", "dev-1"}, {"active_code", "QY 2026"}, {"create_time", "1798000000123"}}},
+       "api/statistic/activecode/", {{"token", "dev-1"}, {"active_code", "QY 2026"}, {"create_time", "1798000000123"}}},
   };
   std::vector<std::string> replies(calls.size());
   int failures = 0;
@@ -86,7 +86,9 @@ TEST_F(HttpModuleTest, EveryCallSendsItsMethodPathAndFieldsInOrder) {
     EXPECT_EQ(replies[i].substr(0, replies[i].find('\n')), seen[i].method + " " + seen[i].target);
     if (calls[i].method == "GET") EXPECT_TRUE(seen[i].query.ends_with("&")) << seen[i].query;
   }
-  // The log shows each GET with the device id and the token masked, as the password is.
+  // Only the login carries the device's account; the log masks it, the password and the token.
+  for (size_t i = 0; i < seen.size(); ++i)
+    if (calls[i].name != "login") EXPECT_EQ(seen[i].target.find("account="), std::string::npos) << seen[i].target;
   const std::string log = logged();
   EXPECT_EQ(log.find("dev-1"), std::string::npos) << log;
   EXPECT_EQ(log.find(Device::uniqueId()), std::string::npos) << log;
@@ -128,7 +130,7 @@ FormData withZeroTail(FormData head) {
 
 TEST_F(HttpModuleTest, TheRankReportSendsTwentySevenFieldsWithTheFixedZerosLast) {
   RankReport report;
-  report.account = "dev-1";
+  report.token = "dev-1";
   report.level = 3;
   report.battle_point = BigInteger::fromString("-5");
   report.exp = BigInteger::fromString("99999999999999999999");
@@ -146,7 +148,7 @@ TEST_F(HttpModuleTest, TheRankReportSendsTwentySevenFieldsWithTheFixedZerosLast)
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].method, "GET");
   EXPECT_EQ(seen[0].path, kApp + "api/statistic/rankreport/");
-  EXPECT_EQ(seen[0].fields, withZeroTail({{"account", "dev-1"},
+  EXPECT_EQ(seen[0].fields, withZeroTail({{"token", "dev-1"},
                                           {"level", "3"},
                                           {"average_damage", "-5"},
                                           {"max_damage", "99999999999999999999"},
@@ -183,7 +185,7 @@ TEST_F(HttpModuleTest, TheRankReportOfTheLivePlayerReadsItsRecord) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].method, "GET");
   EXPECT_EQ(seen[0].path, kApp + "api/statistic/rankreport/");
-  EXPECT_EQ(seen[0].fields, withZeroTail({{"account", "dev-1"},
+  EXPECT_EQ(seen[0].fields, withZeroTail({{"token", "dev-1"},
                                           {"level", "42"},
                                           {"average_damage", "123456789012345678901234567890"},
                                           {"max_damage", "98765"},

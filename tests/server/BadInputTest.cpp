@@ -28,16 +28,17 @@ struct BadCase {
   int value;
 };
 
-std::string report(const std::string& account, const std::string& key, const std::string& value) {
-  std::string q = "account=" + account;
+// "{T}" stands for the session token of the account dev.
+std::string report(const std::string& token, const std::string& key, const std::string& value) {
+  std::string q = "token=" + token;
   for (const char* k : {"level", "average_damage", "max_damage", "kill_monster", "online_time", "offline_time",
                         "total_equip", "artifact_count", "coin", "diamond", "job"})
     q += std::string("&") + k + "=" + (key == k ? value : "1");
   return q;
 }
 
-std::string without(const std::string& account, const std::string& key) {
-  std::string q = report(account, key, "");
+std::string without(const std::string& token, const std::string& key) {
+  std::string q = report(token, key, "");
   size_t at = q.find("&" + key + "=");
   return q.substr(0, at) + q.substr(at + key.size() + 2);
 }
@@ -56,37 +57,39 @@ std::vector<BadCase> cases() {
       {"login with a 1 MB account", "GET", "account/user/login/", "account=" + kMegabyte, 414, "code", 414},
       {"login with broken UTF-8", "GET", "account/user/login/", "account=%FF%FE&passwd=abcd", 400, "code", 1},
       {"game info by GET", "GET", "api/statistic/gameinfo/", "token=dev", 405, "code", 1},
-      {"game info without token", "POST", "api/statistic/gameinfo/", "app_version=5", 400, "code", 1},
-      {"game info for an unknown account", "POST", "api/statistic/gameinfo/", "token=ghost", 403, "code", 2},
-      {"game info for SQL text", "POST", "api/statistic/gameinfo/", "token=" + kDrop, 403, "code", 2},
-      {"advert info for shell text", "GET", "api/statistic/getAdInfo/", "token=" + kShell, 403, "code", 2},
-      {"advert watch of a word", "GET", "api/statistic/advertise_watch/", "account=dev&ad_type=abc", 400, "code", 1},
-      {"advert watch of a negative kind", "GET", "api/statistic/advertise_watch/", "account=dev&ad_type=-1", 400, "code", 1},
-      {"advert watch of a huge kind", "GET", "api/statistic/advertise_watch/", "account=dev&ad_type=99999999999999999999", 400, "code", 1},
-      {"advert watch without its kind", "GET", "api/statistic/advertise_watch/", "account=dev", 400, "code", 1},
-      {"cloud save of an unknown kind", "POST", "api/statistic/cloudsave/", "account=dev&content=a&type=3", 400, "code", 1},
-      {"cloud save without content", "POST", "api/statistic/cloudsave/", "account=dev&content=&type=2", 400, "code", 1},
-      {"cloud save of a 1 MB field", "POST", "api/statistic/cloudsave/", "account=dev&type=2&content=" + kMegabyte, 413, "code", 413},
-      {"cloud save for an unknown account", "POST", "api/statistic/cloudsave/", "account=ghost&content=a&type=2", 403, "code", 2},
-      {"rank report without a level", "GET", "api/statistic/rankreport/", without("dev", "level"), 400, "code", 1},
-      {"rank report with a negative value", "GET", "api/statistic/rankreport/", report("dev", "level", "-5"), 400, "code", 1},
-      {"rank report with an exponent", "GET", "api/statistic/rankreport/", report("dev", "coin", "1e5"), 400, "code", 1},
-      {"rank report with 65 digits", "GET", "api/statistic/rankreport/", report("dev", "average_damage", std::string(65, '9')), 400, "code", 1},
-      {"rank report with shell text", "GET", "api/statistic/rankreport/", report("dev", "diamond", kShell), 400, "code", 1},
-      {"rank report with SQL text", "GET", "api/statistic/rankreport/", report("dev", "job", kSql), 400, "code", 1},
-      {"rank report with a 1 KB value", "GET", "api/statistic/rankreport/", report("dev", "coin", std::string(1000, '1')), 400, "code", 1},
-      {"rank report for an unknown account", "GET", "api/statistic/rankreport/", report("ghost", "", ""), 403, "code", 2},
-      {"rank list of type 0", "GET", "api/statistic/rankget/", "account=dev&type=0", 400, "code", 1},
-      {"rank list of type x", "GET", "api/statistic/rankget/", "account=dev&type=x", 400, "code", 1},
-      {"rank list with broken percent-encoding", "GET", "api/statistic/rankget/", "account=%zz%&type=1", 403, "code", 2},
-      {"rank list for a half-encoded account", "GET", "api/statistic/rankget/", "account=de%7&type=1", 403, "code", 2},
-      {"gift code missing", "GET", "api/statistic/activecode/", "account=dev&create_time=1", 400, "code", 1},
-      {"gift code with a control character", "GET", "api/statistic/activecode/", "account=dev&active_code=A%01B", 400, "code", 1},
-      {"gift code with a bad time", "GET", "api/statistic/activecode/", "account=dev&active_code=GIFT&create_time=soon", 400, "code", 1},
-      {"gift code as SQL text", "GET", "api/statistic/activecode/", "account=dev&active_code=" + kSql + "&create_time=1", 200, "code", 3},
-      {"gift code for an unknown account", "GET", "api/statistic/activecode/", "account=ghost&active_code=GIFT", 403, "code", 2},
+      {"game info without token", "POST", "api/statistic/gameinfo/", "app_version=5", 401, "code", 8},
+      {"game info with a made-up token", "POST", "api/statistic/gameinfo/", "token=ghost", 401, "code", 8},
+      {"game info with an account name as token", "POST", "api/statistic/gameinfo/", "token=dev", 401, "code", 8},
+      {"game info naming another account", "POST", "api/statistic/gameinfo/", "token={T}&account=other", 403, "code", 2},
+      {"game info for SQL text", "POST", "api/statistic/gameinfo/", "token=" + kDrop, 401, "code", 8},
+      {"advert info for shell text", "GET", "api/statistic/getAdInfo/", "token=" + kShell, 401, "code", 8},
+      {"advert watch of a word", "GET", "api/statistic/advertise_watch/", "token={T}&ad_type=abc", 400, "code", 1},
+      {"advert watch of a negative kind", "GET", "api/statistic/advertise_watch/", "token={T}&ad_type=-1", 400, "code", 1},
+      {"advert watch of a huge kind", "GET", "api/statistic/advertise_watch/", "token={T}&ad_type=99999999999999999999", 400, "code", 1},
+      {"advert watch without its kind", "GET", "api/statistic/advertise_watch/", "token={T}", 400, "code", 1},
+      {"cloud save of an unknown kind", "POST", "api/statistic/cloudsave/", "token={T}&content=a&type=3", 400, "code", 1},
+      {"cloud save without content", "POST", "api/statistic/cloudsave/", "token={T}&content=&type=2", 400, "code", 1},
+      {"cloud save of a 1 MB field", "POST", "api/statistic/cloudsave/", "token={T}&type=2&content=" + kMegabyte, 413, "code", 413},
+      {"cloud save without a session", "POST", "api/statistic/cloudsave/", "account=dev&content=a&type=2", 401, "code", 8},
+      {"rank report without a level", "GET", "api/statistic/rankreport/", without("{T}", "level"), 400, "code", 1},
+      {"rank report with a negative value", "GET", "api/statistic/rankreport/", report("{T}", "level", "-5"), 400, "code", 1},
+      {"rank report with an exponent", "GET", "api/statistic/rankreport/", report("{T}", "coin", "1e5"), 400, "code", 1},
+      {"rank report with 65 digits", "GET", "api/statistic/rankreport/", report("{T}", "average_damage", std::string(65, '9')), 400, "code", 1},
+      {"rank report with shell text", "GET", "api/statistic/rankreport/", report("{T}", "diamond", kShell), 400, "code", 1},
+      {"rank report with SQL text", "GET", "api/statistic/rankreport/", report("{T}", "job", kSql), 400, "code", 1},
+      {"rank report with a 1 KB value", "GET", "api/statistic/rankreport/", report("{T}", "coin", std::string(1000, '1')), 400, "code", 1},
+      {"rank report with a made-up token", "GET", "api/statistic/rankreport/", report("ghost", "", ""), 401, "code", 8},
+      {"rank list of type 0", "GET", "api/statistic/rankget/", "token={T}&type=0", 400, "code", 1},
+      {"rank list of type x", "GET", "api/statistic/rankget/", "token={T}&type=x", 400, "code", 1},
+      {"rank list with broken percent-encoding", "GET", "api/statistic/rankget/", "token=%zz%&type=1", 401, "code", 8},
+      {"rank list for a half-encoded account", "GET", "api/statistic/rankget/", "token=de%7&type=1", 401, "code", 8},
+      {"gift code missing", "GET", "api/statistic/activecode/", "token={T}&create_time=1", 400, "code", 1},
+      {"gift code with a control character", "GET", "api/statistic/activecode/", "token={T}&active_code=A%01B", 400, "code", 1},
+      {"gift code with a bad time", "GET", "api/statistic/activecode/", "token={T}&active_code=GIFT&create_time=soon", 400, "code", 1},
+      {"gift code as SQL text", "GET", "api/statistic/activecode/", "token={T}&active_code=" + kSql + "&create_time=1", 200, "code", 3},
+      {"gift code for a made-up token", "GET", "api/statistic/activecode/", "token=ghost&active_code=GIFT", 401, "code", 8},
       {"a field name of 100 bytes", "GET", "api/statistic/gettime/", std::string(100, 'k') + "=1", 400, "code", 1},
-      {"an unknown call", "GET", "api/statistic/nothing/", "account=dev", 404, "code", 404},
+      {"an unknown call", "GET", "api/statistic/nothing/", "token={T}", 404, "code", 404},
   };
 }
 
@@ -102,8 +105,10 @@ TEST_P(BadInputTest, EveryCallRefusesBadInputClearlyAndKeepsItsStorage) {
   // Some state to keep: an account with a rank row, a cloud save and a gift code.
   const std::string login = "account=dev&passwd=" + test::encodeFields({{"p", test::gamePasswd("dev", "secret1")}}).substr(2);
   ASSERT_EQ(server.getRaw("account/user/login/", login).status, 200);
-  ASSERT_EQ(server.getRaw("api/statistic/rankreport/", report("dev", "", "")).status, 200);
-  ASSERT_EQ(server.post("api/statistic/cloudsave/", {{"account", "dev"}, {"content", "save"}, {"type", "2"}}).status, 200);
+  const std::string dev = server.login("dev", "secret1");
+  ASSERT_FALSE(dev.empty());
+  ASSERT_EQ(server.getRaw("api/statistic/rankreport/", report(dev, "", "")).status, 200);
+  ASSERT_EQ(server.post("api/statistic/cloudsave/", {{"token", dev}, {"content", "save"}, {"type", "2"}}).status, 200);
   ASSERT_TRUE(server.store().addCode("GIFT", "[]", 1, std::nullopt));
   const std::string before = test::dumpStorage(db.url());
 
@@ -111,6 +116,7 @@ TEST_P(BadInputTest, EveryCallRefusesBadInputClearlyAndKeepsItsStorage) {
     SCOPED_TRACE(c.what);
     if (std::string(c.what) == "login with a wrong password")
       c.query = "account=dev&passwd=" + test::encodeFields({{"p", test::gamePasswd("dev", "wrong1")}}).substr(2);
+    for (size_t at; (at = c.query.find("{T}")) != std::string::npos;) c.query.replace(at, 3, dev);
     test::HttpResult r;
     if (std::string(c.method) == "GET") {
       r = server.getRaw(c.path, c.query);
@@ -126,7 +132,7 @@ TEST_P(BadInputTest, EveryCallRefusesBadInputClearlyAndKeepsItsStorage) {
   }
   EXPECT_EQ(test::dumpStorage(db.url()), before);
   // Still serving, with the state intact.
-  auto list = server.get("api/statistic/rankget/", {{"account", "dev"}, {"type", "1"}});
+  auto list = server.get("api/statistic/rankget/", {{"token", dev}, {"type", "1"}});
   EXPECT_EQ(list.status, 200);
   EXPECT_NE(list.body.find("\"self_uid\":\"1\""), std::string::npos) << list.body;
   // The log names calls, never what they carried.

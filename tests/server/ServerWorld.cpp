@@ -1,6 +1,7 @@
 #include "ServerWorld.h"
 
 #include <httplib.h>
+#include <rapidjson/document.h>
 
 #include <signal.h>
 #include <spawn.h>
@@ -134,8 +135,9 @@ server::ApiConfig RunningServer::quiet() {
   return c;
 }
 
-RunningServer::RunningServer(const std::string& databaseUrl, server::ApiConfig config, server::HttpLimits limits)
-    : store_(databaseUrl), api_(store_, std::move(config)), http_(api_, limits) {
+RunningServer::RunningServer(const std::string& databaseUrl, server::ApiConfig config, server::HttpLimits limits,
+                             server::Api::Clock clock)
+    : store_(databaseUrl), api_(store_, std::move(config), std::move(clock)), http_(api_, limits) {
   port_ = http_.bind("127.0.0.1", 0);
   if (port_ > 0) http_.start();
 }
@@ -143,6 +145,16 @@ RunningServer::RunningServer(const std::string& databaseUrl, server::ApiConfig c
 RunningServer::~RunningServer() { http_.stop(); }
 
 std::string RunningServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+std::string RunningServer::login(const std::string& account, const std::string& password) const {
+  auto r = get("account/user/login/", {{"account", account}, {"passwd", gamePasswd(account, password)}});
+  rapidjson::Document d;
+  d.Parse(r.body.c_str());
+  if (!d.IsObject() || !d.HasMember("data") || !d["data"].IsObject() || !d["data"].HasMember("token") ||
+      !d["data"]["token"].IsString())
+    return "";
+  return d["data"]["token"].GetString();
+}
 
 HttpResult RunningServer::getRaw(const std::string& path, const std::string& rawQuery) const {
   httplib::Client client("127.0.0.1", port_);
@@ -217,7 +229,8 @@ std::string dumpStorage(const std::string& databaseUrl) {
   for (const char* sql : {"SELECT * FROM schema_version", "SELECT * FROM accounts ORDER BY uid",
                           "SELECT * FROM ranks ORDER BY uid", "SELECT * FROM ad_watches ORDER BY uid, day, ad_type",
                           "SELECT * FROM cloud_saves ORDER BY uid", "SELECT * FROM gift_codes ORDER BY code",
-                          "SELECT * FROM gift_code_uses ORDER BY code, uid"}) {
+                          "SELECT * FROM gift_code_uses ORDER BY code, uid",
+                          "SELECT * FROM sessions ORDER BY token_hash"}) {
     out += sql;
     out += '\n';
     for (const server::Row& row : c->exec(sql, {}).rows) {
@@ -226,6 +239,14 @@ std::string dumpStorage(const std::string& databaseUrl) {
     }
   }
   return out;
+}
+
+std::string openSession(server::Store& store, const std::string& account, int64_t now, int64_t seconds) {
+  auto a = store.findAccount(account);
+  if (!a) return "";
+  std::string token = server::Api::newToken();
+  store.addSession(server::Api::tokenHash(token), a->uid, now, now + seconds, 1000);
+  return token;
 }
 
 std::string gamePasswd(const std::string& account, const std::string& password) {

@@ -51,7 +51,7 @@ std::string encodeFields(const Fields& fields);
 class RunningServer {
  public:
   explicit RunningServer(const std::string& databaseUrl, server::ApiConfig config = quiet(),
-                         server::HttpLimits limits = {});
+                         server::HttpLimits limits = {}, server::Api::Clock clock = nullptr);
   ~RunningServer();
   // A configuration without rate limits, so tests that hammer the server measure what they mean.
   static server::ApiConfig quiet();
@@ -59,6 +59,9 @@ class RunningServer {
   int port() const { return port_; }
   std::string baseUrl() const;
   server::Store& store() { return store_; }
+
+  // Logs in as the game does; the session token, or "" when the login was refused.
+  std::string login(const std::string& account, const std::string& password = "470258") const;
 
   // A call by path under "gameapi/app/morvenda/". `rawQuery` is sent exactly as given.
   HttpResult get(const std::string& path, const Fields& fields) const;
@@ -94,6 +97,11 @@ std::pair<int, std::string> runServerCommand(const std::vector<std::string>& arg
 
 // Every row of every table of the server's database, as one text (to show nothing changed).
 std::string dumpStorage(const std::string& databaseUrl);
+
+// A session for an existing account, straight in the storage (no password hash to compute);
+// its token.
+std::string openSession(server::Store& store, const std::string& account, int64_t now = 0,
+                        int64_t seconds = 7 * 86400);
 
 // The passwd field the game sends for a login.
 std::string gamePasswd(const std::string& account, const std::string& password);

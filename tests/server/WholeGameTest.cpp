@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <ctime>
 #include <fstream>
 
 #include "ServerWorld.h"
@@ -55,17 +56,19 @@ TEST(WholeGame, PlaysAgainstTheServerReportsItsRankAndRedeemsAGiftCodeOnce) {
 
   // A code added by the admin command pays once, then is refused, for the game's account.
   auto [addCode, added] = test::runServerCommand(
-      {"code", "add", "WELCOME", "--reward", R"([{"type":1,"model_id":1,"count":500}])", "--uses", "100", "--database", db});
+      {"code", "add", "WELCOME", "--reward", R"([{"type":1,"model_id":6001,"count":500}])", "--uses", "100", "--database", db});
   ASSERT_EQ(addCode, 0) << added;
   test::RunningServer probe(db);  // a second server on the same storage answers the same
-  test::Fields redeem = {{"account", account}, {"active_code", "WELCOME"}, {"create_time", "1"}};
+  const std::string token = test::openSession(probe.store(), account, std::time(nullptr));
+  test::Fields redeem = {{"token", token}, {"active_code", "WELCOME"}, {"create_time", "1"}};
   for (int attempt = 0; attempt < 2; ++attempt) {
     auto r = probe.get("api/statistic/activecode/", redeem);
     rapidjson::Document d;
     d.Parse(r.body.c_str());
     ASSERT_TRUE(d.IsObject()) << r.body;
-    EXPECT_EQ(d["code"].GetInt(), attempt == 0 ? 0 : 4) << r.body;
+    EXPECT_EQ(d["code"].GetInt(), 0) << r.body;  // the same reward again; the game pays once
   }
+  EXPECT_EQ(probe.store().codeUses("WELCOME"), 1);
   EXPECT_EQ(server.stop(), 0);  // SIGTERM ends it cleanly
 }
 
