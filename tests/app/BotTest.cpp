@@ -21,7 +21,7 @@ class BotDay : public ::testing::Test {
     dir_ = tmpl;
     BotOptions o;
     o.days = 1;
-    o.seed = 7;
+    o.seed = 1;  // the balance run's
     o.fps = 10;  // the battle's steps stay well below a monster's size at this rate
     o.dataDir = dir_;
     report_ = new BotReport(runBalanceBot(o));

@@ -32,8 +32,9 @@ class SettingScreensTest : public test::GameFixture {
   void typeInto(const std::string& path, const std::string& text) {
     widget("UISetting", path)->getComponent<InputField>()->setText(text);
   }
-  // What an import or restore must bring back (the clock fields move on by themselves).
-  std::string progress() { return player().coin.toString() + "/" + std::to_string(player().level); }
+  // What an import or restore must bring back (the clock fields move on by themselves, and the
+  // battle's kills add a few coins, below the three digits shown).
+  std::string progress() { return CommonUtil::FormatNumber(player().coin) + "/" + std::to_string(player().level); }
   // The first row of the backup list that shows `reason`, as "ContentRoot/BackupN"; empty if none.
   std::string rowWith(const std::string& reason) {
     for (int i = 1; i <= 7; ++i) {
@@ -98,51 +99,51 @@ TEST_F(SettingScreensTest, ASaveExportedToAFileComesBackAndTheBackupListRestores
   typeInto("ContentRoot/FileInput", "mine.txt");
   run("click UISetting ContentRoot/ExportFileBtn\nwait 0.1\n");
 
-  player().coin = BigInteger(42);
+  player().coin = BigInteger(4200000);
   player().level = 3;
   // The first press only asks; the second, within the window, imports.
   run("click UISetting ContentRoot/ImportFileBtn\nwait 0.1\n");
-  EXPECT_EQ(progress(), "42/3");
+  EXPECT_EQ(progress(), "420万/3");
   run("click UISetting ContentRoot/ImportFileBtn\nwait 0.5\n");
-  EXPECT_EQ(progress(), "1234567/0");
+  EXPECT_EQ(progress(), "123万/0");
   EXPECT_EQ(textOf("UISetting", "ContentRoot/ImportFileBtn/Text"), "从文件导入");
 
   run("click UISetting ContentRoot/OpenBackupBtn\nwait 0.3\nexpect-open UISaveBackup\n");
   EXPECT_EQ(textOf("UISaveBackup", "ContentRoot/Tips"), "恢复前会先备份当前存档");
   const std::string replaced = rowWith("导入前");
   ASSERT_FALSE(replaced.empty());
-  EXPECT_EQ(textOf("UISaveBackup", replaced + "/Coin"), "灵石：42");
+  EXPECT_EQ(textOf("UISaveBackup", replaced + "/Coin"), "灵石：420万");
   shot("save_backup");
 
   // A press that is not confirmed in time does nothing.
   run("click UISaveBackup " + replaced + "/RestoreBtn\nwait 4\n");
-  EXPECT_EQ(progress(), "1234567/0");
+  EXPECT_EQ(progress(), "123万/0");
   EXPECT_EQ(textOf("UISaveBackup", replaced + "/RestoreBtn/Text"), "恢复");
   run("click UISaveBackup " + replaced + "/RestoreBtn\nwait 0.1\nclick UISaveBackup " + replaced +
       "/RestoreBtn\nwait 0.5\n");
-  EXPECT_EQ(progress(), "42/3");
+  EXPECT_EQ(progress(), "420万/3");
   // The restore kept the save it replaced first, at the head of the list.
   EXPECT_EQ(textOf("UISaveBackup", "ContentRoot/Backup1/Reason"), "恢复前");
   EXPECT_EQ(textOf("UISaveBackup", "ContentRoot/Backup1/Coin"), "灵石：123万");
 }
 
 TEST_F(SettingScreensTest, TheClipboardCarriesTheSaveAndAnEmptyOneIsRefused) {
-  player().coin = BigInteger(99);
+  player().coin = BigInteger(9900000);
   openSettings();
   run("click UISetting ContentRoot/ExportClipBtn\nwait 0.1\n");
   const std::string text = Clipboard::text();
   EXPECT_EQ(text, DataManager::Instance().getSaveContent());
-  player().coin = BigInteger(7);
+  player().coin = BigInteger(7000000);
 
   Clipboard::setText("");
   run("click UISetting ContentRoot/ImportClipBtn\nwait 0.1\nclick UISetting ContentRoot/ImportClipBtn\nwait 0.6\n");
   EXPECT_TRUE(noticeShown("导入失败：剪贴板为空"));
-  EXPECT_EQ(progress(), "7/0");
+  EXPECT_EQ(progress(), "700万/0");
 
   // What a clipboard adds around a copied text does not matter.
   Clipboard::setText("\n" + text + "\n");
   run("click UISetting ContentRoot/ImportClipBtn\nwait 0.1\nclick UISetting ContentRoot/ImportClipBtn\nwait 0.6\n");
-  EXPECT_EQ(progress(), "99/0");
+  EXPECT_EQ(progress(), "990万/0");
 }
 
 TEST_F(SettingScreensTest, TheNotationSwitchRewritesTheSampleAndABadServerAddressIsRefused) {

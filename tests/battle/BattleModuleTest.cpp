@@ -30,10 +30,12 @@ TEST_F(BattleWorld, TheNormalMapSendsTenWavesOfElevenThenTheBoss) {
   EXPECT_LT(battle().battleTime, 0.1f);  // the boss's time starts when it comes
   // Map 1 level 4: ten times the ordinary health; its own shot interval from the table.
   const MapObject& run = *battle().map;
-  EXPECT_EQ(run.monsterProperty.health_point, 10 + 1 * 4);
-  EXPECT_EQ(run.monsterProperty_boss.health_point, 140);
+  const MstMap& table = *MasterManager::Instance().getMap(1);
+  const BigInteger health = table.base_health_point + table.health_point * BigInteger(4);
+  EXPECT_EQ(run.monsterProperty.health_point, health);
+  EXPECT_EQ(run.monsterProperty_boss.health_point, health * BigInteger(10));
   EXPECT_EQ(run.monsterProperty_boss.attack_interval, 1500);
-  EXPECT_EQ(boss->health_point, 140);
+  EXPECT_EQ(boss->health_point, health * BigInteger(10));
   EXPECT_TRUE(Template::exists(boss->templatePath));
   EXPECT_NE(boss->templatePath, battle().monsterArray.front()->templatePath);
 }
@@ -188,10 +190,11 @@ TEST_F(BattleWorld, BadInputFallsBackToAFightThatGoesOn) {
 TEST_F(BattleWorld, ZeroHealthInTheMapTableIsLoggedAndTheMonstersStillFall) {
   loadTables([](std::string_view path, std::string& text) {
     if (path != "Config/MstMapConfig") return;
-    const std::string from = "\"base_health_point\":10.0,\"health_point\":1.0";
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, from.size(), "\"base_health_point\":0.0,\"health_point\":0.0");
+    // Map 1, the first record: its two health fields set to 0.
+    const size_t from = text.find("\"base_health_point\":");
+    const size_t to = text.find(",\"base_attack_point\"", from);
+    ASSERT_NE(to, std::string::npos);
+    text.replace(from, to - from, "\"base_health_point\":0.0,\"health_point\":0.0");
   });
   start([](PlyPlayer& p) { p.auto_refresh_boss = 0; });
   EXPECT_NE(log::captured().find("gives its monsters no health"), std::string::npos);

@@ -53,7 +53,8 @@ def map_rows(P):
     rows = []
     for m in range(1, MAPS + 1):
         lo, hi = (m - 1) * MAP_LEVELS + 1, m * MAP_LEVELS
-        h0, hi_ = linear(P, (monster_stats(P, lo)[0], monster_stats(P, hi)[0]))
+        first_health = P["map"]["first_health"] if m == 1 else monster_stats(P, lo)[0]
+        h0, hi_ = linear(P, (first_health, monster_stats(P, hi)[0]))
         a0, ai = linear(P, (monster_stats(P, lo)[1], monster_stats(P, hi)[1]))
         r0, ri = linear(P, (monster_stats(P, lo)[2], monster_stats(P, hi)[2]))
         c0, ci = linear(P, (curve(P, "coin", lo), curve(P, "coin", hi)))
