@@ -1,14 +1,9 @@
 # One static library per folder of src/, built from every source file in it, so that adding
 # a file needs no edit here.
-#   qy_subsystem(NAME DEP... [EXTRA_DIRS DIR...])
+#   qy_subsystem(NAME DEP...)
 function(qy_subsystem name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXTRA_DIRS")
-  set(deps ${arg_UNPARSED_ARGUMENTS})
-  set(srcs)
-  foreach(dir ${name} ${arg_EXTRA_DIRS})
-    file(GLOB_RECURSE more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
-    list(APPEND srcs ${more})
-  endforeach()
+  set(deps ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
   if(NOT srcs)
     # A folder with nothing in it yet still makes a library, so the chain links.
     set(empty ${CMAKE_BINARY_DIR}/empty/${name}.cpp)
@@ -20,9 +15,6 @@ function(qy_subsystem name)
     target_link_libraries(qy_${name} PUBLIC qy_${dep})
   endforeach()
   set_property(GLOBAL APPEND PROPERTY QY_SUBSYSTEM_DIRS "${name}=${name}")
-  foreach(dir ${arg_EXTRA_DIRS})
-    set_property(GLOBAL APPEND PROPERTY QY_SUBSYSTEM_DIRS "${dir}=${name}")
-  endforeach()
 endfunction()
 
 # tests/<dir>/*.cpp become one GoogleTest program per folder, test_<dir>, linked with the

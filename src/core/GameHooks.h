@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/ParamInfo.h"
 #include "engine/BigInteger.h"
 #include "engine/Log.h"
 
@@ -21,8 +22,8 @@ struct GameHooks {
       [](int32_t itemId, const BigInteger& count) {
         log::info("gain notice: " + std::to_string(itemId) + " x " + count.toString());
       };
-  // Opens a view by name through the view manager (its arguments, if any, are in the data
-  // manager's viewCallBackParam).
+  // Opens a view by name through the view manager (a view that takes arguments reads them from
+  // the data manager's viewCallBackParam).
   static inline std::function<void(const std::string& name)> openView = [](const std::string& name) {
     log::info("open view " + name);
   };
@@ -39,6 +40,11 @@ struct GameHooks {
       };
   // Seconds the running fight has lasted (since the boss came, once it came); 0 without a battle.
   static inline std::function<float()> battleTime = [] { return 0.f; };
+  // Opens a view with its arguments: the view manager stores them as the data manager's
+  // viewCallBackParam, where the view reads them when it is made (the offline view its time
+  // and result).
+  static inline std::function<void(const std::string& name, ParamInfo param)> openViewWith =
+      [](const std::string& name, ParamInfo) { log::info("open view " + name + " with arguments"); };
 };
 
 }  // namespace qy

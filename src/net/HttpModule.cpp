@@ -5,7 +5,7 @@
 #include "engine/Device.h"
 #include "engine/Settings.h"
 #include "net/HttpSession.h"
-#include "persistence/DataManager.h"
+#include "player/LiveAccount.h"
 #include "player/PlyPlayer.h"
 
 namespace qy {
@@ -37,7 +37,7 @@ FormData loginFields(const std::string& account, const std::string& password) {
 
 }  // namespace
 
-RankReport RankReport::of(const std::string& token, const PlyPlayer& player, const GameInfo& gameInfo) {
+RankReport RankReport::of(const std::string& token, const PlyPlayer& player, bool isGm) {
   RankReport r;
   r.token = token;
   r.level = player.level;
@@ -50,7 +50,7 @@ RankReport RankReport::of(const std::string& token, const PlyPlayer& player, con
   r.pass_max_map_level = player.pass_max_map_level;
   r.coin = player.coin;
   r.diamond = player.diamond;
-  r.is_gm = gameInfo.is_gm;
+  r.is_gm = isGm ? 1 : 0;
   return r;
 }
 
@@ -136,13 +136,14 @@ void HttpModule::getCloudSave(SuccessFn onSuccess, FailedFn onFailed) {
 }
 
 void HttpModule::rankReport(SuccessFn onSuccess, FailedFn onFailed) {
-  DataManager& data = DataManager::Instance();
-  if (!data.player) {
+  const LiveAccount account = liveAccount();
+  if (!account.player) {
     // Nothing to report before the data manager has made its player.
     if (onFailed) onFailed("no player record");
     return;
   }
-  rankReport(RankReport::of(data.token, *data.player, data.gameInfo), std::move(onSuccess), std::move(onFailed));
+  rankReport(RankReport::of(sessionToken(), *account.player, account.isGm), std::move(onSuccess),
+             std::move(onFailed));
 }
 
 void HttpModule::rankReport(const RankReport& report, SuccessFn onSuccess, FailedFn onFailed) {

@@ -2,8 +2,9 @@
 // The game-server calls, one operation each. Every call goes to GameConst::CenterAppPath()
 // followed by its path; the reply text goes unchanged to onSuccess and the transport's error
 // text to onFailed (callers parse the replies). `token` is the session token of the last
-// login (DataManager's token); the calls that act for the account go through HttpSession,
-// which fills it in when they go out and logs in again once when one answers 401.
+// login (sessionToken() of player/LiveAccount.h, shown as DataManager::token); the calls that
+// act for the account go through HttpSession, which fills it in when they go out and logs in
+// again once when one answers 401.
 //
 //   call                 method  path                              fields, in order
 //   checkGameVersion     GET     api/app_version/checkgame/        mac_id (empty), is_test
@@ -26,7 +27,6 @@
 namespace qy {
 
 class PlyPlayer;
-struct GameInfo;
 
 // The values of a rank report, taken from the player record and the game info.
 struct RankReport {
@@ -43,7 +43,7 @@ struct RankReport {
   BigInteger diamond;
   int32_t is_gm = 0;
 
-  static RankReport of(const std::string& token, const PlyPlayer& player, const GameInfo& gameInfo);
+  static RankReport of(const std::string& token, const PlyPlayer& player, bool isGm);
   // The request fields in the order the server reads them, `token` first; the fixed "0"
   // fields come last.
   FormData fields() const;
@@ -73,7 +73,7 @@ class HttpModule {
   static void watchAdvertise(int32_t adType, SuccessFn onSuccess, FailedFn onFailed);
   static void uploadCloudSave(const std::string& content, SuccessFn onSuccess, FailedFn onFailed);
   static void getCloudSave(SuccessFn onSuccess, FailedFn onFailed);
-  // Reports the live player of DataManager.
+  // Reports the live player (player/LiveAccount.h).
   static void rankReport(SuccessFn onSuccess, FailedFn onFailed);
   static void rankReport(const RankReport& report, SuccessFn onSuccess, FailedFn onFailed);
   static void rankGet(int32_t type, SuccessFn onSuccess, FailedFn onFailed);

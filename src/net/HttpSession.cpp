@@ -4,13 +4,13 @@
 #include "engine/Http.h"
 #include "engine/Json.h"
 #include "net/SimpleHttp.h"
-#include "persistence/DataManager.h"
+#include "player/LiveAccount.h"
 
 namespace qy {
 
 namespace {
 
-std::string& token() { return DataManager::Instance().token; }
+std::string& token() { return sessionToken(); }
 
 void setToken(FormData& fields, const std::string& value) {
   for (auto& [key, v] : fields) {

@@ -1,6 +1,6 @@
 #pragma once
 // The game's session with the game server. A login answers a session token; the session keeps
-// it in DataManager::token for the run, and every call that acts for the account carries it as
+// it as sessionToken() (player/LiveAccount.h; DataManager::token) for the run, and every call that acts for the account carries it as
 // its `token` field, filled in when the call is sent. So:
 //   - calls issued while a login is on its way wait for it and then carry the new token;
 //   - a call answered 401 ("session expired") logs in once more with the account and password

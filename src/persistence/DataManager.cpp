@@ -208,7 +208,14 @@ std::string DataManager::cipherCheckKey() { return std::string(GameConst::SavePa
 
 std::string DataManager::getSaveContent() const { return SaveText::encode(*player); }
 
-DataManager::DataManager() = default;
+DataManager::DataManager() {
+  // The game-server calls (net/, beside this layer) act for our account and player.
+  liveAccount = [] {
+    if (!HasInstance()) return LiveAccount{};
+    const DataManager& dm = Instance();
+    return LiveAccount{dm.player.get(), dm.isGm()};
+  };
+}
 
 DataManager::~DataManager() {
   if (writer_) writer_->finish();

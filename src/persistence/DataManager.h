@@ -24,6 +24,7 @@
 #include "core/Singleton.h"
 #include "engine/KeyValueStore.h"
 #include "persistence/GameInfo.h"
+#include "player/LiveAccount.h"
 #include "player/PlyPlayer.h"
 
 namespace qy {
@@ -35,7 +36,9 @@ class DataManager : public Singleton<DataManager> {
   // Writes what was handed to the writer before going.
   ~DataManager() override;
 
-  std::string token;  // account name used with the game server; the device id after login
+  // The session token of the last login (before it, the device id), shared with the server
+  // calls: player/LiveAccount.h.
+  std::string& token = sessionToken();
   int32_t platform = 1;
   GameInfo gameInfo;
   AdInfo adInfo;

@@ -9,7 +9,6 @@
 #include "core/Logger.h"
 #include "core/ParamInfo.h"
 #include "masterdata/MasterManager.h"
-#include "persistence/DataManager.h"
 #include "player/ClampInt.h"
 #include "player/DropModule.h"
 #include "player/PlyPlayer.h"
@@ -75,8 +74,7 @@ DropTotals PlyPlayer::getOfflineReward() {
   ParamInfo param;
   param.intParam1 = t;
   for (const auto& [k, v] : result) param.arrayParam1.emplace(k, v);
-  DataManager::Instance().viewCallBackParam = std::move(param);
-  GameHooks::openView("UIOffline");
+  GameHooks::openViewWith("UIOffline", std::move(param));
   return result;
 }
 

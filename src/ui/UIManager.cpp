@@ -1,6 +1,7 @@
 #include "ui/UIManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/GameHooks.h"
 #include "core/Logger.h"
@@ -8,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Template.h"
 #include "masterdata/MasterManager.h"
+#include "persistence/DataManager.h"
 #include "ui/UIBaseView.h"
 
 namespace qy {
@@ -51,6 +53,10 @@ void UIManager::Init() {
   uiList.clear();
   // Player rules below the UI open views through this slot.
   GameHooks::openView = [](const std::string& name) {
+    if (UIManager::HasInstance()) UIManager::Instance().OpenUI(name);
+  };
+  GameHooks::openViewWith = [](const std::string& name, ParamInfo param) {
+    DataManager::Instance().viewCallBackParam = std::move(param);
     if (UIManager::HasInstance()) UIManager::Instance().OpenUI(name);
   };
 }

@@ -32,7 +32,8 @@ class UIManager : public MonoSingleton<UIManager> {
   };
 
   // Finds (or, when the scene has none, builds) "UIRoot" with its camera and seven layers and
-  // the "EventSystem" node, and keeps both across scene loads. Installs GameHooks::openView.
+  // the "EventSystem" node, and keeps both across scene loads. Installs GameHooks::openView and
+  // openViewWith.
   void Init() override;
 
   void OpenUI(const std::string& uiName);

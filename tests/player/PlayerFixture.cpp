@@ -9,7 +9,6 @@
 #include "engine/Device.h"
 #include "engine/Messenger.h"
 #include "masterdata/MasterManager.h"
-#include "persistence/DataManager.h"
 
 namespace qy::test {
 
@@ -111,11 +110,12 @@ void PlayerWorld::SetUp() {
   savedNotice_ = GameHooks::showNotice;
   savedGainNotice_ = GameHooks::showGainNotice;
   savedOpenView_ = GameHooks::openView;
+  savedOpenViewWith_ = GameHooks::openViewWith;
   GameHooks::showNotice = [this](const std::string& t) { notices.push_back(t); };
   GameHooks::showGainNotice = [this](int32_t id, const BigInteger& n) { gains.emplace_back(id, n); };
-  GameHooks::openView = [this](const std::string& name) {
+  GameHooks::openView = [this](const std::string& name) { views.push_back(name); };
+  GameHooks::openViewWith = [this](const std::string& name, ParamInfo param) {
     views.push_back(name);
-    const ParamInfo& param = DataManager::Instance().viewCallBackParam;
     if (name == "UIOffline") offlineViews.emplace_back(param.intParam1, param.arrayParam1);
   };
   setNow(1'700'000'000);
@@ -128,7 +128,7 @@ void PlayerWorld::TearDown() {
   GameHooks::showNotice = savedNotice_;
   GameHooks::showGainNotice = savedGainNotice_;
   GameHooks::openView = savedOpenView_;
-  DataManager::Release();
+  GameHooks::openViewWith = savedOpenViewWith_;
   Device::setClockForTests(nullptr);
   GameClock::instance().setServerTime(0);
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ParamInfo.h"
 #include "engine/BigInteger.h"
 #include "player/PlyPlayer.h"
 
@@ -69,6 +70,7 @@ class PlayerWorld : public ::testing::Test {
   std::function<void(const std::string&)> savedNotice_;
   std::function<void(int32_t, const BigInteger&)> savedGainNotice_;
   std::function<void(const std::string&)> savedOpenView_;
+  std::function<void(const std::string&, ParamInfo)> savedOpenViewWith_;
   int64_t device_ = 0;
 };
 
