@@ -17,7 +17,7 @@ void UIDetialPropertyView::onCreate() {
   static const char* names[9] = {"AttackInterval", "AttackCount",    "SwordCount",    "SkillDoubleRate", "NormalAttackRate",
                                  "FengAttackRate", "HuoAttackRate", "BingAttackRate", "LeiAttackRate"};
   for (int i = 0; i < 9; ++i) values_[i] = requireText(node(), std::string("ContentRoot/") + names[i] + "/" + names[i]);
-  bindMaskClose(node(), "UIDetialProperty");
+  bindClose(node(), "UIDetialProperty");
 }
 
 void UIDetialPropertyView::onRefresh() {
@@ -48,7 +48,7 @@ void UIHistoryRecordView::onCreate() {
   static const char* names[8] = {"CreateTime", "KillMonster", "AdvertiseCount", "LotteryCount",
                                  "EquipCount", "ArtifactLevel", "SignCount",     "TowerCount"};
   for (int i = 0; i < 8; ++i) values_[i] = requireText(node(), std::string("ContentRoot/") + names[i] + "/" + names[i]);
-  bindMaskClose(node(), "UIHistoryRecord");
+  bindClose(node(), "UIHistoryRecord");
 }
 
 void UIHistoryRecordView::onRefresh() {

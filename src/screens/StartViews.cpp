@@ -54,7 +54,7 @@ void quitApplication() { Device::quit(); }
 
 void UIStartView::onCreate() {
   bindClick(node(), "ContentRoot/StartGameBtn", [this] { onStartGameBtnClick(); });
-  bindMaskClose(node(), "UIStart");
+  bindClose(node(), "UIStart");
 }
 
 void UIStartView::onStart() {
@@ -146,7 +146,7 @@ void UIVersionView::onCreate() { bindClick(node(), "ContentRoot/ExitBtn", quitAp
 
 void UIMinimalView::onInit(const std::string& v) {
   UIBaseView::onInit(v);
-  bindMaskClose(node(), v);
+  bindClose(node(), v);
 }
 
 void UIBattleEndView::onCreate() { requireButton(node(), "ContentRoot/ExitBtn"); }

@@ -37,7 +37,7 @@ void UIGmView::onCreate() {
       Messenger::Broadcast("OnUILobbyRefresh");
     });
   }
-  bindMaskClose(node(), "UIGm");
+  bindClose(node(), "UIGm");
 }
 
 void UIGmView::runTest(int n, PlyPlayer& p) {

@@ -51,9 +51,11 @@ void setTextColor(Text* label, const std::string& hex) {
   if (label) label->setColor(CommonUtil::GetColor(hex));
 }
 
-void bindMaskClose(Node* root, const std::string& viewName) {
-  if (Button* b = UIUtil::FindButton(root, "ContentRoot/MaskBtn"))
-    b->onClick.addListener([viewName] { UIManager::Instance().CloseUI(viewName); });
+void bindClose(Node* root, const std::string& viewName) {
+  for (const char* path : {"ContentRoot/CloseBtn", "ContentRoot/MaskBtn"}) {
+    if (Button* b = UIUtil::FindButton(root, path))
+      b->onClick.addListener([viewName] { UIManager::Instance().CloseUI(viewName); });
+  }
 }
 
 }  // namespace qy

@@ -26,7 +26,8 @@ void setActive(Node* node, bool on);
 // A label or button text colour from "#RRGGBB".
 void setTextColor(Text* label, const std::string& hex);
 
-// Clicking a full-screen "ContentRoot/MaskBtn", if the template has one, closes the view.
-void bindMaskClose(Node* root, const std::string& viewName);
+// A dialog's two ways out, each bound when the template has it: its close button
+// "ContentRoot/CloseBtn" and the full-screen dim layer "ContentRoot/MaskBtn" around it.
+void bindClose(Node* root, const std::string& viewName);
 
 }  // namespace qy

@@ -23,6 +23,7 @@ void WrapGroupCell::Init(Node* parent) {
   r.anchoredPosition = {0.f, 0.f};
   r.rotation = 0.f;
   r.scale = {1.f, 1.f};
+  if (const std::string key = rowKey(); !key.empty()) row->setName(row->name() + key);
   OnCreateComplete();
 }
 

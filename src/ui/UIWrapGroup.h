@@ -36,6 +36,10 @@ class WrapGroupCell {
   virtual void Clear();
   virtual void onRefresh() {}
   virtual int32_t RealCompareTo(const WrapGroupCell& obj) const { return 1; }
+  // The row's key: Init names the row node after its template and the key ("EquipCell" "17"
+  // makes "EquipCell17"), so that a script reaches every row by its path. Empty keeps the
+  // template's name.
+  virtual std::string rowKey() const { return {}; }
 
   Node* gameObject = nullptr;
   Node* transform = nullptr;

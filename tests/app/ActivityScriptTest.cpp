@@ -36,16 +36,16 @@ TEST_F(ActivityScriptTest, AJourneyAnAutomaticAttackAWarWonAndAPillBrewed) {
   for (int i = 0; i < 14; ++i) script += "click UIGm ContentRoot/TestBtn6\n";  // realm group 2
   script += "click UIGm ContentRoot/TestBtn12\nclick UIGm ContentRoot/TestBtn2\nclick UIGm ContentRoot/MaskBtn\n"
             "frames 2\nprint-player\n";
-  const std::string travelCell = "ContentRoot/TravelList/TravelListView/TravelListContent/TravelCell/ContentPanel/";
+  const std::string travelCell = "ContentRoot/TravelList/TravelListView/TravelListContent/TravelCell1/ContentPanel/";
   script += "click UILobby ContentRoot/BottomPanel/OpenTravelBtn\nframes 2\n"
             "click UITravel " + travelCell + "AddCountBtn2\nclick UITravel " + travelCell + "StartTravelBtn\n"
             "frames 1\nprint-player\n";
   script += "click UILobby ContentRoot/BottomPanel/OpenMountainBtn\nframes 2\n"
-            "click UIMountain ContentRoot/MountainList/MountainListView/MountainListContent/MountainCell/UpgradeBtn\n"
+            "click UIMountain ContentRoot/MountainList/MountainListView/MountainListContent/MountainCell1/UpgradeBtn\n"
             "frames 1\nprint-player\n";
   script += "click UILobby ContentRoot/BottomPanel/OpenWarBtn\nframes 2\n";
   for (int i = 0; i < 5; ++i)
-    script += "click UIWar ContentRoot/WarList/WarListView/WarListContent/WarCell/StartBtn\nframes 1\n";
+    script += "click UIWar ContentRoot/WarList/WarListView/WarListContent/WarCell1/StartBtn\nframes 1\n";
   script += "print-player\n";
   script += "click UILobby ContentRoot/BottomPanel/OpenPlayerBtn\nframes 2\n"
             "click UIPlayer ContentRoot/OpenMedicineBtn\nframes 2\n"

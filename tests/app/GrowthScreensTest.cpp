@@ -260,7 +260,7 @@ TEST_F(GrowthScreensTest, LaddersAreClimbedInOrder) {
     EXPECT_EQ(reached(), 2);
     const std::string cell = std::string("ContentRoot/") + (sword ? "SwordAdvance" : "RoleStar") + "List/" +
                              (sword ? "SwordAdvance" : "RoleStar") + "ListView/" + (sword ? "SwordAdvance" : "RoleStar") +
-                             "ListContent/" + (sword ? "SwordAdvance" : "RoleStar") + "Cell";
+                             "ListContent/" + (sword ? "SwordAdvance" : "RoleStar") + "Cell1";
     EXPECT_TRUE(activeOf(viewName, cell + "/FinishState"));
     EXPECT_FALSE(activeOf(viewName, cell + "/UpgradeBtn"));
     run(std::string("close ") + viewName + "\nframes 2\n");
@@ -301,6 +301,7 @@ TEST_F(GrowthScreensTest, ArtifactCellsShowTheLevelBonusAndTheAffixReRollNeedsIt
   run("open UIArtifact\nframes 2\n");
   ArtifactCell& cell = *view<UIArtifactView>("UIArtifact")->cells.front();
   ASSERT_EQ(cell.id, first->id);
+  const std::string row = "ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent/ArtifactCell" + std::to_string(first->id);
   auto text = [&](const char* path) { return cell.transform->find(path)->getComponent<Text>()->text(); };
   const std::string plainDesc = "[" + StringManager::GetPropertyString(first->property_id) + "] " +
                                 StringManager::GetPropertyValueStr(Property::Create(first->type, first->property_id,
@@ -310,13 +311,13 @@ TEST_F(GrowthScreensTest, ArtifactCellsShowTheLevelBonusAndTheAffixReRollNeedsIt
   EXPECT_EQ(text("ChipCount"), "碎片 0/" + std::to_string(mm.getChipUpgrade(1)->need_chip_count));
 
   // Short of chips: no level; with chips for three levels: level 3 and its bonus suffix.
-  run("click UIArtifact ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent/ArtifactCell/UpgradeBtn\n");
+  run("click UIArtifact " + row + "/UpgradeBtn\n");
   EXPECT_EQ(player().artifact_array.get(first->id), nullptr);
   EXPECT_TRUE(noticeShown("材料不足"));
   int32_t three = 0;
   for (int32_t l = 1; l <= 3; ++l) three += mm.getChipUpgrade(l)->need_chip_count;
   player().addItem(first->id, BigInteger(three));
-  run("click UIArtifact ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent/ArtifactCell/UpgradeBtn\n");
+  run("click UIArtifact " + row + "/UpgradeBtn\n");
   ASSERT_NE(player().artifact_array.get(first->id), nullptr);
   EXPECT_EQ(player().artifact_array.get(first->id)->level, 3);
   EXPECT_EQ(text("Level"), "当前等级3，提升所有效果3%");
@@ -324,11 +325,11 @@ TEST_F(GrowthScreensTest, ArtifactCellsShowTheLevelBonusAndTheAffixReRollNeedsIt
   EXPECT_EQ(text("Desc"), plainDesc + ArtifactCell::bonusSuffix(first->type, first->property_id, first->value, 3));
 
   // The re-roll needs its stone: refused with the notice, then three affixes drawn.
-  run("click UIArtifact ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent/ArtifactCell/ResetGoldBtn\n");
+  run("click UIArtifact " + row + "/ResetGoldBtn\n");
   EXPECT_TRUE(noticeShown("材料不足"));
   EXPECT_EQ(text("Gold1"), "");
   player().addItem(ItemId::GoldReroll, BigInteger(1));
-  run("click UIArtifact ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent/ArtifactCell/ResetGoldBtn\n");
+  run("click UIArtifact " + row + "/ResetGoldBtn\n");
   EXPECT_EQ(player().getItemCount(ItemId::GoldReroll), 0);
   for (const char* gold : {"Gold1", "Gold2", "Gold3"}) EXPECT_NE(text(gold), "") << gold;
 
@@ -360,7 +361,8 @@ TEST_F(GrowthScreensTest, SpiritPointsAreBoughtStudiedAndAllForgottenForDiamonds
 
   auto& cells = view<UISpiritTalentView>("UISpiritTalent")->cells;
   ASSERT_FALSE(cells.empty());
-  const std::string cell = "ContentRoot/SpiritTalentList/SpiritTalentListView/SpiritTalentListContent/SpiritTalentCell";
+  const std::string cell = "ContentRoot/SpiritTalentList/SpiritTalentListView/SpiritTalentListContent/SpiritTalentCell" +
+                           std::to_string(cells.front()->id);
   run("click UISpiritTalent " + cell + "/StudyBtn\nclick UISpiritTalent " + cell + "/StudyBtn\n");
   EXPECT_TRUE(noticeShown("天赋点不够"));
   EXPECT_EQ(textOf("UISpiritTalent", cell + "/Level"),
@@ -433,7 +435,7 @@ TEST_F(GrowthScreensTest, ARolePropertyLevelPastTheTableShowsAsTheLastLevelAndMa
   const int32_t last = static_cast<int32_t>(MasterManager::Instance().MstRolePropertyDict.size());
   player().role_property_level_array.insert_or_assign(1, last + 77);
   run("click UIPlayer ContentRoot/OpenRolePropertyBtn\nframes 2\n");
-  const std::string cell = "ContentRoot/RolePropertyPanel/Frame/RolePropertyList/RolePropertyListContent/RolePropertyCell/";
+  const std::string cell = "ContentRoot/RolePropertyPanel/Frame/RolePropertyList/RolePropertyListContent/RolePropertyCell1/";
   EXPECT_EQ(textOf("UIPlayer", cell + "Name"), "攻击(Lv" + std::to_string(last) + ")");
   EXPECT_EQ(textOf("UIPlayer", cell + "UnlockPanel/Cost1"), "已达最大等级");
   EXPECT_EQ(textOf("UIPlayer", cell + "UnlockPanel/Cost2"), "已达最大等级");
@@ -463,16 +465,16 @@ TEST_F(GrowthScriptTest, EveryLineLevelsThroughItsScreenAndTheBattlePointRises) 
       "click UIPlayer ContentRoot/OpenSkillBtn\nframes 2\nclick UISkill ContentRoot/UpgradeBtn\n"
       "click UISkill ContentRoot/CloseBtn\nframes 2\nprint-player\n"
       "click UIPlayer ContentRoot/OpenArtifactBtn\nframes 2\n"
-      "click UIArtifact ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent/ArtifactCell/UpgradeBtn\n"
+      "click UIArtifact ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent/ArtifactCell400001/UpgradeBtn\n"
       "click UIArtifact ContentRoot/CloseBtn\nframes 2\nprint-player\n"
       "click UIPlayer ContentRoot/OpenSwordStarBtn\nframes 2\nclick UISwordStar ContentRoot/UpgradeBtn\n"
       "click UISwordStar ContentRoot/CloseBtn\nframes 2\nprint-player\n"
       "click UIPlayer ContentRoot/OpenRoleStarBtn\nframes 2\n"
-      "click UIRoleStar ContentRoot/RoleStarList/RoleStarListView/RoleStarListContent/RoleStarCell/UpgradeBtn\n"
+      "click UIRoleStar ContentRoot/RoleStarList/RoleStarListView/RoleStarListContent/RoleStarCell1/UpgradeBtn\n"
       "click UIRoleStar ContentRoot/CloseBtn\nframes 2\nprint-player\n"
       "click UIPlayer ContentRoot/OpenRoleFormBtn\nframes 2\n"
-      "click UIRoleForm ContentRoot/RoleFormList/RoleFormListView/RoleFormListContent/RoleFormCell/UnlockBtn\n"
-      "click UIRoleForm ContentRoot/RoleFormList/RoleFormListView/RoleFormListContent/RoleFormCell/UnlockBtn\n"
+      "click UIRoleForm ContentRoot/RoleFormList/RoleFormListView/RoleFormListContent/RoleFormCell1/UnlockBtn\n"
+      "click UIRoleForm ContentRoot/RoleFormList/RoleFormListView/RoleFormListContent/RoleFormCell1/UnlockBtn\n"
       "click UIRoleForm ContentRoot/CloseBtn\nframes 2\nprint-player\n"
       "click UIPlayer ContentRoot/OpenTalentBtn\nframes 2\nclick UITalent ContentRoot/BookFloorCell1/PosBtn1\n"
       "click UITalent ContentRoot/StudyTalentBtn\nclick UITalent ContentRoot/CloseBtn\nframes 2\nprint-player\n"

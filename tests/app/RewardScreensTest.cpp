@@ -319,7 +319,7 @@ TEST_F(RewardScreensTest, TheEnergyAdvertGrantsADayOnceADayAndTheBuffRunsOut) {
 }
 
 // Every reward screen opens from a button the character screen shows, and every button it
-// lists does something: a claim, a notice, or the mask that closes it.
+// lists does something: a claim, a notice, or the close button and the mask that close it.
 TEST_F(RewardScreensTest, EveryRewardScreenOpensFromTheCharacterScreen) {
   struct Case {
     const char* button;
@@ -327,11 +327,12 @@ TEST_F(RewardScreensTest, EveryRewardScreenOpensFromTheCharacterScreen) {
     std::set<std::string> buttons;  // what print-buttons lists, before any claim
   };
   const Case cases[] = {
-      {"OpenTaskBtn", "UITask", {"ContentRoot/MaskBtn"}},
-      {"OpenSignBtn", "UISign", {"ContentRoot/MaskBtn", "ContentRoot/SignBtn"}},
-      {"OpenOnlineRewardBtn", "UIOnlineReward", {"ContentRoot/MaskBtn"}},
-      {"OpenDailyRewardBtn", "UIDailyReward", {"ContentRoot/MaskBtn", "ContentRoot/GetFirstRewardBtn"}},
-      {"OpenEnergyBtn", "UIEnergy", {"ContentRoot/MaskBtn", "ContentRoot/GetRewardBtn"}},
+      {"OpenTaskBtn", "UITask", {"ContentRoot/CloseBtn", "ContentRoot/MaskBtn"}},
+      {"OpenSignBtn", "UISign", {"ContentRoot/CloseBtn", "ContentRoot/MaskBtn", "ContentRoot/SignBtn"}},
+      {"OpenOnlineRewardBtn", "UIOnlineReward", {"ContentRoot/CloseBtn", "ContentRoot/MaskBtn"}},
+      {"OpenDailyRewardBtn", "UIDailyReward",
+       {"ContentRoot/CloseBtn", "ContentRoot/MaskBtn", "ContentRoot/GetFirstRewardBtn"}},
+      {"OpenEnergyBtn", "UIEnergy", {"ContentRoot/CloseBtn", "ContentRoot/MaskBtn", "ContentRoot/GetRewardBtn"}},
   };
   const std::string player = run("print-buttons UIPlayer\n");
   for (const Case& c : cases) {
@@ -343,7 +344,7 @@ TEST_F(RewardScreensTest, EveryRewardScreenOpensFromTheCharacterScreen) {
     for (std::string line; std::getline(listed, line);) got.insert(line);
     EXPECT_EQ(got, c.buttons);
     for (const std::string& b : got)
-      if (b != "ContentRoot/MaskBtn") run(std::string("click ") + c.view + " " + b + "\nwait 0.1\nexpect-open " + c.view + "\n");
+      if (b != "ContentRoot/MaskBtn" && b != "ContentRoot/CloseBtn") run(std::string("click ") + c.view + " " + b + "\nwait 0.1\nexpect-open " + c.view + "\n");
     close(c.view);
   }
 }

@@ -16,7 +16,7 @@ import views_growth
 import views_rank
 import views_rewards
 import views_settings
-from ui import (GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
+from ui import (popup, close_button, title_width, GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
                 rect, shifted, view)
 from views_activities import battle_strip, templates as activity_templates
 import views_shop
@@ -35,15 +35,6 @@ def write(path, tree):
     with open(out, "w", encoding="utf-8") as f:
         json.dump(tree, f, ensure_ascii=False, indent=1)
         f.write("\n")
-
-
-def popup(name, w, h, title, children, y=0, closable=True, components=None, title_w=None):
-    """A centred pop-up panel with a title over a dim mask, opening with the dialog animation.
-    `title_w` narrows the title to leave room for a button beside it."""
-    body = [label("Title", 0, h / 2 - 60, title_w or w - 80, 70, title, 44, GOLD)] + children
-    kids = ([mask_button()] if closable else [node("Mask", full(), [image(None, color="#00000099")])])
-    kids.append(backdrop("Panel", 0, y, w, h))
-    return dialog(name, kids + shifted(0, y, body), components)
 
 
 # ---------------------------------------------------------------- start and version
@@ -297,11 +288,12 @@ def history_record():
 # ---------------------------------------------------------------- offline report and GM panel
 
 def offline():
+    # Its mask does not close it: only the confirm button does, once the income was seen.
     return dialog("UIOffline", [
         mask_button(),
         backdrop("Panel", 0, 0, 880, 720),
         *shifted(0, 0, [
-            label("Title", 0, 290, 700, 70, "离线收益", 46, GOLD),
+            label("Title", 0, 300, title_width(880), 70, "离线收益", 46, GOLD),
             label("OfflineTimeLabel", -140, 190, 300, 60, "离线时长：", 34, GRAY, "MiddleRight"),
             label("OfflineTime", 160, 190, 300, 60, "", 34, PAPER, "MiddleLeft"),
             label("Value1", 0, 90, 780, 70, "", 32, PAPER),
@@ -324,7 +316,8 @@ def gm():
         col, row = i % 3, i // 3
         kids.append(button(f"TestBtn{i + 1}", -300 + col * 300, 420 - row * 130, 280, 110, cap, "Images/ui/btn_red", 26))
     return dialog("UIGm", [mask_button(), backdrop("Panel", 0, 0, 980, 1180),
-                         label("Title", 0, 530, 600, 70, "GM 面板", 44, GOLD), *shifted(0, -20, kids)])
+                         label("Title", 0, 530, title_width(980), 70, "GM 面板", 44, GOLD), close_button(980, 1180),
+                         *shifted(0, -20, kids)])
 
 
 def advert_video():

@@ -118,6 +118,33 @@ def dialog(name, children, components=None):
     return tree
 
 
+# The close button of every dialog: the same button in the same place, the top right corner
+# of the dialog's panel, level with its title.
+CLOSE_W, CLOSE_H = 130, 70
+
+
+def close_button(w, h, caption="关闭"):
+    """The close button of a panel of w x h, placed relative to the panel's centre."""
+    return button("CloseBtn", w / 2 - CLOSE_W / 2 - 25, h / 2 - 60, CLOSE_W, CLOSE_H, caption, "Images/ui/btn_red", 30)
+
+
+def title_width(w):
+    """The widest title that leaves the close button room on both sides."""
+    return w - 2 * (CLOSE_W + 45)
+
+
+def popup(name, w, h, title, children, y=0, closable=True, components=None, title_w=None, close="关闭"):
+    """A centred pop-up: a panel of w x h with its title and close button over a dim mask that
+    closes it too. One that must not close (closable=False) has neither: its mask only dims.
+    `title_w` narrows the title further, for a button beside it; `close` is the close caption."""
+    body = [label("Title", 0, h / 2 - 60, title_w or title_width(w), 70, title, 44, GOLD)] + children
+    if closable:
+        body.insert(1, close_button(w, h, close))
+    kids = ([mask_button()] if closable else [node("Mask", full(), [image(None, color="#00000099")])])
+    kids.append(backdrop("Panel", 0, y, w, h))
+    return dialog(name, kids + shifted(0, y, body), components)
+
+
 def shifted(dx, dy, nodes):
     """The nodes moved by (dx, dy): widgets are laid out relative to a panel's centre but sit
     directly under ContentRoot, where the views look them up."""

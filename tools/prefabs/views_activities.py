@@ -3,7 +3,7 @@ challenge, tower, map-box and monster-record screens opened from the battle stri
 alchemy furnace. make_prefabs.py writes them with the rest (`templates()`), and the lobby
 takes its battle-strip buttons from `battle_strip()`.
 """
-from ui import (scroll_grid, GOLD, GRAY, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
+from ui import (popup, scroll_grid, GOLD, GRAY, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
                 rect, shifted, view)
 
 MAIN_TOP, MAIN_BOTTOM = 560, -790
@@ -27,13 +27,6 @@ def cell_frame():
 def progress(name, x, y, w, h):
     return node(name, at(x, y, w, h), [image("Images/ui/bar_bg", border=(14, 14, 14, 14), raycast=False)], [
         node("Fill", full(), [image("Images/ui/bar_exp", fill=1.0, raycast=False)])])
-
-
-def popup(name, w, h, title, children, y=0, mask=True):
-    body = [label("Title", 0, h / 2 - 60, w - 80, 70, title, 44, GOLD)] + children
-    kids = [mask_button()] if mask else []
-    kids.append(backdrop("Panel", 0, y, w, h))
-    return dialog(name, kids + shifted(0, y, body))
 
 
 # ---------------------------------------------------------------- lobby battle strip

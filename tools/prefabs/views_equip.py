@@ -7,7 +7,7 @@ cells.
 make_prefabs.py writes them with the others; the widget paths are those src/screens/equip
 looks up.
 """
-from ui import framed_scroll_list, GOLD, GRAY, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, rect, shifted
+from ui import popup, close_button, framed_scroll_list, GOLD, GRAY, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, rect, shifted
 
 TYPE_NAMES = {1: "武器", 2: "衣甲", 3: "头冠", 4: "战靴", 5: "佩饰"}
 QUALITY_NAMES = {1: "凡品", 2: "灵品", 3: "仙品", 4: "神品", 5: "圣品"}
@@ -79,7 +79,7 @@ def equip_view():
              for q in QUALITY_NAMES]
     body = [
         label("Title", 0, 820, 600, 70, "装备", 44, GOLD),
-        button("CloseBtn", 440, 820, 120, 70, "关闭", "Images/ui/btn_red", 30),
+        close_button(1040, 1780),
         *slots,
         label("BagCount", -330, 510, 340, 56, "", 30, PAPER, "MiddleLeft"),
         button("OpenEquipLevelBtn", 60, 510, 220, 76, "仙器阶级", "Images/ui/btn_blue", 30),
@@ -123,18 +123,12 @@ def bag_view():
     body = [
         button("OpenEquipBtn", -400, 820, 180, 70, "装备", "Images/ui/btn_blue", 30),
         label("Title", 0, 820, 500, 70, "背包", 44, GOLD),
-        button("CloseBtn", 440, 820, 120, 70, "关闭", "Images/ui/btn_red", 30),
+        close_button(1040, 1780),
         framed_scroll_list("BagList", 0, -45, 1010, 1610, 326, 130, 3),
         label("EmptyTips", 0, -45, 800, 80, "背包空空如也", 32, GRAY, active=False),
     ]
     return dialog("UIBag", [mask_button(), backdrop("Panel", 0, 0, 1040, 1780), *shifted(0, 0, body),
                             item_detail_panel()])
-
-
-def popup(name, w, h, title, children):
-    """A centred pop-up over a dim mask that closes it."""
-    body = [label("Title", 0, h / 2 - 60, w - 300, 70, title, 44, GOLD)] + children
-    return dialog(name, [mask_button(), backdrop("Panel", 0, 0, w, h), *shifted(0, 0, body)])
 
 
 def equip_level_view():
@@ -183,7 +177,6 @@ def ancient_cell(line):
 def ancient_list_view(line, title):
     base = f"Ancient{line}List"
     return popup(f"UIAncient{line}", 1040, 1780, title, [
-        button("CloseBtn", 440, 830, 120, 70, "关闭", "Images/ui/btn_red", 30),
         label("TotalRate", 0, 725, 900, 56, "", 32, PAPER),
         framed_scroll_list(base, 0, -60, 1010, 1440, 990, 210, 1),
         button("UpgradeAllBtn", -200, -830, 300, 90, "一键升级", "Images/ui/btn_gold", 32),

@@ -3,7 +3,7 @@ six balls and the talent tree (4 trees x 10 floors x 3 places).
 
 The widget paths are those src/screens/growth looks up.
 """
-from ui import scroll_grid, GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, full, image, label, mask_button, node, rect, shifted, view
+from ui import close_button, title_width, scroll_grid, GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, full, image, label, mask_button, node, rect, shifted, view
 
 # The growth buttons of the character screen: (button, caption, view).
 OPEN_BUTTONS = [("OpenSkillBtn", "功法", "UISkill"), ("OpenTalentBtn", "天赋", "UITalent"),
@@ -25,8 +25,8 @@ def full_popup(name, title, children):
     return view(name, [
         mask_button(),
         backdrop("Panel", 0, -100, 1060, 1560),
-        label("Title", 0, 610, 600, 70, title, 44, GOLD),
-        button("CloseBtn", 440, 610, 140, 70, "关闭", "Images/ui/btn_red", 30),
+        label("Title", 0, 610, title_width(1060), 70, title, 44, GOLD),
+        *shifted(0, -100, [close_button(1060, 1560)]),
         *children,
     ])
 
@@ -235,8 +235,9 @@ def role_talent_card():
         mask_button(),
         backdrop("Panel", 0, 0, 760, 420),
         node("Quality", at(-230, 60, 180, 180), [image("Images/xiangsu/teshu/ui/talent_frame_quality_1", raycast=False)]),
-        label("Name", 100, 110, 420, 60, "", 38, GOLD, "MiddleLeft"),
+        label("Name", 50, 110, 330, 60, "", 38, GOLD, "MiddleLeft"),
         label("Desc", 100, 10, 420, 110, "", 30, PAPER, "UpperLeft"),
+        close_button(760, 420),
         label("Tips", 0, -150, 600, 50, "点击空白处关闭", 24, GRAY),
     ])
 

@@ -27,8 +27,7 @@ def switch_row(prefix, y, caption):
 
 
 def setting(popup):
-    return popup("UISetting", 960, 1600, "设置", title_w=560, children=[
-        button("CloseBtn", 390, 740, 140, 70, "关闭", "Images/ui/btn_red", 30),
+    return popup("UISetting", 960, 1600, "设置", children=[
         *switch_row("Music", 610, "背景音乐"),
         *switch_row("ClickSound", 500, "按键音效"),
         *switch_row("Notation", 390, "数字显示"),
@@ -66,8 +65,7 @@ def backup_row(i, y):
 def save_backup(popup):
     # As large as the settings it opens over, so that it covers them.
     rows = [backup_row(i + 1, 520 - i * (ROW_H + 12)) for i in range(BACKUP_ROWS)]
-    return popup("UISaveBackup", 960, 1600, "存档备份", title_w=560, children=[
-        button("CloseBtn", 390, 740, 140, 70, "返回", "Images/ui/btn_red", 30),
+    return popup("UISaveBackup", 960, 1600, "存档备份", close="返回", children=[
         # The view says here when there is no backup yet.
         label("Tips", 0, 640, 860, 50, "恢复前会先备份当前存档", 28, GRAY),
         *rows,

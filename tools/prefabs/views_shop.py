@@ -5,13 +5,8 @@ shows in the bag's "BagItemCell").
 make_prefabs.py writes them with the others; the widget paths are those src/screens/shop
 looks up.
 """
-from ui import framed_scroll_list, GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, rect, \
+from ui import popup, framed_scroll_list, GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, rect, \
     shifted
-
-
-def popup(name, w, h, title, children):
-    body = [label("Title", 0, h / 2 - 60, w - 80, 70, title, 44, GOLD)] + children
-    return dialog(name, [mask_button(), backdrop("Panel", 0, 0, w, h)] + shifted(0, 0, body))
 
 
 def shop():

@@ -91,7 +91,7 @@ void MapLevelCell::onRefresh() {
 
 void UIMapView::onCreate() {
   Node* r = node();
-  bindMaskClose(r, "UIMap");
+  bindClose(r, "UIMap");
   const char* tabs = "ContentRoot/ContentPanel/MapPanel/MenuList/MenuListView/MenuListContent";
   const char* lvls = "ContentRoot/ContentPanel/LevelPanel/LevelList/LevelListView/LevelListContent";
   if (requireNode(r, tabs)) tabList_ = std::make_unique<UIWrapGroup>(r, tabs, "Prefabs/UI/WrapGroup/MapTabCell");
@@ -171,7 +171,7 @@ void ChallengeCell::onRefresh() {
 
 void UIChallengeView::onCreate() {
   Node* r = node();
-  bindMaskClose(r, "UIChallenge");
+  bindClose(r, "UIChallenge");
   detail_ = requireNode(r, "ContentRoot/ChallengeDetialPanel");
   const std::string d = "ContentRoot/ChallengeDetialPanel/ChallengeDetialContent/";
   path_ = requireImage(r, d + "Path");
@@ -235,7 +235,7 @@ void UIChallengeView::onChallengeBtn() {
 
 void UITowerView::onCreate() {
   Node* r = node();
-  bindMaskClose(r, "UITower");
+  bindClose(r, "UITower");
   desc_ = requireText(r, "ContentRoot/Desc");
   itemCount_ = requireText(r, "ContentRoot/ItemCount");
   nowReward_ = requireText(r, "ContentRoot/NowRewardCount");
@@ -280,7 +280,7 @@ void UITowerView::onUpdateSecond() {
 
 void UIMapRewardView::onCreate() {
   Node* r = node();
-  bindMaskClose(r, "UIMapReward");
+  bindClose(r, "UIMapReward");
   coin_ = requireText(r, "ContentRoot/RewardCoin");
   time_ = requireText(r, "ContentRoot/RewardTime");
   bindClick(r, "ContentRoot/GetRewardBtn", [this] { collect(false); });
@@ -318,7 +318,7 @@ void UIMapRewardView::onUpdateSecond() {
 
 void UIMonsterRecordView::onCreate() {
   Node* r = node();
-  bindMaskClose(r, "UIMonsterRecord");
+  bindClose(r, "UIMonsterRecord");
   for (int k = 1; k <= kRows; ++k) rows_[k - 1] = requireText(r, "ContentRoot/Record" + std::to_string(k));
 }
 

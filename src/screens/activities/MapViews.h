@@ -4,6 +4,7 @@
 // their daily counts, the tower "UITower", the map box "UIMapReward" and the monster record
 // "UIMonsterRecord".
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/UIBaseView.h"
@@ -22,6 +23,7 @@ class MapTabCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(mapId); }
   int mapId;
 
  private:
@@ -36,6 +38,7 @@ class MapLevelCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(level); }
   int mapId, level;
 
  private:
@@ -67,6 +70,7 @@ class ChallengeCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(id); }
   int id;
 
  private:

@@ -47,6 +47,7 @@ void UIMedicineView::onCreate() {
   bindClick(r, "ContentRoot/StartMedicineBtn", [this] { onStartMedicineBtn(); });
   bindClick(r, "ContentRoot/RefreshMedicineBoxBtn", [this] { onRefreshMedicineBoxBtn(); });
   bindClick(r, "ContentRoot/MaskBtn", [this] { onMaskBtn(); });
+  bindClick(r, "ContentRoot/CloseBtn", [this] { onMaskBtn(); });
   bindClick(r, "ContentRoot/MedicineDetialPanel/MedicineDetialPanelMaskBtn", [this] { showDetail(false); });
   bindClick(r, "ContentRoot/MedicineDetialPanel/MedicineDetialContent/ConfirmBtn", [this] { showDetail(false); });
   showDetail(false);
@@ -65,7 +66,11 @@ void UIMedicineView::onUpdateSecond() {
 void UIMedicineView::showDetail(bool on) { setActive(detail_, on); }
 
 void UIMedicineView::onMaskBtn() {
-  if (startState == 1) return;
+  // The furnace stays in sight while a brew is under way.
+  if (startState == 1) {
+    NoticeManager::Instance().addMessage("炼丹中，请稍候");
+    return;
+  }
   UIManager::Instance().CloseUI(viewName.empty() ? "UIMedicine" : viewName);
 }
 

@@ -3,6 +3,7 @@
 // manual strike, the unlock of the automatic attack and the lucky boxes, and the monster
 // chooser panel of five rows.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/UIBaseView.h"
@@ -20,6 +21,7 @@ class MountainCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(id); }
 
   int id;
 

@@ -2,6 +2,7 @@
 // The travel tab "UITravel" (云游): one cell per travel area with the number of journeys and
 // the fortune level the player picks, the start and end of a journey and its lucky boxes.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/UIBaseView.h"
@@ -17,6 +18,7 @@ class TravelCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(id); }
 
   // The choice buttons: more journeys, back to one, fortune up or down.
   void addCount(int32_t n);

@@ -2,6 +2,7 @@
 // The war tab "UIWar" (争斗): one cell per battle for territory with its attempts, the time to
 // the next one, its cost, rewards and the win rate at the player's realm.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/UIBaseView.h"
@@ -17,6 +18,7 @@ class WarCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(id); }
 
   int id;
 

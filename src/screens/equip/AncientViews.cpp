@@ -79,7 +79,7 @@ int64_t AncientLine::totalRate(const PlyPlayer& p) const {
 
 void UIAncientEquipView::onCreate() {
   Node* r = node();
-  bindMaskClose(r, "UIAncientEquip");
+  bindClose(r, "UIAncientEquip");
   for (int k = 0; k < 2; ++k) {
     const std::string line = k == 0 ? "Weapon" : "Cloth";
     img_[k] = requireNode(r, "ContentRoot/" + line + "Img");
@@ -177,8 +177,7 @@ void UIAncientListView::onCreate() {
   Node* r = node();
   const std::string key = line.key();
   const std::string name = "UIAncient" + key;
-  bindMaskClose(r, name);
-  bindClick(r, "ContentRoot/CloseBtn", [name] { UIManager::Instance().CloseUI(name); });
+  bindClose(r, name);
   bindClick(r, "ContentRoot/OpenLotteryBtn", [] { openSystemView("UILottery"); });
   bindClick(r, "ContentRoot/UpgradeAllBtn", [this] {
     if (PlyPlayer* p = player()) line.upgradeAll(*p);

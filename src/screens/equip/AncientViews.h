@@ -9,6 +9,7 @@
 // wear_rate + wear_level_rate x (L - 1).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/UIBaseView.h"
@@ -59,6 +60,7 @@ class AncientGearCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;  // ascending id
+  std::string rowKey() const override { return std::to_string(id); }
 
   int32_t id;
   UIAncientListView* view;

@@ -2,6 +2,7 @@
 // One owned item in the item bag: its icon in its quality frame, its name in the quality's
 // colour and "x" with its count. A click opens it in the bag's detail panel.
 #include <cstdint>
+#include <string>
 
 #include "ui/UIWrapGroup.h"
 
@@ -17,6 +18,7 @@ class BagItemCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;  // ascending item id
+  std::string rowKey() const override { return std::to_string(itemId); }
 
   int32_t itemId;
   UIBagView* view;

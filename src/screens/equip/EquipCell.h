@@ -2,6 +2,7 @@
 // One piece in the equipment bag: its quality frame and picture, its tier ("3阶"), its
 // enhancement level when above 0 and a lock mark. A click opens the piece in the detail panel.
 #include <cstdint>
+#include <string>
 
 #include "ui/UIWrapGroup.h"
 
@@ -17,6 +18,7 @@ class EquipCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;  // ascending id
+  std::string rowKey() const override { return std::to_string(equipId); }
 
   int64_t equipId;
   UIEquipView* view;

@@ -35,8 +35,7 @@ UIBagView::~UIBagView() = default;
 
 void UIBagView::onCreate() {
   Node* r = node();
-  bindMaskClose(r, kName);
-  bindClick(r, "ContentRoot/CloseBtn", [] { UIManager::Instance().CloseUI(kName); });
+  bindClose(r, kName);
   bindClick(r, "ContentRoot/OpenEquipBtn", [] { openSystemView("UIEquip"); });
   emptyTips_ = requireNode(r, "ContentRoot/EmptyTips");
   list_ = std::make_unique<UIWrapGroup>(r, "ContentRoot/BagList/BagListView/BagListContent",

@@ -15,7 +15,7 @@ constexpr const char* kName = "UIEquipLevel";
 
 void UIEquipLevelView::onCreate() {
   Node* r = node();
-  bindMaskClose(r, kName);
+  bindClose(r, kName);
   nowLevel_ = requireText(r, "ContentRoot/NowLevel");
   nextLevel_ = requireText(r, "ContentRoot/NextLevel");
   bindClick(r, "ContentRoot/UpgradeBtn", [] {

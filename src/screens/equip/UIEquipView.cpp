@@ -39,8 +39,7 @@ UIEquipView::~UIEquipView() = default;
 
 void UIEquipView::onCreate() {
   Node* r = node();
-  bindMaskClose(r, kName);
-  bindClick(r, "ContentRoot/CloseBtn", [] { UIManager::Instance().CloseUI(kName); });
+  bindClose(r, kName);
   bindClick(r, "ContentRoot/OpenEquipLevelBtn", [] { openSystemView("UIEquipLevel"); });
   bindClick(r, "ContentRoot/OpenAncientEquipBtn", [] { openSystemView("UIAncientEquip"); });
   bindClick(r, "ContentRoot/SellByRuleBtn", [this] { onSellByRuleBtnClick(); });

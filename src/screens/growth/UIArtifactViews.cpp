@@ -95,8 +95,7 @@ void UIArtifactView::onCreate() {
   Node* r = node();
   list_ = std::make_unique<UIWrapGroup>(r, "ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent",
                                         "Prefabs/UI/WrapGroup/ArtifactCell");
-  bindClick(r, "ContentRoot/CloseBtn", [] { UIManager::Instance().CloseUI("UIArtifact"); });
-  bindMaskClose(r, "UIArtifact");
+  bindClose(r, "UIArtifact");
 }
 
 void UIArtifactView::onStart() {
@@ -151,8 +150,7 @@ void UISpiritTalentView::onCreate() {
   });
   list_ = std::make_unique<UIWrapGroup>(r, "ContentRoot/SpiritTalentList/SpiritTalentListView/SpiritTalentListContent",
                                         "Prefabs/UI/WrapGroup/SpiritTalentCell");
-  bindClick(r, "ContentRoot/CloseBtn", [] { UIManager::Instance().CloseUI("UISpiritTalent"); });
-  bindMaskClose(r, "UISpiritTalent");
+  bindClose(r, "UISpiritTalent");
 }
 
 void UISpiritTalentView::onStart() {

@@ -19,6 +19,7 @@ class ArtifactCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(id); }
 
   // The green bonus an artifact level adds to a shown value: "" at level 0.
   static std::string bonusSuffix(int32_t type, int32_t propertyId, int32_t value, int32_t level);
@@ -51,6 +52,7 @@ class SpiritTalentCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(id); }
 
   int32_t id;
 

@@ -68,8 +68,7 @@ void UIRoleTalentView::onCreate() {
     showDetail(false);
   });
   showDetail(false);
-  bindClick(r, "ContentRoot/CloseBtn", [] { UIManager::Instance().CloseUI("UIRoleTalent"); });
-  bindMaskClose(r, "UIRoleTalent");
+  bindClose(r, "UIRoleTalent");
 }
 
 void UIRoleTalentView::showDetail(bool on) { setActive(detail_, on); }
@@ -141,8 +140,7 @@ void UIRoleTalentListView::onCreate() {
   Node* r = node();
   list_ = std::make_unique<UIWrapGroup>(r, "ContentRoot/RoleTalentList/RoleTalentListView/RoleTalentListContent",
                                         "Prefabs/UI/WrapGroup/RoleTalentCell");
-  bindClick(r, "ContentRoot/CloseBtn", [] { UIManager::Instance().CloseUI("UIRoleTalentList"); });
-  bindMaskClose(r, "UIRoleTalentList");
+  bindClose(r, "UIRoleTalentList");
 }
 
 void UIRoleTalentListView::onStart() {
@@ -153,7 +151,7 @@ void UIRoleTalentListView::onStart() {
   list_->reset(cells);
 }
 
-void UIRoleTalentDetialView::onCreate() { bindMaskClose(node(), "UIRoleTalentDetial"); }
+void UIRoleTalentDetialView::onCreate() { bindClose(node(), "UIRoleTalentDetial"); }
 
 void UIRoleTalentDetialView::onStart() {
   const MstRoleTalent* t = MasterManager::Instance().getRoleTalent(DataManager::Instance().viewCallBackParam.intParam1);

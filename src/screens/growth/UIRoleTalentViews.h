@@ -2,6 +2,7 @@
 // The fortunes: the six rolled slots with a detail panel that locks a slot against the next
 // roll, the catalogue of every fortune and the card of one fortune.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/UIBaseView.h"
@@ -45,6 +46,7 @@ class RoleTalentCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(id); }
   int32_t id;
 };
 

@@ -100,8 +100,7 @@ void UISkillView::onCreate() {
   for (int32_t b = 1; b <= 6; ++b) {
     bindClick(r, "ContentRoot/ChooseBallBtn" + std::to_string(b), [this, b] { showBall(b); });
   }
-  bindClick(r, "ContentRoot/CloseBtn", [] { UIManager::Instance().CloseUI("UISkill"); });
-  bindMaskClose(r, "UISkill");
+  bindClose(r, "UISkill");
   list_ = std::make_unique<UIWrapGroup>(r, "ContentRoot/SkillList/SkillListView/SkillListContent",
                                         "Prefabs/UI/WrapGroup/SkillCell");
 }

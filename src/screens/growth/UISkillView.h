@@ -2,6 +2,7 @@
 // The skill screen: the skills of one of six balls, the chosen skill's details, its chips and
 // level, the total attack bonus of every owned skill, and levelling with chips.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/UIBaseView.h"
@@ -19,6 +20,7 @@ class SkillCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(id); }
 
   int32_t id;
 

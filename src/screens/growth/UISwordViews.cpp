@@ -61,8 +61,7 @@ void UISwordStarView::onCreate() {
     if (PlyPlayer* p = currentPlayer()) p->upgradeSwordLevel();
     onRefresh();
   });
-  bindClick(r, "ContentRoot/CloseBtn", [] { UIManager::Instance().CloseUI("UISwordStar"); });
-  bindMaskClose(r, "UISwordStar");
+  bindClose(r, "UISwordStar");
 }
 
 void UISwordStarView::onRefresh() {
@@ -169,8 +168,7 @@ void UIStepLadderView::onCreate() {
   const std::string list = sword_ ? "SwordAdvance" : "RoleStar";
   list_ = std::make_unique<UIWrapGroup>(r, "ContentRoot/" + list + "List/" + list + "ListView/" + list + "ListContent",
                                         "Prefabs/UI/WrapGroup/" + list + "Cell");
-  bindClick(r, "ContentRoot/CloseBtn", [name] { UIManager::Instance().CloseUI(name); });
-  bindMaskClose(r, name);
+  bindClose(r, name);
 }
 
 void UIStepLadderView::onStart() {
@@ -243,8 +241,7 @@ void UIRoleFormView::onCreate() {
   Node* r = node();
   list_ = std::make_unique<UIWrapGroup>(r, "ContentRoot/RoleFormList/RoleFormListView/RoleFormListContent",
                                         "Prefabs/UI/WrapGroup/RoleFormCell");
-  bindClick(r, "ContentRoot/CloseBtn", [] { UIManager::Instance().CloseUI("UIRoleForm"); });
-  bindMaskClose(r, "UIRoleForm");
+  bindClose(r, "UIRoleForm");
 }
 
 void UIRoleFormView::onStart() {

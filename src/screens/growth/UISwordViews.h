@@ -3,6 +3,7 @@
 // the sword ascension and divine-power ladders (steps reached strictly in order) and the role
 // forms (unlocked, then worn one at a time).
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/UIBaseView.h"
@@ -34,6 +35,7 @@ class StepLadderCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(id); }
   void onUpgrade();
 
   int32_t id;
@@ -78,6 +80,7 @@ class RoleFormCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(id); }
   void onClick();
 
   int32_t id;

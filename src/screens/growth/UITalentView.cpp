@@ -60,8 +60,7 @@ void UITalentView::onCreate() {
       bindClick(r, path, [this, f, p] { onPosBtnClick(f, p); });
     }
   }
-  bindClick(r, "ContentRoot/CloseBtn", [] { UIManager::Instance().CloseUI("UITalent"); });
-  bindMaskClose(r, "UITalent");
+  bindClose(r, "UITalent");
 }
 
 void UITalentView::onChooseGroupBtnClick(int32_t group) {

@@ -140,8 +140,7 @@ void UIRankView::onCreate() {
   groupCount_ = requireText(r, "ContentRoot/GroupCount");
   myRank_ = requireText(r, "ContentRoot/MyRank");
   myId_ = requireText(r, "ContentRoot/MyId");
-  bindClick(r, "ContentRoot/CloseBtn", [this] { UIManager::Instance().CloseUI(viewName); });
-  bindMaskClose(r, "UIRank");
+  bindClose(r, "UIRank");
 }
 
 void UIRankView::onStart() {

@@ -41,6 +41,7 @@ class RankCell : public WrapGroupCell {
   RankCell(const RankInfo& info, const char* templateName);
   void OnCreateComplete() override;
   void onRefresh() override;
+  std::string rowKey() const override { return std::to_string(uid); }
 
   RankInfo info;
   int32_t uid = 0;

@@ -53,7 +53,6 @@ bool SignCell::claimedMark(int32_t day, int32_t signCount) { return signCount > 
 
 void SignCell::OnCreateComplete() {
   WrapGroupCell::OnCreateComplete();
-  transform->setName("SignCell" + std::to_string(day));  // a path a script can click
   mask_ = requireNode(transform, "Mask");
   day_ = requireText(transform, "Day");
   reward_ = requireText(transform, "RewardName");
@@ -75,7 +74,7 @@ void UISignView::onCreate() {
   signBtn_ = bindClick(node(), "ContentRoot/SignBtn", [this] { onSignBtnClick(); });
   list_ = std::make_unique<UIWrapGroup>(node(), "ContentRoot/SignList/SignListView/SignListContent",
                                         "Prefabs/UI/WrapGroup/SignCell");
-  bindMaskClose(node(), "UISign");
+  bindClose(node(), "UISign");
 }
 
 void UISignView::onStart() {
@@ -107,7 +106,6 @@ OnlineRewardCell::OnlineRewardCell(int32_t i) : id(i) { path = "Prefabs/UI/WrapG
 
 void OnlineRewardCell::OnCreateComplete() {
   WrapGroupCell::OnCreateComplete();
-  transform->setName("OnlineRewardCell" + std::to_string(id));  // a path a script can click
   time_ = requireText(transform, "Time");
   reward_ = requireText(transform, "Reward");
   getBtn_ = bindClick(transform, "GetRewardBtn", [this] {
@@ -142,7 +140,7 @@ void UIOnlineRewardView::onCreate() {
   list_ = std::make_unique<UIWrapGroup>(
       node(), "ContentRoot/OnlineRewardList/OnlineRewardListView/OnlineRewardListContent",
       "Prefabs/UI/WrapGroup/OnlineRewardCell");
-  bindMaskClose(node(), "UIOnlineReward");
+  bindClose(node(), "UIOnlineReward");
 }
 
 void UIOnlineRewardView::onStart() {
@@ -168,7 +166,7 @@ void UIDailyRewardView::onCreate() {
     if (p && p->getFirstReward()) onRefresh();
   });
   extra_ = requireText(node(), "ContentRoot/ExtraCount");
-  bindMaskClose(node(), "UIDailyReward");
+  bindClose(node(), "UIDailyReward");
 }
 
 void UIDailyRewardView::onRefresh() {
@@ -183,7 +181,7 @@ void UIDailyRewardView::onRefresh() {
 
 void UITapRewardView::onCreate() {
   getBtn_ = bindClick(node(), "ContentRoot/GetRewardBtn", [this] { onGetRewardBtnClick(); });
-  bindMaskClose(node(), "UITapReward");
+  bindClose(node(), "UITapReward");
 }
 
 void UITapRewardView::onRefresh() {
@@ -218,7 +216,7 @@ void UITapRewardView::onGetRewardBtnClick() {
 void UIEnergyView::onCreate() {
   endTime_ = requireText(node(), "ContentRoot/EndTime");
   bindClick(node(), "ContentRoot/GetRewardBtn", [this] { onGetRewardBtnClick(); });
-  bindMaskClose(node(), "UIEnergy");
+  bindClose(node(), "UIEnergy");
 }
 
 void UIEnergyView::onRefresh() {
@@ -248,7 +246,6 @@ TaskCell::TaskCell(int32_t i) : id(i) { path = "Prefabs/UI/WrapGroup/TaskCell"; 
 
 void TaskCell::OnCreateComplete() {
   WrapGroupCell::OnCreateComplete();
-  transform->setName("TaskCell" + std::to_string(id));  // a path a script can click
   name_ = requireText(transform, "Name");
   tips_ = requireText(transform, "Tips");
   progress_ = requireText(transform, "Progress");
@@ -291,7 +288,7 @@ int32_t TaskCell::RealCompareTo(const WrapGroupCell& obj) const {
 void UITaskView::onCreate() {
   list_ = std::make_unique<UIWrapGroup>(node(), "ContentRoot/TaskList/TaskListView/TaskListContent",
                                         "Prefabs/UI/WrapGroup/TaskCell");
-  bindMaskClose(node(), "UITask");
+  bindClose(node(), "UITask");
 }
 
 void UITaskView::onStart() {

@@ -30,6 +30,7 @@ class SignCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(day); }
   // Whether day `day` (1..30) shows the claimed mark after `signCount` sign-ins: the marks
   // start over after every thirty days.
   static bool claimedMark(int32_t day, int32_t signCount);
@@ -62,6 +63,7 @@ class OnlineRewardCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(id); }
 
   int32_t id;
 
@@ -128,6 +130,7 @@ class TaskCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(id); }
 
   int32_t id;
 

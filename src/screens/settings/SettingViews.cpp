@@ -73,8 +73,7 @@ void ConfirmPress::cancel() {
 
 void UISettingView::onCreate() {
   Node* r = node();
-  bindClick(r, "ContentRoot/CloseBtn", [this] { UIManager::Instance().CloseUI(viewName); });
-  bindMaskClose(r, "UISetting");
+  bindClose(r, "UISetting");
   bindClick(r, "ContentRoot/MusicBtn", [this] { onMusicBtnClick(); });
   bindClick(r, "ContentRoot/ClickSoundBtn", [this] { onClickSoundBtnClick(); });
   bindClick(r, "ContentRoot/NotationBtn", [this] { onNotationBtnClick(); });
@@ -191,8 +190,7 @@ void UISettingView::onOpenBackupBtnClick() {
 
 void UISaveBackupView::onCreate() {
   Node* r = node();
-  bindClick(r, "ContentRoot/CloseBtn", [this] { UIManager::Instance().CloseUI(viewName); });
-  bindMaskClose(r, "UISaveBackup");
+  bindClose(r, "UISaveBackup");
   tips_ = requireText(r, "ContentRoot/Tips");
   folder_ = requireText(r, "ContentRoot/Folder");
   for (int i = 0; i < kRows; ++i) {

@@ -40,7 +40,7 @@ void UIAdvertiseView::onCreate() {
   bindClick(r, "ContentRoot/WatchAdvertiseBtn", [this] { onWatchAdvertiseBtnClick(); });
   bindClick(r, "ContentRoot/OpenAccumulativeBtn", [] { UIManager::Instance().OpenUI("UIAccumulativeAdvertise"); });
   bindClick(r, "ContentRoot/OpenGoldFingerBtn", [] { UIManager::Instance().OpenUI("UIGoldFinger"); });
-  bindMaskClose(r, "UIAdvertise");
+  bindClose(r, "UIAdvertise");
 }
 
 void UIAdvertiseView::onStart() {
@@ -119,7 +119,7 @@ void UIAccumulativeAdvertiseView::onCreate() {
       "ContentRoot/AccumulativeAdvertisePanel/AccumulativeAdvertiseList/AccumulativeAdvertiseListView/"
       "AccumulativeAdvertiseListContent",
       "Prefabs/UI/WrapGroup/AccumulativeAdvertiseCell");
-  bindMaskClose(node(), "UIAccumulativeAdvertise");
+  bindClose(node(), "UIAccumulativeAdvertise");
 }
 
 void UIAccumulativeAdvertiseView::onStart() {
@@ -185,7 +185,7 @@ void UIActiveCodeView::onCreate() {
   Node* r = node();
   input_ = requireInput(r, "ContentRoot/CodeInput");
   bindClick(r, "ContentRoot/GetRewardBtn", [this] { onGetRewardBtnClick(); });
-  bindMaskClose(r, "UIActiveCode");
+  bindClose(r, "UIActiveCode");
 }
 
 void UIActiveCodeView::onStart() {

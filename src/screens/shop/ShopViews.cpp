@@ -70,7 +70,7 @@ int32_t ShopItemCell::RealCompareTo(const WrapGroupCell& obj) const {
 void UIShopView::onCreate() {
   list_ = std::make_unique<UIWrapGroup>(node(), "ContentRoot/ShopItemList/ShopItemListView/ShopItemListContent",
                                         "Prefabs/UI/WrapGroup/ShopItemCell");
-  bindMaskClose(node(), "UIShop");
+  bindClose(node(), "UIShop");
 }
 
 void UIShopView::onStart() { rebuild(); }
@@ -131,7 +131,7 @@ void UILotteryView::onCreate() {
   tickets_ = r->find("ContentRoot/TicketCount") ? requireText(r, "ContentRoot/TicketCount") : nullptr;
   bindClick(r, "ContentRoot/LotteryTenBtn", [this] { onLotteryBtnClick(kLotteryGroup, 1); });
   bindClick(r, "ContentRoot/LotteryThreeBtn", [this] { onLotteryBtnClick(kLotteryGroup, 10); });
-  bindMaskClose(r, "UILottery");
+  bindClose(r, "UILottery");
 }
 
 void UILotteryView::onStart() {
@@ -178,7 +178,7 @@ void UIGoldFingerView::onCreate() {
     o.needCoin = requireText(r, g + "/NeedCoin");
     bindClick(r, g + "/BuyBtn", [this, n] { onBuyBtnClick(n); });
   }
-  bindMaskClose(r, "UIGoldFinger");
+  bindClose(r, "UIGoldFinger");
 }
 
 void UIGoldFingerView::onStart() { onRefresh(); }

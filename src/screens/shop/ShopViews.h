@@ -25,6 +25,7 @@ class ShopItemCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(id); }
 
   int32_t id;
 
@@ -54,6 +55,7 @@ class RewardItemCell : public WrapGroupCell {
   void OnCreateComplete() override;
   void onRefresh() override;
   int32_t RealCompareTo(const WrapGroupCell& obj) const override;
+  std::string rowKey() const override { return std::to_string(position); }
 
   int32_t position;
   DropConfigElement entry;
