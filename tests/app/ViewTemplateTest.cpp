@@ -92,7 +92,8 @@ class ViewTemplateTest : public test::GameFixture {
   int placed_ = 0;
 };
 
-TEST_F(ViewTemplateTest, EveryViewOfTheTableHasItsTemplateAndOpens) {
+// Every view of the table opens, and a dialog with a close button closes by it.
+TEST_F(ViewTemplateTest, EveryViewOfTheTableHasItsTemplateOpensAndClosesByItsButton) {
   bootToLobby();
   std::vector<std::string> names;
   for (const UIConfig& entry : MasterManager::Instance().uiConfigDict) names.push_back(entry.name);
@@ -105,9 +106,41 @@ TEST_F(ViewTemplateTest, EveryViewOfTheTableHasItsTemplateAndOpens) {
     if (ui.getUIView(name)) continue;  // the lobby, its main view and the notices are open already
     ui.OpenUI(name);
     EXPECT_NE(ui.getUIView(name), nullptr) << "does not open";
+    if (!ui.getUIView(name)) continue;
+    run("frames 1\n");
+    if (widget(name, "ContentRoot/CloseBtn")) {
+      run("wait 0.3\nclick " + name + " ContentRoot/CloseBtn\nframes 1\n");
+      EXPECT_EQ(ui.getUIView(name), nullptr) << "its close button leaves it open";
+    }
     if (ui.getUIView(name)) ui.CloseUI(name);
     run("frames 1\n");
   }
+}
+
+// Every dialog that its mask closes has the same close button in the same place: the top
+// right corner of its panel.
+TEST_F(ViewTemplateTest, EveryDialogHasTheSameCloseButtonAtTheTopRightOfItsPanel) {
+  boot();
+  int dialogs = 0;
+  for (const std::string& path : shippedTemplates()) {
+    Node* root = place(path);
+    ASSERT_NE(root, nullptr) << path;
+    Node* mask = root->find("ContentRoot/MaskBtn");
+    if (!mask || !mask->getComponent<Button>() || path == "Prefabs/UI/UIOffline") continue;  // the report's mask only dims
+    SCOPED_TRACE(path);
+    ++dialogs;
+    Node* close = root->find("ContentRoot/CloseBtn");
+    Node* panel = root->find("ContentRoot/Panel");
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(panel, nullptr);
+    root->find("ContentRoot")->rect().scale = {1.f, 1.f};  // measured at full size, not opening
+    const Rect c = close->rootRect(), p = panel->rootRect();
+    EXPECT_FLOAT_EQ(c.w, 130.f);
+    EXPECT_FLOAT_EQ(c.h, 70.f);
+    EXPECT_FLOAT_EQ((p.x + p.w) - (c.x + c.w), 25.f) << "gap to the panel's right edge";
+    EXPECT_FLOAT_EQ((p.y + p.h) - (c.y + c.h / 2), 60.f) << "its centre below the panel's top";
+  }
+  ASSERT_GT(dialogs, 10);
 }
 
 TEST_F(ViewTemplateTest, EveryButtonClicksAndGrowsAndNoTwoBoxesOfATemplateCover) {
