@@ -55,7 +55,9 @@ TEST_F(ActivityTabsTest, EachTabListsFiveAreasAtRealmGroupTwoAndLocksThreeToFive
     EXPECT_EQ(c.id, id);
     const bool locked = id > 2;
     EXPECT_EQ(cellText(c, "TipsDesc"), locked ? "开放条件" : "正在对战");
-    if (locked) EXPECT_EQ(cellText(c, "TipsName"), "达到" + mm().getLevelGroupName(id) + "后开放");
+    if (locked) {
+      EXPECT_EQ(cellText(c, "TipsName"), "达到" + mm().getLevelGroupName(id) + "后开放");
+    }
     for (const char* w : {"HandBtn", "UpgradeBtn", "Health", "Progress", "OpenChooseMountainPanelBtn", "RewardCoin"})
       EXPECT_EQ(cellShown(c, w), !locked) << w;
   }
@@ -68,7 +70,9 @@ TEST_F(ActivityTabsTest, EachTabListsFiveAreasAtRealmGroupTwoAndLocksThreeToFive
     const bool locked = id > 2;
     EXPECT_EQ(cellShown(*travels[id - 1], "UnlockTips"), locked);
     EXPECT_EQ(cellShown(*travels[id - 1], "ContentPanel"), !locked);
-    if (locked) EXPECT_EQ(cellText(*travels[id - 1], "UnlockTips"), "达到" + mm().getLevelGroupName(id) + "后解锁该地图");
+    if (locked) {
+      EXPECT_EQ(cellText(*travels[id - 1], "UnlockTips"), "达到" + mm().getLevelGroupName(id) + "后解锁该地图");
+    }
   }
 
   // The wars show the win rate of their offset: 75 % one below, 50 % at the realm, 25 % one above.

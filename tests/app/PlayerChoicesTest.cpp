@@ -108,7 +108,9 @@ TEST_F(PlayerChoicesTest, TheMusicSwitchFollowsAtOnceAndSurvivesASaveAndANewStar
     music = AudioManager::Instance().bgmAudioSource;
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->volume(), open ? AudioManager::kMusicVolume : 0.f);
-    if (open) EXPECT_TRUE(music->isPlaying());
+    if (open) {
+      EXPECT_TRUE(music->isPlaying());
+    }
   }
 }
 

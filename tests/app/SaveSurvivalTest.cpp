@@ -58,7 +58,9 @@ TEST(SaveSurvival, ASaveMadeUnreadableSurvivesTwoRunsByteForByte) {
   ASSERT_TRUE(std::filesystem::exists(save));
   ASSERT_EQ(::chmod(save.c_str(), 0), 0);
   const auto before = test::folderSnapshot(data, kSaveKey);
-  if (test::runningAsRoot()) ASSERT_FALSE(before.at(kSaveKey).ends_with("(unreadable)"));  // bytes compared
+  if (test::runningAsRoot()) {
+    ASSERT_FALSE(before.at(kSaveKey).ends_with("(unreadable)"));  // bytes compared
+  }
 
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);

@@ -273,8 +273,12 @@ TEST_F(ShopScreensTest, ABadGiftCodeOrABadReplyGrantsNothingAndNeverTwice) {
     EXPECT_EQ(query.find(' '), std::string::npos) << query;
     EXPECT_EQ(query.find('\''), std::string::npos) << query;
     EXPECT_EQ(server.requests().back().field("active_code"), c.code);
-    if (!c.granted) EXPECT_EQ(player().getItemCount(1003), stones);
-    if (!c.granted && c.reply.find(R"("code":0)") != std::string::npos) EXPECT_TRUE(noticeShown("兑换失败：奖励数据有误"));
+    if (!c.granted) {
+      EXPECT_EQ(player().getItemCount(1003), stones);
+    }
+    if (!c.granted && c.reply.find(R"("code":0)") != std::string::npos) {
+      EXPECT_TRUE(noticeShown("兑换失败：奖励数据有误"));
+    }
   }
   EXPECT_EQ(player().getItemCount(1003), UIActiveCodeView::kMaxCount);
   EXPECT_EQ(player().getItemCount(1004), 2);

@@ -155,8 +155,9 @@ TEST_F(ViewTemplateTest, EveryButtonClicksAndGrowsAndNoTwoBoxesOfATemplateCover)
     collect(root, nullptr, boxes);
     const Rect whole = root->rootRect();
     for (const Box& b : boxes) {
-      if (auto* button = b.node->getComponent<Button>())
+      if (auto* button = b.node->getComponent<Button>()) {
         EXPECT_NE(dynamic_cast<UIScaleButton*>(button), nullptr) << b.node->pathFromRoot() << " is a plain button";
+      }
     }
     for (size_t i = 0; i < boxes.size(); ++i) {
       const Box& a = boxes[i];

@@ -15,7 +15,9 @@ TEST_F(BattleWorld, EachWeaponKindHitsAMonsterInReach) {
     battle().map->wave_refresh_interval = 1e9f;
     ASSERT_NE(hero().weapon(slot == 0 ? 7 : slot), nullptr);
     for (int other = 1; other <= 6; ++other)
-      if (other != slot) EXPECT_EQ(hero().weapon(other), nullptr);
+      if (other != slot) {
+        EXPECT_EQ(hero().weapon(other), nullptr);
+      }
     MonsterObject* m = monsterAt(hero().pos + Vec3{0.5f, 2.5f, 0.f}, 100000);
     m->attack_point = 0;
     run(6.f, [&] { return m->health_point < m->max_health_point; });

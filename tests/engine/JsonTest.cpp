@@ -315,7 +315,9 @@ TEST(JsonTest, FieldReaderMarksMembersByPlace) {
   ASSERT_TRUE(wide.ok()) << wide.error();
   JsonFieldReader w(wide.root(), "f", 0);
   for (int i = 69; i >= 0; --i)
-    if (i != 5 && i != 66) EXPECT_EQ(w.readInt("k" + std::to_string(i)), i);
+    if (i != 5 && i != 66) {
+      EXPECT_EQ(w.readInt("k" + std::to_string(i)), i);
+    }
   JsonFieldReader inner = w.sub(w.readObject("inner"), "inner");
   inner.readInt("b");
   EXPECT_TRUE(w.ok()) << w.error();

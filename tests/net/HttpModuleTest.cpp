@@ -84,7 +84,9 @@ TEST_F(HttpModuleTest, EveryCallSendsItsMethodPathAndFieldsInOrder) {
     EXPECT_EQ(seen[i].fields, calls[i].fields);
     // The reply goes to the caller unchanged (the server echoes the request line).
     EXPECT_EQ(replies[i].substr(0, replies[i].find('\n')), seen[i].method + " " + seen[i].target);
-    if (calls[i].method == "GET") EXPECT_TRUE(seen[i].query.ends_with("&")) << seen[i].query;
+    if (calls[i].method == "GET") {
+      EXPECT_TRUE(seen[i].query.ends_with("&")) << seen[i].query;
+    }
   }
   // Only the login carries the device's account; the log masks it, the password and the token.
   for (size_t i = 0; i < seen.size(); ++i)

@@ -133,7 +133,9 @@ TEST_F(Equipment, GenerationFollowsTheTablesOverTenThousandPieces) {
       EXPECT_GE(value, e.quality * 2000 - 1999);
       EXPECT_LE(value, e.quality * 2000);
     }
-    if (!e.extra_word_id_1) EXPECT_EQ(e.extra_word_id_2, 0);
+    if (!e.extra_word_id_1) {
+      EXPECT_EQ(e.extra_word_id_2, 0);
+    }
     ASSERT_EQ(e.advance_property_array.size(), static_cast<size_t>(e.quality));
     for (const IdValuePairLong& a : e.advance_property_array) {
       EXPECT_TRUE(a.id == 1001 || a.id == 1005) << a.id;

@@ -129,7 +129,9 @@ TEST_F(Shop, ATenDrawGivesWhatTenSingleDrawsGiveFromTheSameState) {
       for (const auto* list : {&singles, &ten}) {
         const auto& e = (*list)[i];
         EXPECT_TRUE(betterTurn ? better.count(key(e)) > 0 : common.count(key(e)) > 0) << "draw " << i + 1;
-        if (!betterTurn) EXPECT_NE(poolOf(e), 2);
+        if (!betterTurn) {
+          EXPECT_NE(poolOf(e), 2);
+        }
       }
     }
   }

@@ -157,7 +157,9 @@ TEST_F(WarAlchemy, TheBoxRerollReplacesAllFourSlotsForTenMaterials) {
   BigInteger mountainBonus;
   for (auto [type, value] : slots) {
     ASSERT_TRUE(type == 1 || type == 13) << type;
-    if (type == 1) EXPECT_TRUE(value >= 10 && value <= 20) << value;
+    if (type == 1) {
+      EXPECT_TRUE(value >= 10 && value <= 20) << value;
+    }
     if (type == 13) {
       EXPECT_EQ(value, 5);
       mountainBonus += 5;

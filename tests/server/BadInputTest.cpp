@@ -166,7 +166,9 @@ TEST(SlowClients, ARequestNotSentInTimeIsDroppedAndOthersAreServed) {
   ssize_t n = ::read(fd, buf, sizeof buf);
   auto waited = std::chrono::steady_clock::now() - started;
   ::close(fd);
-  if (n > 0) EXPECT_EQ(std::string(buf, 10), "HTTP/1.1 4") << std::string(buf, static_cast<size_t>(n));
+  if (n > 0) {
+    EXPECT_EQ(std::string(buf, 10), "HTTP/1.1 4") << std::string(buf, static_cast<size_t>(n));
+  }
   EXPECT_LT(waited, std::chrono::seconds(4));
   EXPECT_EQ(server.get("api/statistic/gettime/", {{"token", "x"}}).status, 200);
 }

@@ -87,9 +87,13 @@ TEST_F(NoticeTest, TenMessagesComeOnePerHalfSecondAndNeverMoreThanThreeFloat) {
   for (size_t i = 0; i < v->all.size(); ++i) {
     EXPECT_EQ(v->all[i].text, "消息" + std::to_string(i));
     // 16 frames of 1/32 s are half a second.
-    if (i > 0) EXPECT_GE(v->all[i].arrived - v->all[i - 1].arrived, 16) << i;
+    if (i > 0) {
+      EXPECT_GE(v->all[i].arrived - v->all[i - 1].arrived, 16) << i;
+    }
     // While three float (each lives 2 s, one comes every 0.5 s) the next waits for one to go.
-    if (i >= 3) EXPECT_GE(v->all[i].arrived, v->all[i - 3].gone) << i;
+    if (i >= 3) {
+      EXPECT_GE(v->all[i].arrived, v->all[i - 3].gone) << i;
+    }
   }
   EXPECT_EQ(notices->pendingCount(), 0u);
 }

@@ -154,7 +154,9 @@ TEST_F(DirtyRegionTest, PartialRedrawsEqualWholeOnesThroughASequenceOfChanges) {
     EXPECT_EQ(differences(), "");
     PixelRect area = renderer->stats().redrawnArea;
     EXPECT_TRUE(renderer->stats().redrawn);
-    if (step.partial) EXPECT_LT(area.w * area.h, 540 * 960 / 2) << area.x << "," << area.y << " " << area.w << "x" << area.h;
+    if (step.partial) {
+      EXPECT_LT(area.w * area.h, 540 * 960 / 2) << area.x << "," << area.y << " " << area.w << "x" << area.h;
+    }
   }
 
   // Nothing changed: nothing drawn.
