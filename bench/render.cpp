@@ -89,7 +89,7 @@ struct Scene {
     // 15 x 20 cells of 72 x 96 (15 x 15 under a map), a third each framed panel, icon, bar.
     for (int i = 0; i < 15 * rows; ++i) {
       int col = i % 15, row = i / 15;
-      Node* n = ui->createChild("W" + std::to_string(i));
+      Node* n = ui->createChild('W' + std::to_string(i));
       n->rect().anchoredPosition = {-540.f + 36.f + col * 72.f, top - 48.f - row * 96.f};
       n->rect().sizeDelta = {68.f, 90.f};
       auto* img = n->addComponent<Image>();
@@ -113,7 +113,7 @@ struct Scene {
     }
     // 50 labels, two columns down the screen.
     for (int i = 0; i < 50; ++i) {
-      Node* n = ui->createChild("L" + std::to_string(i));
+      Node* n = ui->createChild('L' + std::to_string(i));
       n->rect().anchoredPosition = {i % 2 ? 270.f : -270.f, top - 30.f - (i / 2) * (battle ? 57.f : 76.f)};
       n->rect().sizeDelta = {520.f, 70.f};
       auto* t = n->addComponent<Text>();

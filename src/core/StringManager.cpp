@@ -31,14 +31,14 @@ std::string StringManager::GetPropertyValueStr(const Property& property) {
   switch (property.id) {
     case 1: case 2: case 3: case 12: case 13: case 14: case 15:
       // Flat values of the main attributes show as big numbers; typed as a rate, as percent.
-      if (property.type == 2) return "+" + CommonUtil::FormatNumberPercent(property.value, 2);
-      return "+" + CommonUtil::FormatNumber(property.value);
+      if (property.type == 2) return '+' + CommonUtil::FormatNumberPercent(property.value, 2);
+      return '+' + CommonUtil::FormatNumber(property.value);
     case 0: case 16:
-      return "+" + property.value.toString();
+      return '+' + property.value.toString();
     case 17:
-      return "-" + CommonUtil::FormatNumberPercent(property.value, 2);
+      return '-' + CommonUtil::FormatNumberPercent(property.value, 2);
     default:
-      return "+" + CommonUtil::FormatNumberPercent(property.value, 2);
+      return '+' + CommonUtil::FormatNumberPercent(property.value, 2);
   }
 }
 

@@ -258,7 +258,7 @@ std::optional<std::string> KeyValueStore::moveAside(std::string_view key) {
   if (::access(target.c_str(), F_OK) != 0) return std::nullopt;
   const std::string stamp = Device::localTimeText(std::time(nullptr), "%Y%m%d-%H%M%S");
   for (int n = 0; n < 1000; ++n) {
-    std::string name = std::string(key) + ".bad-" + stamp + (n ? "-" + std::to_string(n) : "");
+    std::string name = std::string(key) + ".bad-" + stamp + (n ? '-' + std::to_string(n) : "");
     std::string dest = path(name);
     // link() fails when the name exists, so an earlier copy is never overwritten.
     if (::link(target.c_str(), dest.c_str()) == 0) {

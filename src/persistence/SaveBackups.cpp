@@ -162,7 +162,7 @@ bool SaveBackups::add(std::string_view saveText, std::string_view reason, int64_
   for (const Backup& b : existing)
     if (b.name.compare(0, kStampLength, stamp) == 0) seq = std::max(seq, b.seq);
   ++seq;
-  const std::string name = stamp + "-" + std::string(reason) + (seq ? "-" + std::to_string(seq) : "") + ".sav";
+  const std::string name = stamp + "-" + std::string(reason) + (seq ? '-' + std::to_string(seq) : "") + ".sav";
   std::string error;
   int code = 0;
   if (!writeFileDurably(pathOf(name), saveText, &error, &code))

@@ -149,7 +149,7 @@ void UIPlayerView::onRefresh() {
       setText(talentName_[pos - 1], t->name);
       const Property& prop = t->property;
       setText(talentDesc_[pos - 1],
-              "[" + StringManager::GetPropertyString(prop.id) + "] " + StringManager::GetPropertyValueStr(prop));
+              '[' + StringManager::GetPropertyString(prop.id) + "] " + StringManager::GetPropertyValueStr(prop));
     } else {
       setText(talentName_[pos - 1], "");
       setText(talentDesc_[pos - 1], "");
@@ -181,7 +181,7 @@ void UIPlayerView::onRefresh() {
     setActive(successTip_[k - 1], false);
     const MstPractice* rec = mm.getPractice(group, k);
     if (!rec) continue;
-    setText(value_[k - 1], "+" + CommonUtil::FormatNumber(rec->exp) + " 修为 / 秒");
+    setText(value_[k - 1], '+' + CommonUtil::FormatNumber(rec->exp) + " 修为 / 秒");
     setText(cost_[k - 1], "灵石 " + CommonUtil::FormatNumber(rec->auto_cost_coin));
     if (stage >= k) {
       setActive(successTip_[k - 1], true);

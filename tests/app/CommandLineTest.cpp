@@ -51,7 +51,7 @@ struct GameServer {
   std::vector<test::RecordedRequest> to(const std::string& path) const {
     std::vector<test::RecordedRequest> out;
     for (auto& r : server.requests())
-      if (r.path == "/" + api(path)) out.push_back(r);
+      if (r.path == '/' + api(path)) out.push_back(r);
     return out;
   }
 };

@@ -156,7 +156,7 @@ TEST_F(EquipScreenTest, TheItemBagListsHeldItemsAndOpensPackets) {
   std::vector<Node*> shown = bagRows();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(rowText(shown[0], "ClickBtn/ItemName"), "强化石");
-  EXPECT_EQ(rowText(shown[0], "ClickBtn/ItemCount"), "x" + CommonUtil::FormatNumber(BigInteger(123456789)));
+  EXPECT_EQ(rowText(shown[0], "ClickBtn/ItemCount"), 'x' + CommonUtil::FormatNumber(BigInteger(123456789)));
   EXPECT_EQ(rowText(shown[1], "ClickBtn/ItemName"), "洗练石");
   EXPECT_EQ(rowText(shown[2], "ClickBtn/ItemName"), "新手礼包");
 
@@ -232,8 +232,8 @@ TEST_F(EquipScreenTest, AncientGearShowsLevelsChipsAndBonusesAndTheSummaryTheTot
   EXPECT_EQ(rowText("Name"), first.name);
   EXPECT_EQ(rowText("Level"), "等级:0");
   EXPECT_EQ(rowText("ChipCount"), "0/" + std::to_string(need1));
-  EXPECT_EQ(rowText("NormalRate"), "+" + percent(first.normal_rate));
-  EXPECT_EQ(rowText("WearRate"), "+" + percent(first.wear_rate));
+  EXPECT_EQ(rowText("NormalRate"), '+' + percent(first.normal_rate));
+  EXPECT_EQ(rowText("WearRate"), '+' + percent(first.wear_rate));
   EXPECT_EQ(textOf("UIAncientWeapon", "ContentRoot/TotalRate"), "总效果：攻击 +" + percent(secondNormal));
 
   // Chips for level 1, then wearing it: its tips show and the total adds the wear bonus.

@@ -107,7 +107,7 @@ class GameFixture : public ::testing::Test {
   // Requests the server received on `path` (under the game's API root).
   size_t requestsTo(const std::string& path) const {
     size_t n = 0;
-    for (auto& r : server.requests()) n += r.path == "/" + api(path);
+    for (auto& r : server.requests()) n += r.path == '/' + api(path);
     return n;
   }
   // Whether `message` reached the notice queue, waiting or already handed to the view.

@@ -85,7 +85,7 @@ TEST_F(GrowthScreensTest, SkillScreenShowsTheBallsFirstSkillAndLevelsItWithChips
   EXPECT_EQ(screen.choose_id, 301001);
   EXPECT_EQ(skillText("Name"), mm.getSkill(301001)->name);
   EXPECT_EQ(skillText("Level"), "等级0");
-  EXPECT_EQ(skillText("NormalRate"), "+" + CommonUtil::FormatNumberPercent(BigInteger(mm.getSkill(301001)->normal_rate), 2));
+  EXPECT_EQ(skillText("NormalRate"), '+' + CommonUtil::FormatNumberPercent(BigInteger(mm.getSkill(301001)->normal_rate), 2));
   EXPECT_EQ(skillText("ChipCount"), "0/" + std::to_string(mm.getChipUpgrade(1)->need_chip_count));
   for (auto& c : screen.cells) EXPECT_EQ(mm.getSkill(c->id)->group, 1);
 
@@ -303,7 +303,7 @@ TEST_F(GrowthScreensTest, ArtifactCellsShowTheLevelBonusAndTheAffixReRollNeedsIt
   ASSERT_EQ(cell.id, first->id);
   const std::string row = "ContentRoot/ArtifactList/ArtifactListView/ArtifactListContent/ArtifactCell" + std::to_string(first->id);
   auto text = [&](const char* path) { return cell.transform->find(path)->getComponent<Text>()->text(); };
-  const std::string plainDesc = "[" + StringManager::GetPropertyString(first->property_id) + "] " +
+  const std::string plainDesc = '[' + StringManager::GetPropertyString(first->property_id) + "] " +
                                 StringManager::GetPropertyValueStr(Property::Create(first->type, first->property_id,
                                                                                     BigInteger(first->value)));
   EXPECT_EQ(text("Level"), "当前等级0，提升所有效果0%");

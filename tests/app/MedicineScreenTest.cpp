@@ -45,7 +45,7 @@ TEST_F(MedicineScreenTest, CostsShowAfterTheReductionAndTheExtraPills) {
   EXPECT_EQ(text("MedicineCostItem"), "消耗" + mm.getItemName(1011) + " 0/" +
                                           CommonUtil::FormatNumber(CommonUtil::EnhanceMult(BigInteger(pill->cost_item), 0.8f)));
   EXPECT_EQ(text("MedicineCount"), "炼制数量 1");
-  EXPECT_EQ(text("Property1"), "[" + StringManager::GetPropertyString(17) + "] " +
+  EXPECT_EQ(text("Property1"), '[' + StringManager::GetPropertyString(17) + "] " +
                                    StringManager::GetPropertyValueStr(Property::Create(1, 17, BigInteger(2000))));
   EXPECT_EQ(text("Property2"), "");
   EXPECT_EQ(text("Name"), "等阶：" + mm.getLevelGroupName(2));

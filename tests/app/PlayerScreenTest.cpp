@@ -42,7 +42,7 @@ TEST_F(PlayerScreenTest, AFinishedGroupBelowTheRealmShowsTheNextGroupFromItsFirs
     const MstPractice* rec = MasterManager::Instance().getPractice(3, k);
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ(text(row("PracticeLevelUpgradeCost", k)), "灵石 " + CommonUtil::FormatNumber(rec->auto_cost_coin));
-    EXPECT_EQ(text(row("PracticeLevelValue", k)), "+" + CommonUtil::FormatNumber(rec->exp) + " 修为 / 秒");
+    EXPECT_EQ(text(row("PracticeLevelValue", k)), '+' + CommonUtil::FormatNumber(rec->exp) + " 修为 / 秒");
   }
   // The stored stage is 5, not 0: no manual practice.
   EXPECT_FALSE(shown("PracticeLevelUpgradeAutoBtn"));

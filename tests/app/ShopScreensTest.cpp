@@ -105,7 +105,7 @@ TEST_F(ShopScreensTest, ATenDrawListsTenCellsAndAFailedDrawKeepsTheLastResult) {
   for (size_t i = 0; i < 10; ++i) {
     const auto& cell = *lottery->cells()[i];
     EXPECT_EQ(cell.position, static_cast<int32_t>(i + 1));
-    EXPECT_EQ(cell.transform->find("ClickBtn/ItemCount")->getComponent<Text>()->text(), "x" + cell.entry.count.toString());
+    EXPECT_EQ(cell.transform->find("ClickBtn/ItemCount")->getComponent<Text>()->text(), 'x' + cell.entry.count.toString());
   }
   EXPECT_EQ(player().getItemCount(ItemId::LotteryTicket), 1);
   const std::string firstName = lottery->cells()[0]->entry.count.toString() + "/" +

@@ -99,7 +99,7 @@ class LoginViewTest : public test::GameFixture {
   }
   size_t loginsOf(const std::string& account) const {
     size_t n = 0;
-    for (auto& r : server.requests()) n += r.path == "/" + api("account/user/login/") && r.field("account") == account;
+    for (auto& r : server.requests()) n += r.path == '/' + api("account/user/login/") && r.field("account") == account;
     return n;
   }
   void login(const std::string& account, const std::string& password) {

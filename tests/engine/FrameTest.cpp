@@ -105,7 +105,7 @@ TEST_F(FrameTest, SwitchedOffSiblingsComeBackInTheirPlaceAndInactiveParentsHoldT
   for (int i = 0; i < 5; ++i) {
     map->createChild("tile")->addComponent<Plain>();
     units.push_back(map->createChild("unit"));
-    ticker(units.back(), "u" + std::to_string(i));
+    ticker(units.back(), 'u' + std::to_string(i));
   }
   Node* hidden = map->createChild("hidden");
   hidden->setActive(false);
@@ -281,7 +281,7 @@ TEST_F(FrameTest, FrameMatchesAFullWalkOfTheTreeAfterRandomChanges) {
   std::mt19937 rng(20261224);
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
   int nextName = 0;
-  auto name = [&] { return "t" + std::to_string(nextName++); };
+  auto name = [&] { return 't' + std::to_string(nextName++); };
 
   std::function<void(Node*, std::vector<Node*>&)> all = [&](Node* n, std::vector<Node*>& out) {
     out.push_back(n);

@@ -316,7 +316,7 @@ TEST(JsonTest, FieldReaderMarksMembersByPlace) {
   JsonFieldReader w(wide.root(), "f", 0);
   for (int i = 69; i >= 0; --i)
     if (i != 5 && i != 66) {
-      EXPECT_EQ(w.readInt("k" + std::to_string(i)), i);
+      EXPECT_EQ(w.readInt('k' + std::to_string(i)), i);
     }
   JsonFieldReader inner = w.sub(w.readObject("inner"), "inner");
   inner.readInt("b");

@@ -21,7 +21,7 @@ namespace {
 
 // A value whose every byte depends on its number, so a torn write is always detected.
 std::string valueFor(unsigned n) {
-  std::string v = "v" + std::to_string(n) + ":";
+  std::string v = 'v' + std::to_string(n) + ":";
   size_t len = 20000 + (n % 7) * 3001;
   for (size_t i = 0; v.size() < len; ++i) v.push_back(static_cast<char>('a' + (n + i) % 26));
   return v;

@@ -30,7 +30,7 @@ std::vector<BrokenCase> brokenCases() {
   return {
       {"missing key", "MstItemConfig", "[" + item + "," + noSellPrice + "]",
        "Config/MstItemConfig: element 1: sell_price: expected int, key missing"},
-      {"a good file (control)", "MstItemConfig", "[" + itemJson(6000, 6, "0") + "]", ""},
+      {"a good file (control)", "MstItemConfig", '[' + itemJson(6000, 6, "0") + "]", ""},
       {"string for int", "MstLevelNameConfig", R"([{"id":"1","name":"炼气"}])",
        "Config/MstLevelNameConfig: element 0: id: expected int"},
       {"int beyond 32 bits", "MstLotteryLevelConfig", R"([{"id":1,"need_count":3000000000}])",
@@ -52,7 +52,7 @@ std::vector<BrokenCase> brokenCases() {
        "Config/MstLotteryConfig: element 0: weight10: expected int, key missing"},
       {"item without param", "MstItemConfig", "[" + noParam + "]",
        "Config/MstItemConfig: element 0: param: expected a value, key missing"},
-      {"number for the param object of type 1", "MstItemConfig", "[" + itemJson(1, 1, "0") + "]",
+      {"number for the param object of type 1", "MstItemConfig", '[' + itemJson(1, 1, "0") + "]",
        "Config/MstItemConfig: element 0: param: expected object"},
       {"reward entry with a string id", "MstSignConfig",
        "[" + sign + R"([{"type":1,"model_id":6000,"count":1},{"type":1,"model_id":"6001","count":1}]}])",
@@ -87,7 +87,7 @@ class BrokenFile : public MasterFixture {};
 TEST_F(BrokenFile, OneClearLineAndNothingLoaded) {
   for (const BrokenCase& c : brokenCases()) {
     SCOPED_TRACE(c.name);
-    MasterFixture::table("MstItemConfig", "[" + itemJson(6000, 6, "0") + "]");  // an earlier, good file
+    MasterFixture::table("MstItemConfig", '[' + itemJson(6000, 6, "0") + "]");  // an earlier, good file
     MasterFixture::table(c.file, c.text);
     bool ok = load();
     if (c.error.empty()) {

@@ -13,7 +13,7 @@ namespace {
 using Lookup = MasterFixture;
 
 TEST_F(Lookup, LaterRecordWinsAGroupedPlaceButBothKeepTheirIds) {
-  table("MstTalentConfig", "[" + talentJson(11, 1, 1, 1) + "," + talentJson(12, 1, 1, 2) + "," +
+  table("MstTalentConfig", '[' + talentJson(11, 1, 1, 1) + "," + talentJson(12, 1, 1, 2) + "," +
                                talentJson(13, 1, 1, 1) + "," + talentJson(21, 2, 1, 1) + "]");
   table("MstMonsterRecordConfig",
         R"([{"id":1,"monster_id":1001,"level":1,"need_count":5,"monster_name":"m","monster_desc":"d","desc":"d","type":1},
@@ -45,9 +45,9 @@ TEST_F(Lookup, LaterRecordWinsAGroupedPlaceButBothKeepTheirIds) {
 }
 
 TEST_F(Lookup, FileOrderDecidesBandsShopsAndTasks) {
-  table("MstEquipUpgradeConfig", "[" + upgradeJson(1, 1, 10) + "," + upgradeJson(2, 5, 20) + "," +
+  table("MstEquipUpgradeConfig", '[' + upgradeJson(1, 1, 10) + "," + upgradeJson(2, 5, 20) + "," +
                                      upgradeJson(3, 21, 30) + "]");
-  table("MstShopConfig", "[" + shopJson(101, 3, 1) + "," + shopJson(201, 1, 2) + "," + shopJson(102, 1, 1) + "," +
+  table("MstShopConfig", '[' + shopJson(101, 3, 1) + "," + shopJson(201, 1, 2) + "," + shopJson(102, 1, 1) + "," +
                              shopJson(103, 2, 1) + "]");
   table("MstTaskConfig",
         R"([{"id":7,"task_type":2,"order_id":1,"name":"n","tips":"t","finish_type":3,"reward":[],"param":{"param1":1}},
@@ -93,7 +93,7 @@ TEST_F(Lookup, ParamIsRecordOneOnly) {
 }
 
 TEST_F(Lookup, ItemLookupsAndTheirDefaults) {
-  table("MstItemConfig", "[" + itemJson(1003, 3, "0", 4, "强化石") + "]");
+  table("MstItemConfig", '[' + itemJson(1003, 3, "0", 4, "强化石") + "]");
   table("MstLevelConfig",
         R"([{"id":3,"name":"炼气三层","group":1,"need_exp":1.0,"health_point":1,"attack_point":1,"armor_point":1}])");
   table("MstLevelNameConfig", R"([{"id":1,"name":"炼气"}])");
@@ -191,14 +191,14 @@ namespace qy::test {
 namespace {
 
 TEST_F(Lookup, DanglingReferencesNameTheTableTheRecordAndTheMissingId) {
-  table("MstItemConfig", "[" + itemJson(6000, 6, "0") + "," +
+  table("MstItemConfig", '[' + itemJson(6000, 6, "0") + "," +
                              itemJson(1101, 5,
                                       "[{\"type\":1,\"model_id\":6000,\"rate\":10,\"count\":1},"
                                       "{\"type\":2,\"model_id\":1001,\"rate\":10,\"count\":1}]") +
                              "]");
   table("MstSignConfig", R"([{"id":1,"desc":"d","forver_desc":"f","reward":[{"type":1,"model_id":1003,"count":1}],
                              "forver_reward":[{"type":1,"model_id":6000,"count":1}]}])");
-  table("MstShopConfig", "[" + shopJson(101, 1, 1) + "]");  // pays 6000, gives 1003
+  table("MstShopConfig", '[' + shopJson(101, 1, 1) + "]");  // pays 6000, gives 1003
   ASSERT_TRUE(load()) << registry.error();
   std::vector<std::string> dangling = registry.findDanglingReferences();
   EXPECT_EQ(dangling, (std::vector<std::string>{

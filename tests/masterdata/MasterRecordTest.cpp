@@ -12,7 +12,7 @@ using RecordRead = MasterFixture;
 
 TEST_F(RecordRead, ItemParamDependsOnType) {
   table("MstItemConfig",
-        "[" + itemJson(1, 1, "{\"value\":7}") + "," +
+        '[' + itemJson(1, 1, "{\"value\":7}") + "," +
             itemJson(2, 4,
                      "[{\"type\":1,\"model_id\":6001,\"count\":\"123456789012345678901234567890\"},"
                      "{\"type\":2,\"model_id\":1001,\"count\":2.5}]") +
@@ -66,8 +66,8 @@ TEST_F(RecordRead, BigFloatTakesOnlyDecimalsAndInt64TakesWideNumbers) {
              "armor_point":1,"sword_speed":1,"sword_attack_rate":1,"sword_attack_count":1,"sword_count":3},
             {"id":2,"cost_coin":7,"cost_item_id":1002,"cost_item_count":1,"health_point":1,"attack_point":1,
              "armor_point":1,"sword_speed":1,"sword_attack_rate":1,"sword_attack_count":1,"sword_count":8589934592}])");
-  table("MstShopConfig", "[" + shopJson(1, 1, 1, "9000000000") + "]");
-  table("MstTalentConfig", "[" + talentJson(1, 1, 1, 1, "\"1234567890123\"") + "]");
+  table("MstShopConfig", '[' + shopJson(1, 1, 1, "9000000000") + "]");
+  table("MstTalentConfig", '[' + talentJson(1, 1, 1, 1, "\"1234567890123\"") + "]");
   ASSERT_TRUE(load()) << registry.error();
 
   EXPECT_EQ(registry.getLevel(0)->need_exp, BigInteger(0)) << "a whole number is not a big-float";

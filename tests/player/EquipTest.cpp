@@ -21,7 +21,7 @@ namespace {
 std::string pairs(std::initializer_list<std::pair<int32_t, int32_t>> list) {
   std::string s = "[";
   for (const auto& [id, w] : list)
-    s += (s.size() > 1 ? "," : "") + std::string("{\"param1\":") + std::to_string(id) + ",\"param2\":" +
+    s += std::string(s.size() > 1 ? "," : "") + "{\"param1\":" + std::to_string(id) + ",\"param2\":" +
          std::to_string(w) + "}";
   return s + "]";
 }

@@ -184,8 +184,8 @@ TEST_P(ApiTest, FiftySimultaneousRedemptionsOfOneCodeByOneAccountSpendOneUse) {
 TEST_P(ApiTest, ACodeOfTenUsesRedeemedByFiftyAccountsAtOncePaysTen) {
   std::vector<std::string> tokens;
   for (int i = 0; i < 50; ++i) {
-    ASSERT_TRUE(server->store().createAccount("p" + std::to_string(i), "h", 1));
-    tokens.push_back(test::openSession(server->store(), "p" + std::to_string(i), std::time(nullptr)));
+    ASSERT_TRUE(server->store().createAccount('p' + std::to_string(i), "h", 1));
+    tokens.push_back(test::openSession(server->store(), 'p' + std::to_string(i), std::time(nullptr)));
   }
   ASSERT_TRUE(server->store().addCode("TEN", R"([{"type":1,"model_id":6001,"count":1}])", 10, std::nullopt));
   auto outcomes = redeemAtOnce(*server, "TEN", [&](int i) { return tokens[static_cast<size_t>(i)]; });

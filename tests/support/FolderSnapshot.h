@@ -28,7 +28,7 @@ inline std::map<std::string, std::string> folderSnapshot(const std::string& fold
     } else if (std::ifstream in(e.path(), std::ios::binary); in) {
       std::ostringstream bytes;
       bytes << in.rdbuf();
-      d += " " + bytes.str();
+      d += ' ' + bytes.str();
     } else {
       d += " (unreadable)";
     }

@@ -100,7 +100,7 @@ TEST_F(NoticeTest, TenMessagesComeOnePerHalfSecondAndNeverMoreThanThreeFloat) {
 
 TEST_F(NoticeTest, ClearingRemovesTheFloatingNoticesButKeepsTheQueue) {
   frames(1);
-  for (int i = 0; i < 5; ++i) notices->addMessage("m" + std::to_string(i));
+  for (int i = 0; i < 5; ++i) notices->addMessage('m' + std::to_string(i));
   frames(17);
   ASSERT_EQ(view()->floatingCount(), 1);
   notices->clearAll();

@@ -97,7 +97,7 @@ void UIMedicineView::onRefresh() {
       continue;
     }
     const Property prop = Property::Create(1, type, BigInteger(value));
-    setText(property_[k], "[" + StringManager::GetPropertyString(type) + "] " + StringManager::GetPropertyValueStr(prop));
+    setText(property_[k], '[' + StringManager::GetPropertyString(type) + "] " + StringManager::GetPropertyValueStr(prop));
   }
   setText(medicineName_, "炼制" + m->name);
   setText(costCoin_, "消耗" + mm.getItemName(ItemId::Coin) + " " + CommonUtil::FormatNumber(p->coin) + "/" +

@@ -83,7 +83,7 @@ void MountainCell::onRefresh() {
   const int64_t left = rec && rec->choose_health > 0 ? rec->choose_health : full;
 
   setText(name_, m->name);
-  setText(luckCount_, "X" + std::to_string(luck));
+  setText(luckCount_, 'X' + std::to_string(luck));
   const bool locked = id > p->getLevelGroup();
   if (locked) {
     setText(tipsDesc_, "开放条件");

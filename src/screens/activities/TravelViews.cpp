@@ -111,7 +111,7 @@ void TravelCell::onRefresh() {
   const int luck = rec ? rec->luck_box_count : 0;
   setActive(luckBtn_, luck != 0);
   setActive(nodeOf(luckCount_), luck != 0);
-  setText(luckCount_, "X" + std::to_string(luck));
+  setText(luckCount_, 'X' + std::to_string(luck));
   const bool travelling = rec && rec->state != 0;
   setActive(startBtn_, !travelling);
   setActive(endBtn_, travelling);

@@ -164,8 +164,8 @@ void AncientGearCell::onRefresh() {
   setText(chips_, CommonUtil::FormatNumber(have) + "/" + CommonUtil::FormatNumber(BigInteger(need)));
   // An unowned piece shows what it gives at level 1.
   const int32_t shown = std::max(level, 1);
-  setText(normal_, "+" + percent(AncientLine::normalRate(*g, shown)));
-  setText(wearRate_, "+" + percent(AncientLine::wearRate(*g, shown)));
+  setText(normal_, '+' + percent(AncientLine::normalRate(*g, shown)));
+  setText(wearRate_, '+' + percent(AncientLine::wearRate(*g, shown)));
 }
 
 // ---------------------------------------------------------------- lists

@@ -33,7 +33,7 @@ void BagItemCell::onRefresh() {
   if (quality_) quality_->setSprite(MasterManager::getItemQualityPath(item->quality));
   if (img_) img_->setSprite(item->path);
   setText(name_, MasterManager::Instance().getItemNameWithColor(itemId));
-  setText(count_, "x" + CommonUtil::FormatNumber(p->getItemCount(itemId)));
+  setText(count_, 'x' + CommonUtil::FormatNumber(p->getItemCount(itemId)));
 }
 
 }  // namespace qy

@@ -36,7 +36,7 @@ void EquipCell::onRefresh() {
   if (quality_) quality_->setSprite(MasterManager::getItemQualityPath(e->quality));
   if (img_) img_->setSprite(EquipText::picture(*e));
   setText(level_, std::to_string(e->level) + "阶");
-  setText(upgrade_, "+" + std::to_string(e->upgrade_level));
+  setText(upgrade_, '+' + std::to_string(e->upgrade_level));
   setActive(upgrade_ ? upgrade_->node() : nullptr, e->upgrade_level > 0);
   setActive(lock_, e->is_lock == 1);
 }

@@ -32,7 +32,7 @@ void registerGrowthScreens() {
 }
 
 std::string propertyText(const Property& p) {
-  return "[" + StringManager::GetPropertyString(p.id) + "] " + StringManager::GetPropertyValueStr(p);
+  return '[' + StringManager::GetPropertyString(p.id) + "] " + StringManager::GetPropertyValueStr(p);
 }
 
 ChipStep chipStep(const PlyPlayer& p, int32_t pieceId, int32_t savedLevel) {

@@ -75,13 +75,13 @@ void ArtifactCell::onRefresh() {
   setText(name_, mst->name + " Lv" + std::to_string(lv));
   if (name_) name_->setColor(CommonUtil::getColorByQuality(mst->quality));
   setText(level_, "当前等级" + std::to_string(lv) + "，提升所有效果" + std::to_string(lv) + "%");
-  setText(desc_, "[" + StringManager::GetPropertyString(mst->property_id) + "] " +
+  setText(desc_, '[' + StringManager::GetPropertyString(mst->property_id) + "] " +
                      StringManager::GetPropertyValueStr(Property::Create(mst->type, mst->property_id, BigInteger(mst->value))) +
                      bonusSuffix(mst->type, mst->property_id, mst->value, lv));
   const int32_t golds[3] = {owned ? owned->gold_id_1 : 0, owned ? owned->gold_id_2 : 0, owned ? owned->gold_id_3 : 0};
   for (int k = 0; k < 3; ++k) {
     const MstArtifactGold* g = mm.getArtifactGold(golds[k]);
-    setText(gold_[k], g ? "[" + StringManager::GetPropertyString(g->property_id) + "] " +
+    setText(gold_[k], g ? '[' + StringManager::GetPropertyString(g->property_id) + "] " +
                               StringManager::GetPropertyValueStr(Property::Create(g->type, g->property_id, BigInteger(g->value))) +
                               bonusSuffix(g->type, g->property_id, g->value, lv)
                         : "");

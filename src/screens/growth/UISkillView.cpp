@@ -149,7 +149,7 @@ void UISkillView::onRefresh() {
   setText(chipCount_, step.chipText());
   if (fill_) fill_->setFillAmount(step.progress());
   // An unowned skill shows what its first level gives.
-  setText(normalRate_, "+" + CommonUtil::FormatNumberPercent(BigInteger(growth::skillRate(*mst, step.level > 0 ? step.level : 1)), 2));
+  setText(normalRate_, '+' + CommonUtil::FormatNumberPercent(BigInteger(growth::skillRate(*mst, step.level > 0 ? step.level : 1)), 2));
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f秒", mst->cd / 1000.0);
   setText(coolDown_, buf);

@@ -112,7 +112,7 @@ void RewardItemCell::OnCreateComplete() {
 
 void RewardItemCell::onRefresh() {
   if (!transform) return;
-  setText(count_, "x" + CommonUtil::FormatNumber(entry.count));
+  setText(count_, 'x' + CommonUtil::FormatNumber(entry.count));
   const MstItem* item = MasterManager::Instance().getItem(entry.model_id);
   setText(name_, item ? item->name : std::to_string(entry.model_id));
   if (quality_) quality_->setSprite(MasterManager::getItemQualityPath(item ? item->quality : 1));
