@@ -1,12 +1,15 @@
 #include "engine/Device.h"
 
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +45,63 @@ bool looksLikeId(const std::string& s) {
   for (char c : s)
     if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
   return true;
+}
+
+// The full path of an executable named `name` in a folder of PATH; empty when there is none.
+std::string findOnPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const size_t end = dirs.find(':');
+    std::string dir(dirs.substr(0, end));
+    if (dir.empty()) dir = ".";
+    const std::string file = dir + '/' + name;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) return file;
+    if (end == std::string_view::npos) return {};
+    dirs.remove_prefix(end + 1);
+  }
+}
+
+// Starts `program` with the one argument `arg` so that it is not the game's child: a middle
+// child starts it and ends at once and is reaped here, and the program is left to the system
+// however long it runs. The pipe, closed by a successful exec, brings back the errno of a failed
+// start. Between fork and exec only async-signal-safe calls are made, as the game has threads.
+// Returns 0 when the program was started, else the errno.
+int startDetached(const std::string& program, std::string& arg) {
+  char* argv[] = {const_cast<char*>(program.c_str()), arg.data(), nullptr};
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return errno;
+  const pid_t middle = ::fork();
+  if (middle < 0) {
+    const int err = errno;
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return err;
+  }
+  if (middle == 0) {
+    ::close(fds[0]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setsid();  // its own session: a signal to the game's process group does not reach it
+      ::execve(argv[0], argv, environ);
+    }
+    if (pid <= 0) {  // this fork or, in the program's process, the exec failed
+      const int err = errno;
+      (void)!::write(fds[1], &err, sizeof err);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  int status = 0;
+  while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  }
+  int err = 0;
+  ssize_t n;
+  while ((n = ::read(fds[0], &err, sizeof err)) < 0 && errno == EINTR) {
+  }
+  ::close(fds[0]);
+  return n == static_cast<ssize_t>(sizeof err) ? err : 0;
 }
 }  // namespace
 
@@ -123,16 +183,15 @@ bool Device::openUrl(std::string_view url) {
     return false;
   }
   std::string u(url);
-  char* argv[] = {const_cast<char*>("xdg-open"), u.data(), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-  if (rc != 0) {
-    log::error("the system browser cannot be started for " + u);
+  const std::string launcher = findOnPath("xdg-open");
+  if (launcher.empty()) {
+    log::error("the system browser cannot be started for " + u + ": xdg-open is not on the PATH");
     return false;
   }
-  // Reap it without waiting here: xdg-open returns quickly; a zombie until then is harmless.
-  int status = 0;
-  ::waitpid(pid, &status, WNOHANG);
+  if (int err = startDetached(launcher, u)) {
+    log::error("the system browser cannot be started for " + u + ": " + std::strerror(err));
+    return false;
+  }
   return true;
 }
 
