@@ -135,8 +135,8 @@ void UIPlayerView::onRefresh() {
   }
   bool anyFortune = false;
   for (auto& [slot, t] : p->role_talent_array) anyFortune |= t.talent_id > 0;
-  setText(refreshCost_, anyFortune ? "消耗气运石 " + CommonUtil::FormatNumber(p->getItemCount(kFortuneStone)) + "/" +
-                                         CommonUtil::FormatNumber(BigInteger(p->getRoleTalentRefreshCost()))
+  setText(refreshCost_, anyFortune ? "消耗气运石 " + p->getItemCount(kFortuneStone).toString() + "/" +
+                                         std::to_string(p->getRoleTalentRefreshCost())
                                    : "");
   setText(coin_, "拥有灵石：" + CommonUtil::FormatNumber(p->coin));
   setText(diamond_, "拥有钻石：" + CommonUtil::FormatNumber(p->diamond));

@@ -135,6 +135,24 @@ TEST_F(PlayerScreenTest, TheFirstFortuneRollIsFreeAndLaterOnesCostStones) {
   }
 }
 
+// The stone count and the roll's cost are plain digits in either number notation, while the coin
+// beside them follows it.
+TEST_F(PlayerScreenTest, TheFortuneStoneCountIsPlainDigitsInEitherNotation) {
+  player().role_talent_array.clear();
+  player().role_talent_lock_array.clear();
+  run("click UIPlayer ContentRoot/RefreshRoleTalentBtn\n");  // the free first roll fills the slots
+  player().addItem(1008, BigInteger(1000000));
+  player().coin = BigInteger(1000000);
+  for (auto notation : {CommonUtil::NumberNotation::Units, CommonUtil::NumberNotation::Scientific}) {
+    CommonUtil::SetNumberNotation(notation, false);
+    screen().onRefresh();
+    EXPECT_EQ(text("RefreshRoleTalentCost"), "消耗气运石 1000000/1");
+    EXPECT_EQ(text("PlayerCoin"), "拥有灵石：" + CommonUtil::FormatNumber(player().coin));
+  }
+  EXPECT_EQ(text("PlayerCoin"), "拥有灵石：1.00e6");
+  CommonUtil::SetNumberNotation(CommonUtil::NumberNotation::Units, false);
+}
+
 TEST_F(PlayerScreenTest, LockedSlotsColourTheirButtonsAndDoubleTheCost) {
   player().role_talent_array.clear();
   player().role_talent_lock_array.clear();
