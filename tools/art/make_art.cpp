@@ -2,7 +2,11 @@
 // (and the sprite list the content generator writes), and saves them as PNG files under
 // assets/. Run by hand after changing a description; the output is committed.
 //
-//   build/<dir>/qy_art [--root REPO] [--only PREFIX]
+//   build/<dir>/qy_art [--root REPO] [--out DIR] [--only PREFIX]
+//
+// The descriptions are read under REPO (default: the current folder) and the pictures written
+// under DIR/assets (default: REPO/assets), each through a temporary file renamed into place, so
+// nothing reading the assets meanwhile sees half a picture.
 //
 // Sections: font lookup · pixels and shapes · sprite kinds · the description · main.
 #include <SDL.h>
@@ -10,6 +14,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 #include <rapidjson/document.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +43,7 @@ static std::string findCjkFont() {
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pat);
+  FcFini();  // only the file name is needed; this also frees fontconfig's caches
   return out;
 }
 
@@ -370,14 +376,37 @@ static bool loadList(const fs::path& file, std::vector<Sprite>& out) {
 
 // ---------------------------------------------------------------- main
 
+// Saves the surface as the PNG `out` through a temporary file beside it.
+static bool savePng(SDL_Surface* surf, const fs::path& out) {
+  fs::path tmp = out;
+  tmp.replace_filename('.' + out.filename().string() + '.' + std::to_string(::getpid()) + ".tmp");
+  if (IMG_SavePNG(surf, tmp.string().c_str()) != 0) {
+    std::fprintf(stderr, "%s: %s\n", out.string().c_str(), IMG_GetError());
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    return false;
+  }
+  std::error_code ec;
+  fs::rename(tmp, out, ec);
+  if (ec) {
+    std::fprintf(stderr, "%s: %s\n", out.string().c_str(), ec.message().c_str());
+    fs::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
   fs::path root = ".";
+  fs::path outRoot;
   std::string only;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--root" && i + 1 < argc) root = argv[++i];
+    else if (a == "--out" && i + 1 < argc) outRoot = argv[++i];
     else if (a == "--only" && i + 1 < argc) only = argv[++i];
   }
+  if (outRoot.empty()) outRoot = root;
   std::vector<Sprite> sprites;
   if (!loadList(root / "tools/art/art.json", sprites)) return 1;
   // The content generator lists the icons its tables name.
@@ -402,19 +431,16 @@ int main(int argc, char** argv) {
       Canvas cv(s.w, s.h);
       cv.clearTransparent();
       drawSprite(cv, s, fonts, pass == 1);
-      fs::path out = root / "assets" / (s.path + (pass == 1 ? "_pressed" : "") + ".png");
+      fs::path out = outRoot / "assets" / (s.path + (pass == 1 ? "_pressed" : "") + ".png");
       fs::create_directories(out.parent_path());
       SDL_Surface* surf = cv.toSurface();
-      if (IMG_SavePNG(surf, out.string().c_str()) != 0) {
-        std::fprintf(stderr, "%s: %s\n", out.string().c_str(), IMG_GetError());
-        SDL_FreeSurface(surf);
-        return 1;
-      }
+      const bool saved = savePng(surf, out);
       SDL_FreeSurface(surf);
+      if (!saved) return 1;
       ++written;
     }
   }
-  std::printf("%d sprites written under %s\n", written, (root / "assets").string().c_str());
+  std::printf("%d sprites written under %s\n", written, (outRoot / "assets").string().c_str());
   for (auto& [size, f] : fonts.cache)
     if (f) TTF_CloseFont(f);
   fonts.cache.clear();

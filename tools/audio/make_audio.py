@@ -5,21 +5,27 @@ mono WAV files under assets/Audio/ (the paths the code names: "Audio/click", "Au
 Standard-library Python only; the output is the same on every run. Run by hand and commit
 its output:
 
-    python3 tools/audio/make_audio.py
+    python3 tools/audio/make_audio.py [--out DIR]
 
 The theme is a calm plucked melody on the pentatonic scale (a zither-like tone: a sine with two
 overtones and a fast attack, fading out), over a soft drone, 16 bars (46 seconds) that loop without a seam.
 """
+import io
 import math
 import os
 import struct
+import sys
 import wave
 
 # 11025 samples a second: the highest overtone of the melody is below 3.2 kHz, and the theme
 # stays about a megabyte.
 RATE = 11025
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "..", "assets", "Audio")
+sys.path.insert(0, os.path.join(HERE, ".."))
+import outputs  # noqa: E402  (tools/outputs.py: the generators' way of writing)
+
+# Where the clips go, under the repository or --out.
+AUDIO_REL = os.path.join("assets", "Audio")
 
 # Pentatonic steps (gong, shang, jue, zhi, yu) on D, in semitones above D4.
 SCALE = [0, 2, 4, 7, 9, 12, 14, 16, 19, 21]
@@ -88,19 +94,20 @@ def click():
     return out
 
 
-def write(name, samples):
+def write(root, name, samples):
     peak = max(1e-9, max(abs(s) for s in samples))
     scale = min(1.0, 0.9 / peak)
-    os.makedirs(OUT, exist_ok=True)
-    path = os.path.join(OUT, name)
-    with wave.open(path, "wb") as w:
+    data = io.BytesIO()
+    with wave.open(data, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(b"".join(struct.pack("<h", int(round(s * scale * 32767))) for s in samples))
-    print(os.path.relpath(path, os.path.join(HERE, "..", "..")), len(samples) / RATE, "s")
+    outputs.write(os.path.join(root, AUDIO_REL, name), data.getvalue())
+    print(os.path.join(AUDIO_REL, name), len(samples) / RATE, "s")
 
 
 if __name__ == "__main__":
-    write("click.wav", click())
-    write("bgm.wav", theme())
+    root = outputs.out_root(__doc__)
+    write(root, "click.wav", click())
+    write(root, "bgm.wav", theme())

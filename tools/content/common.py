@@ -7,11 +7,17 @@ accepts (an int must fit 32 bits, a big-float must carry a decimal point, ...).
 import json
 import math
 import pathlib
+import sys
 import tomllib
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-CONFIG_DIR = ROOT / "assets" / "Config"
-OUT_DIR = pathlib.Path(__file__).resolve().parent / "out"
+sys.path.insert(0, str(ROOT / "tools"))
+import outputs  # noqa: E402  (tools/outputs.py: the generators' way of writing)
+
+# Where the tables and the sprite list are, relative to the repository (or to --out).
+CONFIG_REL = pathlib.Path("assets") / "Config"
+SPRITES_REL = pathlib.Path("tools") / "content" / "out" / "sprites.json"
+CONFIG_DIR = ROOT / CONFIG_REL
 
 INT32_MAX = 2**31 - 1
 INT64_MAX = 2**63 - 1
@@ -117,7 +123,7 @@ class Sprites:
 
     def write(self, path):
         rows = sorted(self.entries.values(), key=lambda e: e["path"])
-        path.write_text(json.dumps(rows, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
+        outputs.write_json(path, rows)
         return len(rows)
 
 
@@ -139,10 +145,10 @@ def check_row_ints(table, rows):
     walk(rows)
 
 
-def write_table(name, rows):
-    """Write assets/Config/<name>.json: a JSON array of objects, one per record, in file order."""
+def write_table(config_dir, name, rows):
+    """Write <config_dir>/<name>.json: a JSON array of objects, one per record, in file order."""
     check_row_ints(name, rows)
     text = "[\n" + ",\n".join(json.dumps(r, ensure_ascii=False, separators=(",", ":"))
                               for r in rows) + "\n]\n"
-    (CONFIG_DIR / f"{name}.json").write_text(text, encoding="utf-8")
+    outputs.write(config_dir / f"{name}.json", text)
     return len(rows)

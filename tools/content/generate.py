@@ -2,7 +2,9 @@
 """Writes every master table and the UI configuration to assets/Config, and the list of
 sprites those tables name to tools/content/out/sprites.json.
 
-    python3 tools/content/generate.py
+    python3 tools/content/generate.py [--out DIR]
+
+With --out the same files go under DIR (DIR/assets/Config, DIR/tools/content/out) instead.
 
 The numbers come from progression.toml; the names and fixed ids from catalog.py. One module
 per family of tables: items, levels, world, equipment, growth, activities, rewards, uiconfig.
@@ -17,7 +19,7 @@ import levels
 import rewards
 import uiconfig
 import world
-from common import CONFIG_DIR, OUT_DIR, Sprites, load_progression, write_table
+from common import CONFIG_REL, SPRITES_REL, Sprites, load_progression, outputs, write_table
 
 # The load order of the registry; every one of these files is written.
 TABLES = [
@@ -55,13 +57,12 @@ def build_all():
 
 
 def main():
+    out = outputs.out_root(__doc__)
     tables, sprites = build_all()
-    CONFIG_DIR.mkdir(parents=True, exist_ok=True)
-    OUT_DIR.mkdir(parents=True, exist_ok=True)
     for name in TABLES:
-        n = write_table(name, tables[name])
+        n = write_table(out / CONFIG_REL, name, tables[name])
         print(f"{name:34s} {n:5d} records")
-    print(f"sprites.json {sprites.write(OUT_DIR / 'sprites.json')} images")
+    print(f"sprites.json {sprites.write(out / SPRITES_REL)} images")
     return 0
 
 

@@ -8,12 +8,16 @@ battle scales into the lobby's battle area): positions and sprite sizes are in f
 the hero stands at y = -4.45 and the monsters come from above and from both sides. Sprites are
 drawn by tools/art (see art.json). The damage label is a UI node: canvas units.
 
-Run: python3 tools/prefabs/make_battle_prefabs.py
+Run: python3 tools/prefabs/make_battle_prefabs.py [--out DIR]
 """
-import json
 import os
+import sys
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Prefabs", "Game")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import outputs  # noqa: E402  (tools/outputs.py: the generators' way of writing)
+
+# Where the templates go, under the repository or --out.
+GAME_REL = os.path.join("assets", "Prefabs", "Game")
 
 # Config ids of the ordinary monsters (maps, challenges, tower, equipment tiers) and bosses.
 MONSTERS = [1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008]
@@ -115,13 +119,10 @@ def templates():
 
 
 def main():
+    root = outputs.out_root(__doc__)
     files = templates()
     for path, tree in files.items():
-        out = os.path.join(ROOT, path + ".json")
-        os.makedirs(os.path.dirname(out), exist_ok=True)
-        with open(out, "w", encoding="utf-8") as f:
-            json.dump(tree, f, ensure_ascii=False, indent=1)
-            f.write("\n")
+        outputs.write_json(os.path.join(root, GAME_REL, path + ".json"), tree)
     print(f"{len(files)} battle templates written")
 
 

@@ -2,14 +2,14 @@
 """Writes the view templates of the start, lobby and character screens, the offline report,
 the GM panel and the small views under assets/Prefabs/UI/. Run from anywhere:
 
-    python3 tools/prefabs/make_prefabs.py
+    python3 tools/prefabs/make_prefabs.py [--out DIR]
 
 The widget paths are those the view classes in src/screens look up.
 Canvas: 1080 x 1920, origin at the centre, y up. The lobby splits it into the top bar
 (960..860), the battle area (860..560), the main view area (560..-790) and the tab bar.
 """
-import json
 import os
+import sys
 
 import views_equip
 import views_growth
@@ -21,7 +21,11 @@ from ui import (popup, close_button, title_width, GOLD, GRAY, INK, JADE, PAPER, 
 from views_activities import battle_strip, templates as activity_templates
 import views_shop
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Prefabs", "UI")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import outputs  # noqa: E402  (tools/outputs.py: the generators' way of writing)
+
+# Where the templates go, under the repository or --out.
+UI_REL = os.path.join("assets", "Prefabs", "UI")
 
 # The main views fill the area between the battle and the tab bar.
 MAIN_TOP, MAIN_BOTTOM = 560, -790
@@ -29,12 +33,8 @@ MAIN_H = MAIN_TOP - MAIN_BOTTOM
 MAIN_Y = (MAIN_TOP + MAIN_BOTTOM) / 2
 
 
-def write(path, tree):
-    out = os.path.join(ROOT, path + ".json")
-    os.makedirs(os.path.dirname(out), exist_ok=True)
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(tree, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+def write(root, path, tree):
+    outputs.write_json(os.path.join(root, UI_REL, path + ".json"), tree)
 
 
 # ---------------------------------------------------------------- start and version
@@ -355,6 +355,7 @@ def pending(name, title, main_tab):
 
 
 def main():
+    root = outputs.out_root(__doc__)
     files = {
         "UIConnect": connect(), "UIStart": start(), "UIVersion": version(), "UILoginTips": login_tips(), "UILogin": login(),
         "UIMail": minimal("UIMail", "邮件", "暂无邮件。"),
@@ -375,7 +376,7 @@ def main():
     files.update(views_rewards.templates(popup))
     files.update(views_settings.templates(popup))
     for path, tree in files.items():
-        write(path, tree)
+        write(root, path, tree)
     print(f"{len(files)} templates written")
 
 
