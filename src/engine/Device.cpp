@@ -53,9 +53,8 @@ std::string findOnPath(const char* name) {
   std::string_view dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
   while (true) {
     const size_t end = dirs.find(':');
-    std::string dir(dirs.substr(0, end));
-    if (dir.empty()) dir = ".";
-    const std::string file = dir + '/' + name;
+    const std::string_view dir = dirs.substr(0, end);
+    const std::string file = std::string(dir.empty() ? "." : dir) + '/' + name;
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) return file;
     if (end == std::string_view::npos) return {};

@@ -74,7 +74,7 @@ std::string folderOf(const std::string& file) {
 std::string temporaryFor(const std::string& file) {
   static std::atomic<unsigned long> counter{0};
   const std::filesystem::path p(file);
-  const std::string name = "." + p.filename().string() + "." + std::to_string(static_cast<long>(::getpid())) + "-" +
+  const std::string name = '.' + p.filename().string() + "." + std::to_string(static_cast<long>(::getpid())) + "-" +
                            std::to_string(++counter) + kTemporaryEnding;
   return (p.parent_path() / name).string();
 }

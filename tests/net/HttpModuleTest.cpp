@@ -90,7 +90,9 @@ TEST_F(HttpModuleTest, EveryCallSendsItsMethodPathAndFieldsInOrder) {
   }
   // Only the login carries the device's account; the log masks it, the password and the token.
   for (size_t i = 0; i < seen.size(); ++i)
-    if (calls[i].name != "login") EXPECT_EQ(seen[i].target.find("account="), std::string::npos) << seen[i].target;
+    if (calls[i].name != "login") {
+      EXPECT_EQ(seen[i].target.find("account="), std::string::npos) << seen[i].target;
+    }
   const std::string log = logged();
   EXPECT_EQ(log.find("dev-1"), std::string::npos) << log;
   EXPECT_EQ(log.find(Device::uniqueId()), std::string::npos) << log;
