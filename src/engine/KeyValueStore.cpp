@@ -91,14 +91,18 @@ StoredText unreadable(int code, const std::string& what, const std::string& file
 
 StoredText readStoredFile(const std::string& file) {
   // Not blocking: a pipe put in the file's place must not hang the game.
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    int code = errno;
-    struct stat st {};
+  int fd = -1;
+  for (int attempt = 0;; ++attempt) {
+    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) break;
+    const int code = errno;
+    if (code != ENOENT) return unreadable(code, "cannot open", file);
     // Nothing there at all is a first start; a link whose target is gone (a card taken out)
-    // is a save that cannot be read now.
-    if (code == ENOENT && ::lstat(file.c_str(), &st) != 0) return {};
-    return unreadable(code, "cannot open", file);
+    // is a file that cannot be read now. Anything else was put in place by a writer between
+    // the two looks: open it again.
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) return {};
+    if (S_ISLNK(st.st_mode) || attempt >= 3) return unreadable(code, "cannot open", file);
   }
   StoredText r;
   struct stat st {};

@@ -6,7 +6,6 @@
 #include "engine/Messenger.h"
 #include "game/LobbyScene.h"
 #include "persistence/DataManager.h"
-#include "persistence/SaveTransfer.h"
 #include "ui/NoticeManager.h"
 #include "ui/UIManager.h"
 
@@ -40,7 +39,6 @@ void GameManager::onUpdateSecond() {
     saveFlag = false;
     DataManager::Instance().save();
   }
-  SaveTransfer::dailyBackup();
   if (lobbyScene) lobbyScene->onUpdateSecond();
 }
 
@@ -79,8 +77,6 @@ void GameManager::OnApplicationQuit() {
   }
   // Saves are written on their own thread: the last one must be on the disk before the end.
   DataManager::Instance().finishSaves();
-  // A run that ends before its first save reached the disk still leaves the day's backup.
-  if (lobbyScene) SaveTransfer::dailyBackup();
 }
 
 }  // namespace qy

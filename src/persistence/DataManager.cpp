@@ -9,6 +9,7 @@
 #include "core/GameHooks.h"
 #include "core/Logger.h"
 #include "persistence/DBPlayer.h"
+#include "persistence/SaveBackups.h"
 #include "persistence/SaveManager.h"
 #include "persistence/SaveWriter.h"
 #include "persistence/SaveText.h"
@@ -250,8 +251,22 @@ bool DataManager::save() {
   std::string json = w.spareBuffer();
   SaveText::appendJson(*player, json);
   w.submit({SaveManager::Instance().folder(), GameConst::SavePath, std::move(json), true, std::move(key),
-            std::move(iv), true});
+            std::move(iv), true, dailyBackupDue()});
   return true;
+}
+
+int64_t DataManager::dailyBackupDue() {
+  if (backupInFlight_) return 0;
+  const int64_t today = CommonUtil::GetCurrentDayTime();
+  if (backupDay_ == today) return 0;
+  // One a day, also across runs: a backup of today already there is the day's.
+  if (SaveBackups::hasBetween("daily", today, today + 86400)) {
+    backupDay_ = today;
+    return 0;
+  }
+  backupInFlight_ = true;
+  backupAskedDay_ = today;
+  return CommonUtil::GetCurrentTime();
 }
 
 bool DataManager::finishSaves() {
@@ -266,6 +281,15 @@ void DataManager::takeWrites() {
     if (done.key == GameConst::SavePath) {
       noteWrite(done.ok, done.error, problemText(done.error.code));
       if (done.ok) keepCipherCheck();
+      if (done.backupAsked) {
+        backupInFlight_ = false;
+        if (done.backupMade) {
+          backupDay_ = backupAskedDay_;
+        } else if (done.ok && !backupFailTold_) {
+          backupFailTold_ = true;  // the next save tries again, without a notice each time
+          GameHooks::showNotice("备份失败（" + done.backupWhy + "），游戏继续");
+        }
+      }
     } else if (done.key == cipherCheckKey()) {
       if (done.ok) cipherCheck_ = pendingCheck_;
       else Logger::LogError("save cipher check not written: {0}", done.error.why);

@@ -15,6 +15,11 @@
 //     copy of the original text is kept aside.
 // The player is told on screen at the first save after start-up, and when writes start to
 // fail and work again.
+//
+// The first save written on each day of the game clock is also kept as the day's backup
+// (persistence/SaveBackups.h), by the writer right after it landed; a backup that cannot be
+// written is told once a run and tried again with the next save, until one is written.
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,6 +116,8 @@ class DataManager : public Singleton<DataManager> {
   void tellAtFirstSave(std::string notice);
   void noteWrite(bool ok, const StoreError& error, const std::string& reason);
   void keepCipherCheck();
+  // The time to give the day's backup to the save being handed over, or 0 when it needs none.
+  int64_t dailyBackupDue();
   SaveWriter& writer();
   // Reads what became of the writes handed over (on the main thread).
   void takeWrites();
@@ -125,6 +132,10 @@ class DataManager : public Singleton<DataManager> {
   std::string cipherCheck_;  // as stored beside the save
   bool writeFailing_ = false;
   std::string lastWriteError_;
+  int64_t backupDay_ = INT64_MIN;  // the day of the game clock whose backup is there
+  int64_t backupAskedDay_ = 0;     // the day of the backup a save in flight carries
+  bool backupInFlight_ = false;
+  bool backupFailTold_ = false;
 };
 
 }  // namespace qy

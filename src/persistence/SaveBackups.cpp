@@ -108,11 +108,17 @@ std::vector<Backup> backupsIn(const std::string& folder, std::error_code* error 
   return out;
 }
 
-std::string pathOf(const std::string& name) { return (fs::path(SaveBackups::folder()) / name).string(); }
+std::string pathIn(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
+std::string pathOf(const std::string& name) { return pathIn(SaveBackups::folder(), name); }
+
+// The days' backups are kept apart from those an import or a restore makes.
+bool sameKind(std::string_view a, std::string_view b) { return (a == "daily") == (b == "daily"); }
 
 }  // namespace
 
-std::string SaveBackups::folder() { return (fs::path(SaveManager::Instance().folder()) / "backups").string(); }
+std::string SaveBackups::folder() { return folderOf(SaveManager::Instance().folder()); }
+
+std::string SaveBackups::folderOf(const std::string& dataFolder) { return (fs::path(dataFolder) / "backups").string(); }
 
 std::vector<SaveBackupInfo> SaveBackups::list() {
   std::vector<SaveBackupInfo> out;
@@ -143,13 +149,18 @@ std::vector<SaveBackupInfo> SaveBackups::list() {
 
 bool SaveBackups::add(std::string_view saveText, std::string_view reason, int64_t time, std::string* why,
                       std::string* written) {
+  return addTo(SaveManager::Instance().folder(), saveText, reason, time, why, written);
+}
+
+bool SaveBackups::addTo(const std::string& dataFolder, std::string_view saveText, std::string_view reason,
+                        int64_t time, std::string* why, std::string* written) {
   auto fail = [&](std::string say, const std::string& detail) {
     Logger::LogError("save backup not written: {0}", detail);
     if (why) *why = std::move(say);
     return false;
   };
   if (!validReason(reason)) return fail("备份名称无效", "the reason \"" + std::string(reason) + "\" is not lowercase letters");
-  const std::string dir = folder();
+  const std::string dir = folderOf(dataFolder);
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return fail("备份文件夹无法创建：" + fileProblemText(ec.value()), "cannot create " + dir + ": " + ec.message());
@@ -165,7 +176,7 @@ bool SaveBackups::add(std::string_view saveText, std::string_view reason, int64_
   const std::string name = stamp + "-" + std::string(reason) + (seq ? '-' + std::to_string(seq) : "") + ".sav";
   std::string error;
   int code = 0;
-  if (!writeFileDurably(pathOf(name), saveText, &error, &code))
+  if (!writeFileDurably(pathIn(dir, name), saveText, &error, &code))
     return fail("备份写入失败：" + fileProblemText(code), error);
   Logger::Log("save backup {0} written ({1} bytes)", name, saveText.size());
   if (written) *written = name;
@@ -173,13 +184,15 @@ bool SaveBackups::add(std::string_view saveText, std::string_view reason, int64_
   // The new one stays even when a clock set back makes it look the oldest.
   int kept = 1;
   for (const Backup& b : backupsIn(dir)) {
-    if (b.name == name) continue;
+    if (b.name == name || !sameKind(b.reason, reason)) continue;
     if (kept < kKept) {
       ++kept;
       continue;
     }
-    if (::unlink(pathOf(b.name).c_str()) == 0) Logger::Log("save backup {0} dropped: {1} are kept", b.name, kKept);
-    else Logger::LogError("save backup {0} cannot be dropped: {1}", b.name, std::strerror(errno));
+    if (::unlink(pathIn(dir, b.name).c_str()) == 0)
+      Logger::Log("save backup {0} dropped: {1} of its kind are kept", b.name, kKept);
+    else
+      Logger::LogError("save backup {0} cannot be dropped: {1}", b.name, std::strerror(errno));
   }
   return true;
 }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -13,7 +12,6 @@
 
 #include "core/CommonUtil.h"
 #include "core/GameConst.h"
-#include "core/GameHooks.h"
 #include "core/Logger.h"
 #include "engine/Clipboard.h"
 #include "engine/Device.h"
@@ -165,18 +163,6 @@ TransferResult importChecked(std::string_view text, const char* emptyReason) {
   return install(*record, "import", "导入", "存档已导入");
 }
 
-// The daily backup's state for the run, per data folder.
-struct DailyState {
-  std::string folder;
-  int64_t day = INT64_MIN;  // the day already looked after
-  bool told = false;        // a failure was told this run
-};
-
-DailyState& dailyState() {
-  static DailyState state;
-  return state;
-}
-
 }  // namespace
 
 std::string SaveTransfer::defaultExportName() {
@@ -220,31 +206,6 @@ TransferResult SaveTransfer::restore(std::string_view backupName) {
   auto record = checkText(*text, "备份是空的", &problem);
   if (!record) return refused("恢复", problem);
   return install(*record, "restore", "恢复", "已恢复备份 " + std::string(backupName));
-}
-
-void SaveTransfer::dailyBackup() {
-  DailyState& state = dailyState();
-  const std::string folder = SaveManager::Instance().folder();
-  if (state.folder != folder) state = DailyState{folder};
-  const int64_t today = CommonUtil::GetCurrentDayTime();
-  if (state.day == today) return;
-  if (!DataManager::HasInstance() || DataManager::Instance().savesHeld()) {
-    state.day = today;
-    return;
-  }
-  StoredText stored = SaveManager::Instance().LoadStored(GameConst::SavePath);
-  if (stored.missing()) return;  // nothing saved yet: the next second looks again
-  state.day = today;
-  if (SaveBackups::hasBetween("daily", today, today + 86400)) return;
-  if (!stored.present() || !SaveText::decode(stored.text)) {
-    Logger::LogError("daily save backup skipped: the stored save is not a good one");
-    return;
-  }
-  std::string why;
-  if (SaveBackups::add(stored.text, "daily", gameTime(), &why)) return;
-  if (state.told) return;
-  state.told = true;
-  GameHooks::showNotice("备份失败（" + why + "），游戏继续");
 }
 
 TransferResult SaveTransfer::exportStored(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // The player's own copies of the save: export to a file or the clipboard, import from one,
-// restore a backup (persistence/SaveBackups.h), and the daily backup.
+// restore a backup (persistence/SaveBackups.h). The day's backup is the save writer's
+// (persistence/DataManager.h).
 //
 // Nothing is lost on the way. An import reads and checks the whole text before anything
 // changes, and refuses a text that would not come back whole (not a save, cut short, a value of
@@ -40,10 +41,6 @@ class SaveTransfer {
   // The same with a backup's text (a name from SaveBackups::list()); the current save is backed
   // up first ("restore").
   static TransferResult restore(std::string_view backupName);
-  // Once a day (the game clock's local day, as the day rollover uses) copies the last good
-  // stored save into the backups; called from the game's whole-second tick after saves. A
-  // backup that cannot be written is logged and told once a run; the game plays on.
-  static void dailyBackup();
 
   // The command line's --export and --import, without a game run: the same rules against the
   // stored save itself. `path` is taken as given (relative to the current folder). Export

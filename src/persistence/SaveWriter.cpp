@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include "engine/Crypto.h"
+#include "persistence/SaveBackups.h"
 
 namespace qy {
 
@@ -21,6 +22,7 @@ void SaveWriter::submit(Job job) {
     std::lock_guard lock(mutex_);
     for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
       if (it->key != job.key) continue;
+      if (job.dailyBackupTime == 0) job.dailyBackupTime = it->dailyBackupTime;
       // The older text will never be written; its buffer serves a later save.
       if (spare_.size() < 2) spare_.push_back(std::move(it->text));
       waiting_.erase(it);
@@ -69,6 +71,7 @@ void SaveWriter::run() {
 
     Done done;
     done.key = job.key;
+    done.backupAsked = job.dailyBackupTime != 0;
     std::string cipherText;
     if (job.encipher) cipherText = Crypto::aesEncode(job.text, job.aesKey, job.aesIv);
     const std::string& text = job.encipher ? cipherText : job.text;
@@ -77,6 +80,8 @@ void SaveWriter::run() {
     } else {
       done.ok = KeyValueStore(job.folder).write(job.key, text, &done.error, job.keepPrevious);
     }
+    if (done.ok && done.backupAsked)
+      done.backupMade = SaveBackups::addTo(job.folder, text, "daily", job.dailyBackupTime, &done.backupWhy);
 
     lock.lock();
     done_.push_back(std::move(done));

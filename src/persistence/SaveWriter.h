@@ -8,7 +8,13 @@
 // store's own (new file, flush, keep the previous copy, rename, flush the folder), so a crash
 // at any point leaves the old or the new text. The results are read on the main thread
 // (takeDone), which tells the player; finish() waits until everything handed over is written.
+//
+// A save may carry the day's backup: once its text is written, the same text goes into the
+// backups (persistence/SaveBackups.h), so the day's backup is taken from a write that landed,
+// never by looking at the disk while a write may be under way. A newer text that replaces a
+// waiting one takes its backup over.
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -28,11 +34,15 @@ class SaveWriter {
     bool encipher = false;  // text is the record's JSON: store the save text of it
     std::string aesKey, aesIv;
     bool keepPrevious = true;
+    int64_t dailyBackupTime = 0;  // when not 0: back the text up as the day's, made at this time
   };
   struct Done {
     std::string key;
     bool ok = false;
     StoreError error;
+    bool backupAsked = false;  // the job carried the day's backup
+    bool backupMade = false;   // it was written (only after a written text)
+    std::string backupWhy;     // why not, for the player, when the text was written and it was not
   };
 
   SaveWriter() = default;

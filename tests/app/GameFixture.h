@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "GameHost.h"
@@ -86,8 +87,17 @@ class GameFixture : public ::testing::Test {
     return out.str();
   }
   PlyPlayer& player() { return *DataManager::Instance().player; }
+  // The open view `name` as a V. A view that is not open (or not a V) fails the test there
+  // and then, with its name, instead of handing back a pointer that crashes the run.
   template <class V>
   V* view(const std::string& name) {
+    if (V* v = findView<V>(name)) return v;
+    throw std::runtime_error("the view " + name + " is not open" +
+                             (UIManager::Instance().getUIView(name) ? " as the class the test expects" : ""));
+  }
+  // The same, or null when it is not open: for a test that asks whether it is.
+  template <class V>
+  V* findView(const std::string& name) {
     return dynamic_cast<V*>(UIManager::Instance().getUIView(name));
   }
   // The node at `path` under the open view `name` (null when either is missing).

@@ -28,8 +28,8 @@ TEST_F(GameFlowTest, StartButtonLeadsToTheLobbyWithCharacterScreenAndOfflineRepo
 TEST_F(GameFlowTest, TabsSwitchTheMainViewAndColourTheirLabels) {
   boot();
   run("wait 1\nclick UIStart ContentRoot/StartGameBtn\nwait 2\n");
-  auto label = [](const char* tab) {
-    return UIManager::Instance().getUIView("UILobby")->node()->find(std::string("ContentRoot/BottomPanel/") + tab + "/Text")
+  auto label = [this](const char* tab) {
+    return view<UIBaseView>("UILobby")->node()->find(std::string("ContentRoot/BottomPanel/") + tab + "/Text")
         ->getComponent<Text>();
   };
   auto yellow = CommonUtil::GetColor("#FFFC12");

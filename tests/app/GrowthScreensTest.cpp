@@ -63,7 +63,7 @@ TEST_F(GrowthScreensTest, TheCharacterScreenOpensEachGrowthScreenAndEveryButtonO
       if (b.ends_with("MaskBtn") || b.ends_with("CloseBtn")) continue;
       if (!activeOf(viewName, b)) continue;  // a button an earlier press hid
       run(std::string("click ") + viewName + " " + b + "\nframes 1\n");
-      ASSERT_NE(view<UIBaseView>(viewName), nullptr) << b << " closed the screen";
+      ASSERT_NE(findView<UIBaseView>(viewName), nullptr) << b << " closed the screen";
     }
     run(std::string("click ") + viewName + " ContentRoot/CloseBtn\nframes 2\nexpect-closed " + viewName + "\n");
   }

@@ -19,7 +19,7 @@ class PlayerChoicesTest : public test::GameFixture {
   // Frames that cannot reach the character screen's once-a-second redraw: a text that changes
   // in them changed because of an event.
   void oneFrameWithinTheSecond() {
-    if (auto* v = view<UIPlayerView>("UIPlayer")) v->secondTimer = 0.0;
+    if (auto* v = findView<UIPlayerView>("UIPlayer")) v->secondTimer = 0.0;
     run("frames 1\n");
   }
   std::string coinText() { return textOf("UIPlayer", "ContentRoot/PlayerCoin"); }

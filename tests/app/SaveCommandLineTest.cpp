@@ -30,13 +30,19 @@ std::string readAll(const std::string& path) {
   return s.str();
 }
 
-// The backups in a data folder whose names end in `ending`.
-std::vector<std::string> backupsEndingIn(const std::string& data, const std::string& ending) {
+// The backups made for `reason` in a data folder ("...-REASON.sav", or "...-REASON-N.sav" for
+// a later one of the same second); every backup for an empty reason.
+std::vector<std::string> backupsFor(const std::string& data, const std::string& reason) {
   std::vector<std::string> out;
   std::error_code ec;
   for (auto& e : fs::directory_iterator(data + "/backups", ec)) {
-    std::string name = e.path().filename().string();
-    if (name.ends_with(ending)) out.push_back(e.path().string());
+    const std::string name = e.path().filename().string();
+    if (!name.ends_with(".sav")) continue;
+    const std::string stem = name.substr(0, name.size() - 4);
+    const size_t at = stem.find("-" + reason, 15);
+    const std::string rest = at == std::string::npos ? "?" : stem.substr(at + 1 + reason.size());
+    const bool numbered = rest.size() > 1 && rest[0] == '-' && rest.find_first_not_of("0123456789", 1) == std::string::npos;
+    if (reason.empty() || rest.empty() || numbered) out.push_back(e.path().string());
   }
   return out;
 }
@@ -83,7 +89,7 @@ TEST_F(SaveCommandLine, AnExportImportedIntoAWipedDataFolderGivesTheSamePlayer) 
 
   ASSERT_EQ(play(data, kPlay).code, 0);
   // The running game backed the save up on its first day; a second run that day does not.
-  EXPECT_EQ(backupsEndingIn(data, "-daily.sav").size(), 1u);
+  EXPECT_EQ(backupsFor(data, "daily").size(), 1u);
   r = transfer(data, "--export", file);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("存档已导出到 " + file), std::string::npos) << r.out;
@@ -91,7 +97,7 @@ TEST_F(SaveCommandLine, AnExportImportedIntoAWipedDataFolderGivesTheSamePlayer) 
   EXPECT_EQ(exported, readAll(data + "/" + kSaveKey));
   GameRun before = play(data, "wait 1\nprint-player\nquit\n");
   ASSERT_EQ(before.code, 0);
-  EXPECT_EQ(backupsEndingIn(data, "-daily.sav").size(), 1u);
+  EXPECT_EQ(backupsFor(data, "daily").size(), 1u);
 
   fs::remove_all(data);
   r = transfer(data, "--import", file);
@@ -99,7 +105,7 @@ TEST_F(SaveCommandLine, AnExportImportedIntoAWipedDataFolderGivesTheSamePlayer) 
   EXPECT_NE(r.out.find("存档已导入"), std::string::npos) << r.out;
   EXPECT_EQ(readAll(data + "/" + kSaveKey), exported);
   EXPECT_TRUE(fs::exists(data + "/" + kSaveKey + ".cipher"));  // the settings it is written under
-  EXPECT_TRUE(backupsEndingIn(data, ".sav").empty());          // nothing was there to back up
+  EXPECT_TRUE(backupsFor(data, "").empty());          // nothing was there to back up
   GameRun after = play(data, "wait 1\nprint-player\nquit\n");
   ASSERT_EQ(after.code, 0);
   EXPECT_NE(before.out.find("\"level\":"), std::string::npos) << before.out;
@@ -152,7 +158,7 @@ TEST_F(SaveCommandLine, AnImportBacksUpTheStoredSaveFirstAndARefusedOneChangesNo
   EXPECT_NE(r.out.find("原存档已备份为 backups/"), std::string::npos) << r.out;
   EXPECT_EQ(readAll(data + "/" + kSaveKey), incoming);
   EXPECT_EQ(readAll(data + "/" + std::string(kSaveKey) + ".prev"), stored);  // the store's previous copy
-  auto imports = backupsEndingIn(data, "-import.sav");
+  auto imports = backupsFor(data, "import");
   ASSERT_EQ(imports.size(), 1u);
   EXPECT_EQ(readAll(imports[0]), stored);
 }

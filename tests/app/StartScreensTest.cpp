@@ -304,7 +304,7 @@ TEST_F(StartScreensTest, NoticesRiseOverTheBattleAreaAndAboveTheGmPanel) {
   // Layers draw in their order under the UI root: the notices' comes after the GM panel's.
   Node* root = Engine::instance().findRoot("UIRoot");
   auto order = [&](const char* view) {
-    Node* layer = UIManager::Instance().getUIView(view)->node()->parent();
+    Node* layer = this->view<UIBaseView>(view)->node()->parent();
     for (size_t i = 0; i < root->childCount(); ++i)
       if (root->child(i) == layer) return static_cast<int>(i);
     return -1;

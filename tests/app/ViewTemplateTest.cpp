@@ -189,7 +189,7 @@ TEST_F(ViewTemplateTest, AButtonClicksAndGrowsAndItsDialogOpensFromSmall) {
   run("frames 1\n");
   EXPECT_FLOAT_EQ(button->rect().scale.x, before.x);
 
-  ASSERT_NE(view<UIBaseView>("UIDetialProperty"), nullptr);
+  ASSERT_NE(findView<UIBaseView>("UIDetialProperty"), nullptr);
   Node* content = widget("UIDetialProperty", "ContentRoot");
   std::vector<float> scales;
   for (int i = 0; i < 9; ++i) {

@@ -89,6 +89,7 @@ class SaveTransferTest : public ::testing::Test {
     dm.afterLoad();
     EXPECT_TRUE(saveNow(dm));
     dm.finishSaves();  // and the cipher check the first save writes beside it
+    fs::remove_all(SaveBackups::folder());  // the first save's day's backup: each test counts its own
     return dm;
   }
   // Every file of the data folder and of its backup folder.
@@ -296,10 +297,11 @@ TEST_F(SaveTransferTest, WhileSavesAreHeldNothingIsImportedOrRestored) {
   EXPECT_EQ(everything(), before);
 }
 
-// One backup a game-clock day however often the tick asks, of the save stored at that time;
-// the eighth day drops the first.
+// One backup a game-clock day however often the game saves: the first save written that day,
+// taken by the writer as it lands; the eighth day drops the first.
 TEST_F(SaveTransferTest, TheDailyBackupIsMadeOnceADayAndTheLastSevenAreKept) {
-  DataManager& dm = startPlayed();
+  startPlayed();
+  DataManager& dm = start();  // a run on that save
   std::map<int, std::string> storedThatMorning;
   for (int day = 0; day < 9; ++day) {
     for (double hour : {0.5, 9.0, 23.9}) {
@@ -307,8 +309,6 @@ TEST_F(SaveTransferTest, TheDailyBackupIsMadeOnceADayAndTheLastSevenAreKept) {
       dm.player->level = 100 * day + static_cast<int>(hour);
       ASSERT_TRUE(saveNow(dm));
       if (hour == 0.5) storedThatMorning[day] = *SaveManager::Instance().LoadData(kSaveKey);
-      SaveTransfer::dailyBackup();
-      SaveTransfer::dailyBackup();
     }
     EXPECT_EQ(SaveBackups::list().size(), static_cast<size_t>(std::min(day + 1, SaveBackups::kKept)));
   }
@@ -366,18 +366,35 @@ TEST_F(SaveTransferTest, BackupsAreNamedByTimeAndReasonAndOnlyTheirOwnNamesAreRe
     EXPECT_EQ(r.notice, "恢复失败：没有这个备份（" + bad + "）");
   }
 
-  // The eighth drops the oldest (the damaged one).
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(SaveBackups::add(text, "daily", kStart + 60 * (i + 1)));
-  listed = SaveBackups::list();
-  ASSERT_EQ(listed.size(), 7u);
-  EXPECT_EQ(listed.back().name, names[0]);
+  // The eighth day's backup drops the oldest one (the damaged one); the others stay.
+  std::vector<std::string> days;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(SaveBackups::add(text, "daily", kStart + 60 * (i + 1), nullptr, &days.emplace_back()));
+  }
+  auto namesOf = [](const std::vector<SaveBackupInfo>& list) {
+    std::vector<std::string> out;
+    for (const SaveBackupInfo& b : list) out.push_back(b.name);
+    return out;
+  };
+  std::vector<std::string> expected(days.rbegin(), days.rend());
+  expected.insert(expected.end(), {names[2], names[1], names[0]});
+  EXPECT_EQ(namesOf(SaveBackups::list()), expected);
   // A clock set back: the new backup looks the oldest, but the oldest other one goes instead.
   std::string early;
   ASSERT_TRUE(SaveBackups::add(text, "daily", kStart - 86400 * 400, nullptr, &early));
-  listed = SaveBackups::list();
-  ASSERT_EQ(listed.size(), 7u);
-  EXPECT_EQ(listed[5].name, names[1]);
-  EXPECT_EQ(listed[6].name, early);
+  expected = std::vector<std::string>(days.rbegin(), days.rend());
+  expected.insert(expected.end(), {names[1], names[0], early});
+  EXPECT_EQ(namesOf(SaveBackups::list()), expected);
+  // Nine imports in one second keep the last seven of the import and restore backups and push
+  // out none of the days'.
+  std::vector<std::string> imports;
+  for (int i = 0; i < 9; ++i) {
+    ASSERT_TRUE(SaveBackups::add(text, "import", kStart + 3600, nullptr, &imports.emplace_back()));
+  }
+  expected = std::vector<std::string>(imports.rbegin(), imports.rbegin() + 7);
+  expected.insert(expected.end(), days.rbegin(), days.rend());
+  expected.push_back(early);
+  EXPECT_EQ(namesOf(SaveBackups::list()), expected);
   EXPECT_TRUE(fs::exists(SaveBackups::folder() + "/notes.txt"));
 }
 
@@ -439,6 +456,7 @@ TEST_F(SaveTransferTest, ABackupFolderThatCannotBeWrittenIsToldOnceAndTheGamePla
     DataManager& first = startPlayed(7);
     const std::string other = first.getSaveContent();
     DataManager::Release();
+    fs::remove_all(SaveBackups::folder());  // the day's backup of that first save
     c.breakIt(SaveBackups::folder());
     if (c.unprivileged) test::handToUnprivileged(caseDir.path());
     ASSERT_EQ(::chmod(SaveBackups::folder().c_str(), fs::is_directory(SaveBackups::folder()) ? 0555 : 0644), 0);
@@ -450,7 +468,7 @@ TEST_F(SaveTransferTest, ABackupFolderThatCannotBeWrittenIsToldOnceAndTheGamePla
       for (int day = 0; day < 3; ++day) {
         setClock(day, 10);
         EXPECT_TRUE(saveNow(dm));
-        SaveTransfer::dailyBackup();
+        EXPECT_TRUE(saveNow(dm));  // the next save of the day tries again
       }
       ASSERT_EQ(notices.size(), 1u);
       EXPECT_EQ(notices[0].rfind("备份失败（", 0), 0u) << notices[0];
@@ -464,6 +482,15 @@ TEST_F(SaveTransferTest, ABackupFolderThatCannotBeWrittenIsToldOnceAndTheGamePla
       EXPECT_TRUE(contains(r.notice, c.reason)) << r.notice;
       EXPECT_EQ(dm.player->level, 8);
       EXPECT_TRUE(SaveBackups::list().empty());
+
+      // Once the folder can be written again, the next save leaves the day's backup, untold.
+      fs::remove(SaveBackups::folder());
+      ::chmod(SaveBackups::folder().c_str(), 0755);
+      EXPECT_TRUE(saveNow(dm));
+      ASSERT_EQ(SaveBackups::list().size(), 1u);
+      EXPECT_EQ(SaveBackups::list()[0].reason, "daily");
+      EXPECT_EQ(SaveBackups::read(SaveBackups::list()[0].name), dm.getSaveContent());
+      EXPECT_EQ(notices.size(), 1u);
       DataManager::Release();
     };
     if (c.unprivileged) EXPECT_TRUE(test::runUnprivileged(run));
