@@ -45,3 +45,10 @@ add_library(qy::pq ALIAS PkgConfig::LIBPQ)
 # Password hashes (Argon2id) and session tokens of the game server.
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 add_library(qy::sodium ALIAS PkgConfig::SODIUM)
+# The game server's event-driven HTTP front end: Boost.Beast on Asio, header-only (only
+# server/HttpServer.cpp includes them).
+find_package(Boost 1.74 REQUIRED)
+add_library(qy_boost INTERFACE)
+target_link_libraries(qy_boost INTERFACE Boost::headers Threads::Threads)
+target_compile_definitions(qy_boost INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW)
+add_library(qy::boost ALIAS qy_boost)

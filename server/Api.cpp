@@ -11,6 +11,7 @@
 #include <ctime>
 #include <optional>
 
+#include "GameTables.h"
 #include "Store.h"
 #include "engine/Crypto.h"
 #include "engine/Log.h"
@@ -453,6 +454,9 @@ ApiReply Api::rankReport(Call& call) {
     if (!d) return badRequest(std::string(kRankKeys[i]) + " must be a non-negative decimal of at most 64 digits");
     values[i] = *d;
   }
+  // A level the game does not have is no level a player reached.
+  if (config_.tables && (values[0].size() > 18 || std::stoll(values[0]) > config_.tables->maxLevel()))
+    return badRequest("level beyond the game's last level " + std::to_string(config_.tables->maxLevel()));
   store_.reportRank(caller->uid, values, call.now);
   Json j;
   return reply(j.set("code", int64_t{0}));
@@ -496,13 +500,23 @@ ApiReply Api::activeCode(Call& call) {
   if (!code || !validName(*code)) return badRequest("missing or bad active_code");
   if (auto t = call.field("create_time"); t && !t->empty() && !decimal(*t, 18))
     return badRequest("create_time must be a whole number");
-  Redemption r = store_.redeem(*code, caller->uid, call.now);
+  // A code stored before its reward was checked, or one the game's tables no longer cover,
+  // spends nothing: it is refused as it stands.
+  auto payable = [this, &code](const std::string& reward) {
+    if (!config_.tables) return true;
+    std::string why;
+    if (config_.tables->checkReward(reward, why)) return true;
+    log::error("gift code " + *code + " cannot be paid: " + why);
+    return false;
+  };
+  Redemption r = store_.redeem(*code, caller->uid, call.now, payable);
   Json j;
   switch (r.outcome) {
     case Redeem::Granted:
       log::info("gift code " + *code + " redeemed by account " + std::to_string(caller->uid));
       return reply(j.set("code", int64_t{0}).set("key", *code).set("reward", r.reward));
-    case Redeem::UnknownCode: return reply(j.set("code", int64_t{kUnknownCode}).set("key", *code).set("msg", "兑换码无效"));
+    case Redeem::UnknownCode:
+    case Redeem::Unpayable: return reply(j.set("code", int64_t{kUnknownCode}).set("key", *code).set("msg", "兑换码无效"));
     case Redeem::AlreadyUsed:
       // The first reply may have been lost: the game keeps its used codes and pays once.
       return reply(j.set("code", int64_t{0}).set("key", *code).set("reward", r.reward));

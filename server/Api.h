@@ -17,6 +17,7 @@
 
 namespace qy::server {
 
+class GameTables;
 class Store;
 struct Account;
 
@@ -37,6 +38,8 @@ struct ApiConfig {
   int hashesAtOnce = 4;                   // password hashes computed at the same time (memory)
   // Peers whose X-Forwarded-For is believed: the client is the last address they name.
   std::vector<std::string> trustedProxies;
+  // The game's tables: gift codes must pay what they name, rank levels must exist. None: no check.
+  std::shared_ptr<const GameTables> tables;
 };
 
 struct ApiRequest {

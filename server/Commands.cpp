@@ -1,10 +1,8 @@
 #include "Commands.h"
 
 #include <pthread.h>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include <thread>
 
 #include "Api.h"
+#include "GameTables.h"
 #include "HttpServer.h"
 #include "Store.h"
 #include "engine/Device.h"
@@ -29,10 +28,13 @@ constexpr const char* kUsage =
     "                            [--adverts on|off] [--group-link URL] [--region-size N]\n"
     "                            [--rate-address N] [--rate-account N] [--threads N]\n"
     "                            [--session-days N] [--trusted-proxy ADDR[,ADDR...]]\n"
-    "       qingyun-server code add CODE --reward JSON [--uses N] [--expires DATE] [--database URL]\n"
+    "                            [--per-address N] [--assets DIR]\n"
+    "       qingyun-server code add CODE --reward JSON [--uses N] [--expires DATE] [--assets DIR]\n"
+    "                                                                          [--database URL]\n"
     "       qingyun-server gm ACCOUNT on|off [--database URL]\n"
     "       qingyun-server top TYPE [--limit N] [--database URL]\n"
-    "URL is sqlite:PATH or postgresql://...; the game's login key comes from the environment\n"
+    "URL is sqlite:PATH or postgresql://...; DIR is the game's assets/Config (default: the game's own);\n"
+    "the game's login key comes from the environment\n"
     "variable QINGYUN_GAME_ENCRYPTO_KEY (default: the game's default key).\n";
 
 struct Parsed {
@@ -85,10 +87,11 @@ int serve(Parsed& p, std::ostream& out, std::ostream& err) {
   auto regions = number(opt("region-size", "1000"), 1, 1000000);
   auto rateAddress = number(opt("rate-address", "50"), 0, 10000000);
   auto rateAccount = number(opt("rate-account", "5"), 0, 10000000);
-  auto threads = number(opt("threads", "32"), 1, 1024);
+  auto threads = number(opt("threads", "16"), 1, 1024);
+  auto perAddress = number(opt("per-address", "64"), 0, 1000000);
   auto sessionDays = number(opt("session-days", "7"), 1, 3650);
   std::string adverts = opt("adverts", "on");
-  if (!port || !regions || !rateAddress || !rateAccount || !threads || !sessionDays ||
+  if (!port || !regions || !rateAddress || !rateAccount || !threads || !sessionDays || !perAddress ||
       (adverts != "on" && adverts != "off")) {
     err << "qingyun-server: bad option value\n" << kUsage;
     return 2;
@@ -99,26 +102,37 @@ int serve(Parsed& p, std::ostream& out, std::ostream& err) {
   config.regionSize = *regions;
   config.addressRate = static_cast<double>(*rateAddress);
   config.accountRate = static_cast<double>(*rateAccount);
-  limits.threads = static_cast<int>(*threads);
+  limits.workers = static_cast<int>(*threads);
+  limits.perAddress = static_cast<int>(*perAddress);
   config.sessionSeconds = *sessionDays * 86400;
   for (std::string rest = opt("trusted-proxy", ""); !rest.empty();) {
     size_t comma = rest.find(',');
     std::string one = rest.substr(0, comma);
     if (!one.empty()) config.trustedProxies.push_back(one);
+    if (!one.empty()) limits.trustedProxies.push_back(one);
     rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
   }
   const std::string host = opt("host", "127.0.0.1");
   const std::string url = opt("database", "");
-  Store store(url.empty() ? defaultDatabase() : url);
-  Api api(store, config);
-  HttpServer http(api, limits);
-
-  // SIGINT and SIGTERM end the server cleanly: a thread of ours waits for them.
+  // SIGINT and SIGTERM end the server cleanly: a thread of ours waits for them. Blocked before
+  // any other thread starts, so none of them is ended by one.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  config.tables = std::make_shared<GameTables>(GameTables::load(opt("assets", GameTables::defaultFolder().c_str())));
+  Store store(url.empty() ? defaultDatabase() : url);
+  Api api(store, config);
+  HttpServer http(api, limits);
+
+  // Every player holds a connection: as many descriptors as the system lets this process have.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+
   int bound = http.bind(host, static_cast<int>(*port));
   if (bound < 0) {
     err << "qingyun-server: cannot listen on " << host << ":" << *port << "\n";
@@ -150,9 +164,11 @@ int codeAdd(Parsed& p, std::ostream& out, std::ostream& err) {
     err << "qingyun-server: a code is 1 to 64 bytes of text without control characters\n";
     return 1;
   }
-  auto reward = checkReward(p.options["reward"]);
+  const GameTables tables = GameTables::load(p.options.count("assets") ? p.options["assets"] : GameTables::defaultFolder());
+  std::string why;
+  auto reward = tables.checkReward(p.options["reward"], why);
   if (!reward) {
-    err << "qingyun-server: --reward must be a JSON array of {\"type\":N,\"model_id\":N,\"count\":N}\n";
+    err << "qingyun-server: --reward: " << why << "\n";
     return 1;
   }
   std::optional<int64_t> uses, expires;
@@ -215,28 +231,6 @@ int top(Parsed& p, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace
-
-std::optional<std::string> checkReward(const std::string& json) {
-  rapidjson::Document doc;
-  doc.Parse(json.c_str(), json.size());
-  if (doc.HasParseError() || !doc.IsArray() || doc.Empty()) return std::nullopt;
-  rapidjson::StringBuffer buf;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-  w.StartArray();
-  for (const auto& item : doc.GetArray()) {
-    if (!item.IsObject()) return std::nullopt;
-    w.StartObject();
-    for (const char* key : {"type", "model_id", "count"}) {
-      auto it = item.FindMember(key);
-      if (it == item.MemberEnd() || !it->value.IsInt64() || it->value.GetInt64() < 0) return std::nullopt;
-      w.Key(key);
-      w.Int64(it->value.GetInt64());
-    }
-    w.EndObject();
-  }
-  w.EndArray();
-  return std::string(buf.GetString(), buf.GetSize());
-}
 
 std::optional<long long> parseExpiry(const std::string& text) {
   std::tm tm{};

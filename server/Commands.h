@@ -1,7 +1,7 @@
 #pragma once
 // The command line of qingyun-server:
 //   serve [--host H] [--port N] [--database URL] [game and limit options]
-//   code add CODE --reward JSON [--uses N] [--expires DATE] [--database URL]
+//   code add CODE --reward JSON [--uses N] [--expires DATE] [--assets DIR] [--database URL]
 //   gm ACCOUNT on|off [--database URL]
 //   top TYPE [--limit N] [--database URL]
 // URL is sqlite:PATH or postgresql://…; the default is sqlite: DATA/server.db in the game's
@@ -16,9 +16,6 @@ namespace qy::server {
 // Runs one command; its exit code (0 done, 1 refused or failed, 2 bad command line).
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// A gift code's reward as the redemption reply carries it: a JSON array of objects with whole
-// numbers `type`, `model_id`, `count`. Returns the compact text, or none.
-std::optional<std::string> checkReward(const std::string& json);
 // "YYYY-MM-DD" (the code lasts through that day, UTC) or "YYYY-MM-DDTHH:MM:SSZ" (up to that
 // moment) as seconds since 1970; none when not such a date.
 std::optional<long long> parseExpiry(const std::string& text);

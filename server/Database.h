@@ -31,11 +31,19 @@ class DbError : public std::runtime_error {
 
 enum class Dialect { Sqlite, Postgres };
 
+// Whether a statement may be sent once more on a fresh connection when the connection broke
+// under it (a database restart): only one whose second run changes nothing more than its first
+// (a read, an upsert of whole values), and never inside a transaction.
+enum class Retry { No, Once };
+
 class Connection {
  public:
   virtual ~Connection() = default;
   virtual Dialect dialect() const = 0;
-  virtual Result exec(std::string_view sql, const std::vector<Param>& params = {}) = 0;
+  virtual Result exec(std::string_view sql, const std::vector<Param>& params = {}, Retry retry = Retry::No) = 0;
+  // A cheap look before an idle connection is used again: false when the server has closed it
+  // meanwhile (restarted, or ended the session).
+  virtual bool alive() { return true; }
   // Starts a transaction that holds the write lock from its first statement on (SQLite takes
   // it at once; PostgreSQL locks the rows each statement touches).
   virtual void begin() = 0;

@@ -1,4 +1,5 @@
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include "Database.h"
 
@@ -25,24 +26,62 @@ std::string numberPlaceholders(std::string_view sql) {
   return out;
 }
 
+std::string trimmed(std::string msg) {
+  while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+  return msg;
+}
+
 class PostgresConnection final : public Connection {
  public:
-  explicit PostgresConnection(const std::string& url) {
-    conn_ = PQconnectdb(url.c_str());
+  explicit PostgresConnection(const std::string& url) : url_(url) {
+    // A database that does not answer fails the request in 5 s rather than hanging it; an
+    // address's own connect_timeout comes later in the list and wins.
+    const char* keys[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {"5", url.c_str(), nullptr};
+    conn_ = PQconnectdbParams(keys, values, 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
       std::string msg = conn_ ? PQerrorMessage(conn_) : "out of memory";
       PQfinish(conn_);
       conn_ = nullptr;
-      while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
-      throw DbError("cannot connect to PostgreSQL " + redactUrl(url) + ": " + msg);
+      throw DbError("cannot connect to PostgreSQL " + redactUrl(url) + ": " + trimmed(msg));
     }
-    exec("SET client_min_messages TO WARNING", {});
+    prepareSession();
   }
   ~PostgresConnection() override { PQfinish(conn_); }
 
   Dialect dialect() const override { return Dialect::Postgres; }
 
-  Result exec(std::string_view sql, const std::vector<Param>& params) override {
+  bool alive() override {
+    if (PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_IDLE) return false;
+    // An idle connection has nothing to read: anything waiting is the server's goodbye (a
+    // FATAL message and the end of the stream when it shut down or restarted).
+    pollfd p{PQsocket(conn_), POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0;
+  }
+
+  Result exec(std::string_view sql, const std::vector<Param>& params, Retry retry = Retry::No) override {
+    const bool transactional = inTransaction_ && sql != "BEGIN";
+    try {
+      return execOnce(sql, params);
+    } catch (const DbError&) {
+      if (retry == Retry::No || transactional || PQstatus(conn_) == CONNECTION_OK) throw;
+    }
+    // The connection broke (the server restarted): once more on a new one.
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+      throw DbError("cannot reconnect to PostgreSQL " + redactUrl(url_) + ": " + trimmed(PQerrorMessage(conn_)));
+    inTransaction_ = false;
+    prepareSession();
+    return execOnce(sql, params);
+  }
+
+  void begin() override { exec("BEGIN", {}, Retry::Once); }
+
+ private:
+  void prepareSession() { execOnce("SET client_min_messages TO WARNING", {}); }
+
+  Result execOnce(std::string_view sql, const std::vector<Param>& params) {
+    if (sql == "COMMIT" || sql == "ROLLBACK") inTransaction_ = false;
     std::vector<std::string> texts(params.size());
     std::vector<const char*> values(params.size(), nullptr);
     for (size_t i = 0; i < params.size(); ++i) {
@@ -61,11 +100,8 @@ class PostgresConnection final : public Connection {
       ~Clear() { PQclear(r); }
     } clear{res};
     ExecStatusType status = PQresultStatus(res);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      std::string msg = PQerrorMessage(conn_);
-      while (!msg.empty() && msg.back() == '\n') msg.pop_back();
-      throw DbError("PostgreSQL: " + msg);
-    }
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw DbError("PostgreSQL: " + trimmed(PQerrorMessage(conn_)));
+    if (sql == "BEGIN") inTransaction_ = true;
     Result result;
     int rows = PQntuples(res), cols = PQnfields(res);
     result.rows.reserve(static_cast<size_t>(rows));
@@ -86,10 +122,9 @@ class PostgresConnection final : public Connection {
     return result;
   }
 
-  void begin() override { exec("BEGIN", {}); }
-
- private:
+  std::string url_;
   PGconn* conn_ = nullptr;
+  bool inTransaction_ = false;
 };
 
 }  // namespace

@@ -32,7 +32,7 @@ class SqliteConnection final : public Connection {
 
   Dialect dialect() const override { return Dialect::Sqlite; }
 
-  Result exec(std::string_view sql, const std::vector<Param>& params) override {
+  Result exec(std::string_view sql, const std::vector<Param>& params, Retry = Retry::No) override {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
       throw DbError(std::string("SQLite: ") + sqlite3_errmsg(db_));

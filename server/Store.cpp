@@ -119,10 +119,11 @@ Store::~Store() = default;
 std::unique_ptr<Connection> Store::take() {
   {
     std::lock_guard lock(mutex_);
-    if (!idle_.empty()) {
+    while (!idle_.empty()) {
       auto c = std::move(idle_.back());
       idle_.pop_back();
-      return c;
+      // One the database closed while it lay idle (a restart) is replaced, not tried.
+      if (c->alive()) return c;
     }
   }
   return connect(url_);
@@ -159,12 +160,12 @@ void Store::migrate(Connection& c) {
 
 int Store::schemaVersion() {
   Lease c(*this);
-  return static_cast<int>(toInt(c->exec("SELECT version FROM schema_version").rows.at(0)[0]));
+  return static_cast<int>(toInt(c->exec("SELECT version FROM schema_version", {}, Retry::Once).rows.at(0)[0]));
 }
 
 std::optional<Account> Store::findAccount(const std::string& name) {
   Lease c(*this);
-  Result r = c->exec("SELECT uid, name, password_hash, is_gm FROM accounts WHERE name = ?", {name});
+  Result r = c->exec("SELECT uid, name, password_hash, is_gm FROM accounts WHERE name = ?", {name}, Retry::Once);
   if (r.rows.empty()) return std::nullopt;
   const Row& row = r.rows[0];
   return Account{toInt(row[0]), row[1].value_or(""), row[2].value_or(""), toInt(row[3]) != 0};
@@ -175,19 +176,19 @@ std::optional<Account> Store::createAccount(const std::string& name, const std::
   Result r = c->exec(
       "INSERT INTO accounts (name, password_hash, is_gm, created) VALUES (?, ?, 0, ?) "
       "ON CONFLICT (name) DO NOTHING RETURNING uid",
-      {name, passwordHash, now});
+      {name, passwordHash, now}, Retry::Once);
   if (r.rows.empty()) return std::nullopt;
   return Account{toInt(r.rows[0][0]), name, passwordHash, false};
 }
 
 bool Store::setGm(const std::string& name, bool on) {
   Lease c(*this, Lease::Write);
-  return c->exec("UPDATE accounts SET is_gm = ? WHERE name = ?", {int64_t{on ? 1 : 0}, name}).changed > 0;
+  return c->exec("UPDATE accounts SET is_gm = ? WHERE name = ?", {int64_t{on ? 1 : 0}, name}, Retry::Once).changed > 0;
 }
 
 void Store::setPasswordHash(int64_t uid, const std::string& passwordHash) {
   Lease c(*this, Lease::Write);
-  c->exec("UPDATE accounts SET password_hash = ? WHERE uid = ?", {passwordHash, uid});
+  c->exec("UPDATE accounts SET password_hash = ? WHERE uid = ?", {passwordHash, uid}, Retry::Once);
 }
 
 void Store::addSession(const std::string& tokenHash, int64_t uid, int64_t now, int64_t expires, int keep) {
@@ -208,7 +209,7 @@ std::optional<Session> Store::findSession(const std::string& tokenHash, int64_t 
   Result r = c->exec(
       "SELECT a.uid, a.name, a.password_hash, a.is_gm, s.expires FROM sessions s JOIN accounts a ON a.uid = s.uid "
       "WHERE s.token_hash = ? AND s.expires > ?",
-      {tokenHash, now});
+      {tokenHash, now}, Retry::Once);
   if (r.rows.empty()) return std::nullopt;
   const Row& row = r.rows[0];
   return Session{Account{toInt(row[0]), row[1].value_or(""), row[2].value_or(""), toInt(row[3]) != 0}, toInt(row[4])};
@@ -216,12 +217,12 @@ std::optional<Session> Store::findSession(const std::string& tokenHash, int64_t 
 
 void Store::renewSession(const std::string& tokenHash, int64_t expires) {
   Lease c(*this, Lease::Write);
-  c->exec("UPDATE sessions SET expires = ? WHERE token_hash = ? AND expires < ?", {expires, tokenHash, expires});
+  c->exec("UPDATE sessions SET expires = ? WHERE token_hash = ? AND expires < ?", {expires, tokenHash, expires}, Retry::Once);
 }
 
 int64_t Store::dropExpiredSessions(int64_t now) {
   Lease c(*this, Lease::Write);
-  return c->exec("DELETE FROM sessions WHERE expires <= ?", {now}).changed;
+  return c->exec("DELETE FROM sessions WHERE expires <= ?", {now}, Retry::Once).changed;
 }
 
 void Store::reportRank(int64_t uid, const RankValues& values, int64_t now) {
@@ -240,14 +241,14 @@ void Store::reportRank(int64_t uid, const RankValues& values, int64_t now) {
   for (const std::string& v : values) params.emplace_back(v);
   params.emplace_back(now);
   Lease c(*this, Lease::Write);
-  c->exec(sql, params);
+  c->exec(sql, params, Retry::Once);  // the same row again is the same row
 }
 
 std::optional<RankValues> Store::rankOf(int64_t uid) {
   Lease c(*this);
   static const std::string sql =
       "SELECT r.uid, a.name, " + rankColumns() + " FROM ranks r JOIN accounts a ON a.uid = r.uid WHERE r.uid = ?";
-  auto rows = rankRows(c->exec(sql, {uid}));
+  auto rows = rankRows(c->exec(sql, {uid}, Retry::Once));
   if (rows.empty()) return std::nullopt;
   return rows[0].values;
 }
@@ -257,7 +258,7 @@ std::vector<RankEntry> Store::rankRegion(int64_t first, int64_t last) {
   static const std::string sql = "SELECT r.uid, a.name, " + rankColumns() +
                                  " FROM ranks r JOIN accounts a ON a.uid = r.uid WHERE r.uid BETWEEN ? AND ? "
                                  "ORDER BY r.uid";
-  return rankRows(c->exec(sql, {first, last}));
+  return rankRows(c->exec(sql, {first, last}, Retry::Once));
 }
 
 std::vector<RankEntry> Store::top(int type, int limit) {
@@ -271,7 +272,7 @@ std::vector<RankEntry> Store::top(int type, int limit) {
   Lease c(*this);
   return rankRows(c->exec("SELECT r.uid, a.name, " + rankColumns() +
                               " FROM ranks r JOIN accounts a ON a.uid = r.uid ORDER BY " + order + " LIMIT ?",
-                          {int64_t{limit}}));
+                          {int64_t{limit}}, Retry::Once));
 }
 
 AdCounts Store::watchAdvert(int64_t uid, int64_t day, int64_t adType) {
@@ -290,7 +291,7 @@ AdCounts Store::adCounts(int64_t uid, int64_t day) {
   Result r = c->exec(
       "SELECT COALESCE(SUM(CASE WHEN day = ? THEN count ELSE 0 END), 0), COALESCE(SUM(count), 0) "
       "FROM ad_watches WHERE uid = ?",
-      {day, uid});
+      {day, uid}, Retry::Once);
   return AdCounts{toInt(r.rows.at(0)[0]), toInt(r.rows.at(0)[1])};
 }
 
@@ -299,12 +300,12 @@ void Store::putCloudSave(int64_t uid, const std::string& content, int64_t now) {
   c->exec(
       "INSERT INTO cloud_saves (uid, content, updated) VALUES (?, ?, ?) "
       "ON CONFLICT (uid) DO UPDATE SET content = excluded.content, updated = excluded.updated",
-      {uid, content, now});
+      {uid, content, now}, Retry::Once);
 }
 
 std::optional<std::string> Store::cloudSave(int64_t uid) {
   Lease c(*this);
-  Result r = c->exec("SELECT content FROM cloud_saves WHERE uid = ?", {uid});
+  Result r = c->exec("SELECT content FROM cloud_saves WHERE uid = ?", {uid}, Retry::Once);
   if (r.rows.empty()) return std::nullopt;
   return r.rows[0][0];
 }
@@ -320,7 +321,8 @@ bool Store::addCode(const std::string& code, const std::string& reward, std::opt
              .changed > 0;
 }
 
-Redemption Store::redeem(const std::string& code, int64_t uid, int64_t now) {
+Redemption Store::redeem(const std::string& code, int64_t uid, int64_t now,
+                         const std::function<bool(const std::string& reward)>& payable) {
   Lease c(*this, Lease::Write);
   Redemption out;
   // SQLite's BEGIN IMMEDIATE already holds the write lock; PostgreSQL locks the code's row.
@@ -331,6 +333,7 @@ Redemption Store::redeem(const std::string& code, int64_t uid, int64_t now) {
     Result r = c->exec(select, {code});
     if (r.rows.empty()) return (out.outcome = Redeem::UnknownCode), false;
     const Row& row = r.rows[0];
+    if (payable && !payable(row[0].value_or("[]"))) return (out.outcome = Redeem::Unpayable), false;
     // One the account has already: the same reward again, whatever became of the code since.
     if (!c->exec("SELECT 1 FROM gift_code_uses WHERE code = ? AND uid = ?", {code, uid}).rows.empty()) {
       out.reward = row[0].value_or("[]");
@@ -349,7 +352,7 @@ Redemption Store::redeem(const std::string& code, int64_t uid, int64_t now) {
 
 int64_t Store::codeUses(const std::string& code) {
   Lease c(*this);
-  return toInt(c->exec("SELECT COUNT(*) FROM gift_code_uses WHERE code = ?", {code}).rows.at(0)[0]);
+  return toInt(c->exec("SELECT COUNT(*) FROM gift_code_uses WHERE code = ?", {code}, Retry::Once).rows.at(0)[0]);
 }
 
 }  // namespace qy::server

@@ -5,6 +5,7 @@
 // from many threads: each call borrows a connection of its own from a pool.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,7 +46,7 @@ struct AdCounts {
   int64_t total = 0;  // ever
 };
 
-enum class Redeem { Granted, UnknownCode, AlreadyUsed, UsedUp, Expired };
+enum class Redeem { Granted, UnknownCode, AlreadyUsed, UsedUp, Expired, Unpayable };
 struct Redemption {
   Redeem outcome = Redeem::UnknownCode;
   std::string reward;  // the code's reward text when granted, or granted before (AlreadyUsed)
@@ -102,7 +103,10 @@ class Store {
                std::optional<int64_t> expires);
   // One transaction: two redemptions at the same instant cannot both take the last use, nor
   // can one account take a code twice; asking again answers AlreadyUsed with the same reward.
-  Redemption redeem(const std::string& code, int64_t uid, int64_t now);
+  // `payable` (when given) sees the code's reward first: false refuses it as Unpayable and
+  // spends nothing.
+  Redemption redeem(const std::string& code, int64_t uid, int64_t now,
+                    const std::function<bool(const std::string& reward)>& payable = nullptr);
   // How many accounts have redeemed the code.
   int64_t codeUses(const std::string& code);
 

@@ -117,8 +117,24 @@ TEST_P(ApiTest, CloudSaveKeepsOneTextPerAccountWithinItsLimit) {
   EXPECT_EQ(codeOf(server->post(path, {{"token", dev}, {"content", "U2F2ZQ=="}, {"type", "2"}})), 0);
   auto read = json(server->post(path, {{"token", dev}, {"content", ""}, {"type", "1"}}).body);
   EXPECT_STREQ(read["content"].GetString(), "U2F2ZQ==");
-  EXPECT_EQ(server->post(path, {{"token", dev}, {"content", std::string(600 * 1024, 'a')}, {"type", "2"}}).status, 413);
-  EXPECT_EQ(*server->store().cloudSave(1), "U2F2ZQ==");
+  // Up to 512 KiB of save text. A save text is Base64: its "+" and "/" travel percent-encoded,
+  // so the body is a little larger than the text.
+  struct Size {
+    size_t bytes;
+    int status;
+  } sizes[] = {{8 * 1024, 200}, {100 * 1024, 200}, {512 * 1024, 200}, {513 * 1024, 413}};
+  std::string kept = "U2F2ZQ==";
+  for (const Size& c : sizes) {
+    SCOPED_TRACE(c.bytes);
+    std::string text;
+    static const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (size_t i = 0; text.size() < c.bytes; ++i) text += kBase64[(i * 7) % 64];
+    EXPECT_EQ(server->post(path, {{"token", dev}, {"content", text}, {"type", "2"}}).status, c.status);
+    if (c.status == 200) kept = text;
+    auto back = json(server->post(path, {{"token", dev}, {"content", ""}, {"type", "1"}}).body);
+    ASSERT_TRUE(back.IsObject());
+    EXPECT_TRUE(back["content"].GetString() == kept) << "the stored text differs";
+  }
 }
 
 TEST_P(ApiTest, RankListsTheRegionWithEveryKeyTheRankScreenReads) {

@@ -3,12 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <chrono>
 
 #include "ServerWorld.h"
 #include "engine/Log.h"
@@ -142,35 +137,6 @@ TEST_P(BadInputTest, EveryCallRefusesBadInputClearlyAndKeepsItsStorage) {
   for (const std::string& secret : {test::gamePasswd("dev", "secret1"), test::gamePasswd("dev", "wrong1"),
                                     std::string("secret1"), std::string("passwd=")})
     EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
-}
-
-TEST(SlowClients, ARequestNotSentInTimeIsDroppedAndOthersAreServed) {
-  test::TestDatabase db(Engine::Sqlite);
-  server::HttpLimits limits;
-  limits.readTimeout = 1;
-  test::RunningServer server(db.url(), test::RunningServer::quiet(), limits);
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(server.port()));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  const char partial[] = "GET /gameapi/app/morvenda/api/statistic/gettime/?token=x HTTP/1.1\r\nHost: 127";
-  ASSERT_GT(::write(fd, partial, sizeof partial - 1), 0);
-  timeval wait{5, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-  auto started = std::chrono::steady_clock::now();
-  char buf[256];
-  // The server gives up on the request: an error reply or a closed connection, not a wait.
-  ssize_t n = ::read(fd, buf, sizeof buf);
-  auto waited = std::chrono::steady_clock::now() - started;
-  ::close(fd);
-  if (n > 0) {
-    EXPECT_EQ(std::string(buf, 10), "HTTP/1.1 4") << std::string(buf, static_cast<size_t>(n));
-  }
-  EXPECT_LT(waited, std::chrono::seconds(4));
-  EXPECT_EQ(server.get("api/statistic/gettime/", {{"token", "x"}}).status, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BadInputTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), test::engineName);

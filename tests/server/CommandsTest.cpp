@@ -23,20 +23,20 @@ Ran run(const std::vector<std::string>& args) {
 TEST(Commands, CodeAddChecksItsRewardUsesAndDate) {
   test::TempDir dir;
   const std::string db = "sqlite:" + dir.file("s.db");
-  EXPECT_EQ(run({"code", "add", "A", "--reward", R"([{"type":1,"model_id":2,"count":3}])", "--uses", "10",
+  EXPECT_EQ(run({"code", "add", "A", "--reward", R"([{"type":1,"model_id":6001,"count":3}])", "--uses", "10",
                  "--expires", "2030-01-31", "--database", db})
                 .code,
             0);
-  EXPECT_EQ(run({"code", "add", "A", "--reward", R"([{"type":1,"model_id":2,"count":3}])", "--database", db}).code, 1);
-  for (const char* reward : {"", "[]", "{}", R"([{"type":1,"model_id":2}])", R"([{"type":"1","model_id":2,"count":3}])",
+  EXPECT_EQ(run({"code", "add", "A", "--reward", R"([{"type":1,"model_id":6001,"count":3}])", "--database", db}).code, 1);
+  for (const char* reward : {"", "[]", "{}", R"([{"type":1,"model_id":2}])", R"([{"type":"1","model_id":6001,"count":3}])",
                              R"([{"type":1,"model_id":2,"count":-3}])", "[1]", "not json"}) {
     SCOPED_TRACE(reward);
     Ran r = run({"code", "add", "B", "--reward", reward, "--database", db});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("--reward"), std::string::npos) << r.err;
   }
-  EXPECT_EQ(run({"code", "add", "B", "--reward", R"([{"type":1,"model_id":2,"count":3}])", "--uses", "0", "--database", db}).code, 1);
-  EXPECT_EQ(run({"code", "add", "B", "--reward", R"([{"type":1,"model_id":2,"count":3}])", "--expires", "soon", "--database", db}).code, 1);
+  EXPECT_EQ(run({"code", "add", "B", "--reward", R"([{"type":1,"model_id":6001,"count":3}])", "--uses", "0", "--database", db}).code, 1);
+  EXPECT_EQ(run({"code", "add", "B", "--reward", R"([{"type":1,"model_id":6001,"count":3}])", "--expires", "soon", "--database", db}).code, 1);
   EXPECT_EQ(run({"code", "add", "B", "--reward"}).code, 2);
 
   server::Store store(db);

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "core/GameConst.h"
+#include "server/GameTables.h"
 #include "engine/Crypto.h"
 
 extern char** environ;
@@ -132,6 +133,8 @@ server::ApiConfig RunningServer::quiet() {
   server::ApiConfig c;
   c.addressRate = 0;
   c.accountRate = 0;
+  static const auto tables = std::make_shared<server::GameTables>(server::GameTables::load(server::GameTables::defaultFolder()));
+  c.tables = tables;
   return c;
 }
 

@@ -59,6 +59,7 @@ class RunningServer {
   int port() const { return port_; }
   std::string baseUrl() const;
   server::Store& store() { return store_; }
+  server::HttpServer& http() { return http_; }
 
   // Logs in as the game does; the session token, or "" when the login was refused.
   std::string login(const std::string& account, const std::string& password = "470258") const;

@@ -72,5 +72,53 @@ TEST(WholeGame, PlaysAgainstTheServerReportsItsRankAndRedeemsAGiftCodeOnce) {
   EXPECT_EQ(server.stop(), 0);  // SIGTERM ends it cleanly
 }
 
+// A code stored before rewards were checked names an item the game does not have: the game's
+// redemption spends nothing and pays nothing, a good code pays once however often it is asked.
+TEST(WholeGame, ACodeTheGameCannotPayIsRefusedWithoutSpendingAUseAndAGoodOnePaysOnce) {
+  test::TempDir dir;
+  const std::string db = "sqlite:" + dir.file("server.db");
+  {
+    server::Store store(db);
+    ASSERT_TRUE(store.addCode("BROKEN", R"([{"type":1,"model_id":1,"count":500}])", 5, std::nullopt));
+    ASSERT_TRUE(store.addCode("GOOD", R"([{"type":1,"model_id":6000,"count":77}])", 5, std::nullopt));
+  }
+  test::ServerProcess server(db);
+  ASSERT_GT(server.port(), 0);
+  const std::string redeem = "click UIPlayer ContentRoot/OpenActiveCodeBtn\nexpect-open UIActiveCode\n"
+                             "type UIActiveCode ContentRoot/CodeInput ";
+  auto run = test::runGame({"--headless", "--data-dir", dir.file("game"), "--server", server.baseUrl(), "--script", "-"},
+                           "wait 1\nclick UIStart ContentRoot/StartGameBtn\nwait 2\nexpect-open UILobby\n"
+                           "click UIOffline ContentRoot/ConfirmBtn\n" +
+                               redeem + "BROKEN\nclick UIActiveCode ContentRoot/GetRewardBtn\nwait 1\nprint-player\n" +
+                               "type UIActiveCode ContentRoot/CodeInput GOOD\nclick UIActiveCode ContentRoot/GetRewardBtn\n"
+                               "wait 1\nclick UIActiveCode ContentRoot/GetRewardBtn\nwait 1\nprint-player\nquit\n");
+  ASSERT_EQ(run.code, 0) << run.out;
+  // Two player lines: after the broken code, after the good one.
+  std::vector<rapidjson::Document> players;
+  for (size_t at = 0; (at = run.out.find("{\"", at)) != std::string::npos;) {
+    size_t end = run.out.find('\n', at);
+    players.emplace_back().Parse(run.out.substr(at, end - at).c_str());
+    if (!players.back().IsObject() || !players.back().HasMember("diamond")) players.pop_back();
+    at = end;
+  }
+  ASSERT_EQ(players.size(), 2u) << run.out;
+  auto codes = [](const rapidjson::Document& p) {
+    std::string out;
+    if (p.HasMember("active_code_array") && p["active_code_array"].IsArray())
+      for (const auto& c : p["active_code_array"].GetArray()) out += std::string(c.GetString()) + ";";
+    return out;
+  };
+  auto diamonds = [](const rapidjson::Document& p) -> long long {
+    const auto& d = p["diamond"];
+    return d.IsString() ? std::stoll(d.GetString()) : d.IsInt64() ? d.GetInt64() : -1;
+  };
+  EXPECT_EQ(codes(players[0]), "");
+  EXPECT_EQ(codes(players[1]), "GOOD;");
+  EXPECT_EQ(diamonds(players[1]) - diamonds(players[0]), 77);
+  server::Store store(db);
+  EXPECT_EQ(store.codeUses("BROKEN"), 0);
+  EXPECT_EQ(store.codeUses("GOOD"), 1);
+}
+
 }  // namespace
 }  // namespace qy
