@@ -141,10 +141,15 @@ struct HttpServer::Impl {
   net::io_context io;
   tcp::acceptor acceptor{io};
   WorkerPool pool;
+  WorkerPool logins;
   std::atomic<bool> stopping{false};
 
   Impl(Api& a, HttpLimits l)
-      : api(a), limits(std::move(l)), io(loopCount(limits)), pool(limits.workers, limits.queue) {}
+      : api(a),
+        limits(std::move(l)),
+        io(loopCount(limits)),
+        pool(limits.workers, limits.queue),
+        logins(limits.loginWorkers, limits.queue) {}
 
   static int loopCount(const HttpLimits& l) {
     if (l.loops > 0) return l.loops;
@@ -278,7 +283,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (answeredOnLoop(call->path)) return answer(*call, server_.api.handle(*call), std::chrono::steady_clock::now());
     auto started = std::chrono::steady_clock::now();
     auto self = shared_from_this();
-    bool taken = server_.pool.post([self, call, started] {
+    WorkerPool& pool = call->path == "account/user/login/" ? server_.logins : server_.pool;
+    bool taken = pool.post([self, call, started] {
       ApiReply out = self->server_.api.handle(*call);
       net::post(self->stream_.get_executor(), [self, call, out = std::move(out), started] {
         self->answer(*call, out, started);
@@ -425,6 +431,7 @@ void HttpServer::stop() {
     impl_->acceptor.close(ec);
   });
   impl_->pool.stop();
+  impl_->logins.stop();
   impl_->io.stop();
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }

@@ -3,7 +3,9 @@
 //
 // Event-driven (Boost.Beast on Asio's epoll loop): a few loop threads hold every connection,
 // idle keep-alive ones included, and the Api's calls (database work) run on a bounded pool of
-// workers; a call finding the pool's queue full is answered 503 at once. The calls that touch
+// workers; a call finding the pool's queue full is answered 503 at once. Logins have a small
+// pool of their own, so a rush of them (everyone starting the game after a maintenance) slows
+// the logins only, never the calls of players already playing. The calls that touch
 // no storage (server time, version check) are answered on the loop itself.
 //
 // Limits on what a client may send: a request must arrive whole (line, headers, body) within
@@ -33,6 +35,7 @@ struct HttpLimits {
   int perAddress = 64;              // connections from one address at once; 0 = no cap
   int loops = 0;                    // event-loop threads; 0 = a quarter of the cores (1 to 4)
   int workers = 16;                 // calls served at the same time (database connections)
+  int loginWorkers = 4;             // logins, apart: their password hash takes 25 ms of a core
   int queue = 4096;                 // calls waiting for a worker; more are answered 503
   std::vector<std::string> trustedProxies;  // exempt from perAddress
 };

@@ -149,7 +149,7 @@ RunningServer::~RunningServer() { http_.stop(); }
 
 std::string RunningServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
-std::string RunningServer::login(const std::string& account, const std::string& password) const {
+std::string Client::login(const std::string& account, const std::string& password) const {
   auto r = get("account/user/login/", {{"account", account}, {"passwd", gamePasswd(account, password)}});
   rapidjson::Document d;
   d.Parse(r.body.c_str());
@@ -159,7 +159,7 @@ std::string RunningServer::login(const std::string& account, const std::string& 
   return d["data"]["token"].GetString();
 }
 
-HttpResult RunningServer::getRaw(const std::string& path, const std::string& rawQuery) const {
+HttpResult Client::getRaw(const std::string& path, const std::string& rawQuery) const {
   httplib::Client client("127.0.0.1", port_);
   client.set_url_encode(false);
   client.set_connection_timeout(5);
@@ -169,15 +169,15 @@ HttpResult RunningServer::getRaw(const std::string& path, const std::string& raw
   return {res->status, res->body};
 }
 
-HttpResult RunningServer::get(const std::string& path, const Fields& fields) const {
+HttpResult Client::get(const std::string& path, const Fields& fields) const {
   return getRaw(path, encodeFields(fields));
 }
 
-HttpResult RunningServer::post(const std::string& path, const Fields& fields) const {
+HttpResult Client::post(const std::string& path, const Fields& fields) const {
   return postRaw(path, encodeFields(fields));
 }
 
-HttpResult RunningServer::postRaw(const std::string& path, const std::string& rawBody) const {
+HttpResult Client::postRaw(const std::string& path, const std::string& rawBody) const {
   httplib::Client client("127.0.0.1", port_);
   client.set_connection_timeout(5);
   client.set_read_timeout(10);

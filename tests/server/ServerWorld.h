@@ -47,6 +47,22 @@ struct HttpResult {
 // "a=1&b=x%20y": the fields percent-encoded as a form or query.
 std::string encodeFields(const Fields& fields);
 
+// A small HTTP client of a game server on 127.0.0.1:port.
+class Client {
+ public:
+  explicit Client(int port) : port_(port) {}
+  // Logs in as the game does; the session token, or "" when the login was refused.
+  std::string login(const std::string& account, const std::string& password = "470258") const;
+  // A call by path under "gameapi/app/morvenda/". `rawQuery` is sent exactly as given.
+  HttpResult get(const std::string& path, const Fields& fields) const;
+  HttpResult getRaw(const std::string& path, const std::string& rawQuery) const;
+  HttpResult post(const std::string& path, const Fields& fields) const;
+  HttpResult postRaw(const std::string& path, const std::string& rawBody) const;
+
+ private:
+  int port_;
+};
+
 // The game server as `serve` runs it, on 127.0.0.1 and a port of its own.
 class RunningServer {
  public:
@@ -61,14 +77,14 @@ class RunningServer {
   server::Store& store() { return store_; }
   server::HttpServer& http() { return http_; }
 
-  // Logs in as the game does; the session token, or "" when the login was refused.
-  std::string login(const std::string& account, const std::string& password = "470258") const;
-
-  // A call by path under "gameapi/app/morvenda/". `rawQuery` is sent exactly as given.
-  HttpResult get(const std::string& path, const Fields& fields) const;
-  HttpResult getRaw(const std::string& path, const std::string& rawQuery) const;
-  HttpResult post(const std::string& path, const Fields& fields) const;
-  HttpResult postRaw(const std::string& path, const std::string& rawBody) const;
+  // As Client(port()).
+  std::string login(const std::string& account, const std::string& password = "470258") const {
+    return Client(port_).login(account, password);
+  }
+  HttpResult get(const std::string& path, const Fields& fields) const { return Client(port_).get(path, fields); }
+  HttpResult getRaw(const std::string& path, const std::string& q) const { return Client(port_).getRaw(path, q); }
+  HttpResult post(const std::string& path, const Fields& fields) const { return Client(port_).post(path, fields); }
+  HttpResult postRaw(const std::string& path, const std::string& b) const { return Client(port_).postRaw(path, b); }
 
  private:
   server::Store store_;
