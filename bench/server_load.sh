@@ -11,7 +11,7 @@
 #     lost in a crash, so those figures are not durable ones).
 #
 #   bench/server_load.sh [DURATION]     wrk seconds a run (default 10)
-#   PLAYERS=10000 SECONDS=240 RAMP=100 PROCESSES="1 2 4" MODES="durable fast" SKIP_WRK=1
+#   PLAYERS=10000 SECONDS_RUN=240 RAMP=150 PROCESSES="1 2 4" MODES="durable fast" SKIP_WRK=1
 #
 # Builds qingyun-server and the simulator in Release in build/bench. Nothing is left running.
 set -euo pipefail
@@ -20,8 +20,8 @@ duration=${1:-10}
 connections=${CONNECTIONS:-64}
 threads=${THREADS:-4}
 players=${PLAYERS:-10000}
-seconds=${SECONDS_PER_RUN:-${SECONDS_RUN:-240}}
-ramp=${RAMP:-100}
+seconds=${SECONDS_RUN:-240}
+ramp=${RAMP:-150}
 command -v wrk >/dev/null && command -v haproxy >/dev/null || scripts/setup
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQY_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc 2>/dev/null || echo 2)" --target qingyun-server qy_players >/dev/null

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <thread>
 #include <optional>
 
 #include "GameTables.h"
@@ -163,7 +164,9 @@ Api::Api(Store& store, ApiConfig config, Clock clock)
       clock_(clock ? std::move(clock) : Clock(systemNow)),
       byAddress_(config_.addressRate, std::max(10.0, config_.addressRate * 2)),
       byAccount_(config_.accountRate, std::max(10.0, config_.accountRate * 4)),
-      hashing_(std::make_unique<std::counting_semaphore<1024>>(std::clamp(config_.hashesAtOnce, 1, 1024))) {
+      hashing_(std::make_unique<std::counting_semaphore<1024>>(
+          config_.hashesAtOnce > 0 ? std::clamp(config_.hashesAtOnce, 1, 1024)
+                                   : std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 8))) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
 }
 

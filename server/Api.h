@@ -35,7 +35,7 @@ struct ApiConfig {
   double accountRate = 5;                 // requests per second per logged-in account; 0 = no limit
   int64_t sessionSeconds = 7 * 86400;     // a session ends this long after its last use
   int sessionsPerAccount = 16;            // live sessions one account may hold (devices, runs)
-  int hashesAtOnce = 4;                   // password hashes computed at the same time (memory)
+  int hashesAtOnce = 0;                   // password hashes at the same time (19 MiB each); 0 = half the cores, 2 to 8
   // Peers whose X-Forwarded-For is believed: the client is the last address they name.
   std::vector<std::string> trustedProxies;
   // The game's tables: gift codes must pay what they name, rank levels must exist. None: no check.

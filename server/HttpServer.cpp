@@ -149,7 +149,9 @@ struct HttpServer::Impl {
         limits(std::move(l)),
         io(loopCount(limits)),
         pool(limits.workers, limits.queue),
-        logins(limits.loginWorkers, limits.queue) {}
+        logins(limits.loginWorkers > 0 ? limits.loginWorkers
+                                       : std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 8),
+               limits.queue) {}
 
   static int loopCount(const HttpLimits& l) {
     if (l.loops > 0) return l.loops;

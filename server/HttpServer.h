@@ -35,7 +35,7 @@ struct HttpLimits {
   int perAddress = 64;              // connections from one address at once; 0 = no cap
   int loops = 0;                    // event-loop threads; 0 = a quarter of the cores (1 to 4)
   int workers = 16;                 // calls served at the same time (database connections)
-  int loginWorkers = 4;             // logins, apart: their password hash takes 25 ms of a core
+  int loginWorkers = 0;             // logins, apart (a password hash is 25 ms of a core); 0 = half the cores, 2 to 8
   int queue = 4096;                 // calls waiting for a worker; more are answered 503
   std::vector<std::string> trustedProxies;  // exempt from perAddress
 };
