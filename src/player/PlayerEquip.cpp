@@ -304,10 +304,7 @@ int PlyPlayer::equipUpgradeAll(int64_t id) {
       const MstEquipUpgrade* next = mm.getEquipUpgradeById(i + 1);
       if (!band || !next) break;
       const int64_t cost = int64_t{next->base_total_cost} - band->base_total_cost;
-      if (getItemCount(next->cost_item_id) < BigInteger(r + cost)) {
-        GameHooks::showNotice(kShortNotice);
-        break;
-      }
+      if (getItemCount(next->cost_item_id) < BigInteger(r + cost)) break;
       r += cost;
       reached = band->max_level;
     }
@@ -319,15 +316,15 @@ int PlyPlayer::equipUpgradeAll(int64_t id) {
   int64_t s = 0;
   while (const MstEquipUpgrade* band = mm.getEquipUpgrade(v)) {
     const int64_t c = levelCost(*band, v);
-    if (getItemCount(band->cost_item_id) < BigInteger(s + c)) {
-      GameHooks::showNotice(kShortNotice);
-      break;
-    }
+    if (getItemCount(band->cost_item_id) < BigInteger(s + c)) break;
     s += c;
     ++v;
   }
   ConsumeModule::consumeOne(*this, 1, item, BigInteger(s));
   e->upgrade_level = v - 1;
+  // Short of stones is news only when not one level was bought: a run that raised the piece
+  // and stopped where the stones ran out did what it was asked.
+  if (e->upgrade_level == u) GameHooks::showNotice(kShortNotice);
   recalculate(1);
   RequestSave();
   return 1;

@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t kTaskPieceUpgrade = 8;
 constexpr int32_t kTaskRoleProperty = 7;
 constexpr int32_t kEffectFreeRoleProperty = 11;  // chance per 10000 that a level costs nothing
-constexpr int32_t kFirstSlotSkill = 301000;      // weapon slot n fires skill 301000 + n
+constexpr int32_t kFirstSlotSkill = 301000;      // ball n's skills: 301000 + n, 302000 + n, ...
 constexpr int32_t kWeaponSlots = 6;
 constexpr int32_t kRoleProperties = 7;
 
@@ -355,10 +355,17 @@ int PlyPlayer::upgradeRoleProperty(int32_t type, int32_t count) {
 
 // --- weapon slots ---
 
+// Weapon slot n is ball n: its skills are 301000 + n, 302000 + n, 303000 + n, each tier
+// stronger and quicker than the one before. The slot fires the highest tier the player owns,
+// so that learning a ball's better skill changes the fight as its record promises.
 void PlyPlayer::refreshRoleSkills() {
-  for (int32_t slot = 1; slot <= kWeaponSlots; ++slot) {
-    const int32_t id = kFirstSlotSkill + slot;
-    role_skill_array.insert_or_assign(slot, owns(skill_array, id) ? id : 0);
+  for (int32_t slot = 1; slot <= kWeaponSlots; ++slot) role_skill_array.insert_or_assign(slot, 0);
+  for (const auto& [id, skill] : skill_array) {
+    if (id <= kFirstSlotSkill || skill.level <= 0 || !MasterManager::Instance().getSkill(id)) continue;
+    const int32_t slot = id % 1000;
+    if (slot < 1 || slot > kWeaponSlots) continue;
+    int32_t& fired = *role_skill_array.get(slot);
+    if (id > fired) fired = id;
   }
 }
 

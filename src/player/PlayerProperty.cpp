@@ -14,8 +14,8 @@ namespace qy {
 
 namespace {
 constexpr int32_t kFlat = 1;
-// Worn equipment: every affix of every worn piece, by its word's attribute and kind. Each
-// enhancement level adds a tenth of the base affix (rounded up), so every level bought shows.
+// Worn equipment: every affix of every worn piece, by its word's attribute and kind; the base
+// affix with the piece's enhancement.
 void addWornEquip(const PlyPlayer& p, OrderedMap<int32_t, BigInteger>& flat, OrderedMap<int32_t, BigInteger>& rate) {
   auto& mm = MasterManager::Instance();
   auto add = [&](int32_t wordId, int64_t value) {
@@ -24,8 +24,7 @@ void addWornEquip(const PlyPlayer& p, OrderedMap<int32_t, BigInteger>& flat, Ord
     PlyPlayer::addPropertyToVal(word->property_type, word->property_id, BigInteger(value), flat, rate);
   };
   for (const auto& [type, e] : p.wear_equip_array) {
-    const int64_t u = std::max(e.upgrade_level, 0);
-    add(e.base_word_id, e.base_word_value + (e.base_word_value * u + 9) / 10);
+    add(e.base_word_id, PlyPlayer::getEquipBaseValue(e));
     add(e.extra_word_id_1, e.extra_word_value_1);
     add(e.extra_word_id_2, e.extra_word_value_2);
     for (const IdValuePairLong& a : e.advance_property_array) add(a.id, a.value);
@@ -33,6 +32,11 @@ void addWornEquip(const PlyPlayer& p, OrderedMap<int32_t, BigInteger>& flat, Ord
 }
 
 }  // namespace
+
+int64_t PlyPlayer::getEquipBaseValue(const PlyEquip& equip) {
+  const int64_t u = std::max(equip.upgrade_level, 0);
+  return equip.base_word_value + (equip.base_word_value * u + 9) / 10;
+}
 
 void PlyPlayer::addPropertyToVal(int32_t type, int32_t id, const BigInteger& amount,
                                  OrderedMap<int32_t, BigInteger>& flatMap, OrderedMap<int32_t, BigInteger>& rateMap) {

@@ -456,6 +456,9 @@ class PlyPlayer {
   static int64_t getEquipSellStones(const PlyEquip& equip);
   // The item and the count the next enhancement level costs; count 0 when none is left.
   static IdValuePairLong getEquipUpgradeCost(const PlyEquip& equip);
+  // The base affix's value with the piece's enhancement: each level adds a tenth of the base
+  // value (rounded up), so every level bought shows.
+  static int64_t getEquipBaseValue(const PlyEquip& equip);
   // Makes loaded pieces consistent, losing none: record_id moves past every id in use (so no
   // new piece can overwrite one held), a bag piece sharing a worn piece's id gets a fresh id,
   // and `displaced` pieces (whose id or worn type another took) return to the bag.

@@ -7,6 +7,9 @@
 #include "core/CommonUtil.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
+#include "player/GrowthSteps.h"
+#include "screens/equip/AncientViews.h"
+#include "screens/equip/EquipText.h"
 #include "screens/equip/UIEquipView.h"
 
 namespace qy {
@@ -89,6 +92,10 @@ TEST_F(EquipScreenTest, TheBagListsPiecesByIdAndTheDetailWearsLocksEnhancesWashe
   EXPECT_EQ(player().getEquip(id)->upgrade_level, 1);
   EXPECT_EQ(player().getItemCount(ItemId::EnhanceStone), 1000 - cost);
   EXPECT_EQ(rows()[0]->find("ClickBtn/UpgradeLevel")->getComponent<Text>()->text(), "+1");
+  // The base affix shows as the attributes count it: one level adds a tenth, rounded up.
+  const PlyEquip& enhanced = *player().getEquip(id);
+  const int64_t base = enhanced.base_word_value + (enhanced.base_word_value + 9) / 10;
+  EXPECT_EQ(detail("BaseWord"), "基础：" + EquipText::affix(enhanced.base_word_id, base) + "（强化+1）");
   click("EquipDetailPanel/WashBtn1");
   EXPECT_EQ(player().getItemCount(ItemId::WashStone), 4);
 
@@ -102,6 +109,13 @@ TEST_F(EquipScreenTest, TheBagListsPiecesByIdAndTheDetailWearsLocksEnhancesWashe
   click("EquipDetailPanel/UpgradeAllBtn");
   EXPECT_EQ(player().getEquip(id)->upgrade_level, 1);
   click("EquipDetailPanel/LockBtn");
+  // Enhance-all says how far it went and nothing of the stones it stopped short of.
+  NoticeManager::Instance().noticeArray.clear();
+  click("EquipDetailPanel/UpgradeAllBtn");
+  const int32_t reached = player().getEquip(id)->upgrade_level;
+  EXPECT_GT(reached, 1);
+  EXPECT_TRUE(noticeShown("强化+1 → +" + std::to_string(reached)));
+  EXPECT_FALSE(noticeShown("材料不足"));
   const BigInteger before = player().getItemCount(ItemId::EnhanceStone);
   const int64_t price = PlyPlayer::getEquipSellStones(*player().getEquip(id));
   click("EquipDetailPanel/SellBtn");
@@ -246,9 +260,17 @@ TEST_F(EquipScreenTest, AncientGearShowsLevelsChipsAndBonusesAndTheSummaryTheTot
   EXPECT_FALSE(row->find("WearBtn")->activeSelf());
   const int64_t total = secondNormal + first.normal_rate + first.wear_rate;
   EXPECT_EQ(textOf("UIAncientWeapon", "ContentRoot/TotalRate"), "总效果：攻击 +" + percent(total));
-  // Without chips the upgrade says so.
+  // Without chips the upgrade says so; at the last level it says that, with a full bar.
   ASSERT_TRUE(row->find("UpgradeBtn")->getComponent<Button>()->click());
-  EXPECT_TRUE(noticeShown("碎片不足"));
+  EXPECT_TRUE(noticeShown("材料不足"));
+  player().ancient_weapon_array.get(first.id)->level = growth::chipLevelCap();
+  player().item_array.insert_or_assign(first.id, PlyItem::Create(first.id, BigInteger(5908)));
+  ASSERT_TRUE(row->find("UpgradeBtn")->getComponent<Button>()->click());
+  EXPECT_TRUE(noticeShown("已达最大等级"));
+  view<UIAncientListView>("UIAncientWeapon")->refresh();
+  EXPECT_EQ(rowText("ChipCount"), "已达最大等级");
+  EXPECT_FLOAT_EQ(row->find("Progress/Fill")->getComponent<Image>()->fillAmount(), 1.f);
+  player().ancient_weapon_array.get(first.id)->level = 1;
   run("click UIAncientWeapon ContentRoot/CloseBtn\nframes 2\nwait 1.05\n"
       "expect-text UIAncientEquip ContentRoot/WeaponName " + first.name + "\n"
       "expect-text UIAncientEquip ContentRoot/WeaponValue 攻击 +" + percent(total) + "\n"

@@ -119,6 +119,33 @@ TEST_F(GrowthScreensTest, SkillScreenShowsTheBallsFirstSkillAndLevelsItWithChips
   run("click UISkill ContentRoot/UpgradeBtn\nframes 1\n");
   EXPECT_EQ(skillLevel(301002), 1);
   EXPECT_EQ(*player().role_skill_array.get(2), 301002);
+  EXPECT_EQ(skillText("BattleState"), "出战中");
+  // The ball's higher tier learned takes the slot from it, and each says so.
+  setChips(302002, BigInteger(mm.getChipUpgrade(1)->need_chip_count));
+  screen.onClickItemBtn(302002);
+  run("click UISkill ContentRoot/UpgradeBtn\nframes 1\n");
+  EXPECT_EQ(*player().role_skill_array.get(2), 302002);
+  EXPECT_EQ(skillText("BattleState"), "出战中");
+  screen.onClickItemBtn(301002);
+  EXPECT_EQ(skillText("BattleState"), "高阶功法出战中");
+}
+
+// The six tabs name the weapon of their ball, as every weapon skill listed under one says.
+TEST_F(GrowthScreensTest, EachBallTabNamesTheWeaponOfTheSkillsItLists) {
+  run("open UISkill\nframes 2\n");
+  UISkillView& screen = *view<UISkillView>("UISkill");
+  for (int32_t b = 1; b <= 6; ++b) {
+    const std::string tab = textOf("UISkill", "ContentRoot/ChooseBallBtn" + std::to_string(b) + "/Text");
+    SCOPED_TRACE(tab);
+    run("click UISkill ContentRoot/ChooseBallBtn" + std::to_string(b) + "\nframes 1\n");
+    int weapons = 0;
+    for (auto& c : screen.cells) {
+      if (c->id < UISkillView::kFirstBallSkill) continue;  // the element skills cast by the hero
+      ++weapons;
+      EXPECT_TRUE(MasterManager::Instance().getSkill(c->id)->skill_desc.starts_with(tab + "之术")) << c->id;
+    }
+    EXPECT_GT(weapons, 0);
+  }
 }
 
 TEST_F(GrowthScreensTest, SkillScreenShowsADamagedSaveAsItsLastValidStepAndSellsNothing) {
@@ -263,6 +290,9 @@ TEST_F(GrowthScreensTest, LaddersAreClimbedInOrder) {
                              "ListContent/" + (sword ? "SwordAdvance" : "RoleStar") + "Cell1";
     EXPECT_TRUE(activeOf(viewName, cell + "/FinishState"));
     EXPECT_FALSE(activeOf(viewName, cell + "/UpgradeBtn"));
+    // Each step says whether its property holds while it is the current tier or adds up.
+    EXPECT_TRUE(textOf(viewName, cell + "/Property").starts_with(sword ? "获得属性（当前阶）：" : "获得属性（累计）："))
+        << textOf(viewName, cell + "/Property");
     run(std::string("close ") + viewName + "\nframes 2\n");
   }
 }
@@ -309,6 +339,13 @@ TEST_F(GrowthScreensTest, ArtifactCellsShowTheLevelBonusAndTheAffixReRollNeedsIt
   EXPECT_EQ(text("Level"), "当前等级0，提升所有效果0%");
   EXPECT_EQ(text("Desc"), plainDesc);
   EXPECT_EQ(text("ChipCount"), "碎片 0/" + std::to_string(mm.getChipUpgrade(1)->need_chip_count));
+
+  // Not owned yet, the re-roll says why and takes no stone.
+  player().addItem(ItemId::GoldReroll, BigInteger(1));
+  run("click UIArtifact " + row + "/ResetGoldBtn\n");
+  EXPECT_TRUE(noticeShown("尚未获得此神器：集齐碎片升到1级后可洗练词条"));
+  EXPECT_EQ(player().getItemCount(ItemId::GoldReroll), 1);
+  player().item_array.erase(ItemId::GoldReroll);
 
   // Short of chips: no level; with chips for three levels: level 3 and its bonus suffix.
   run("click UIArtifact " + row + "/UpgradeBtn\n");

@@ -178,11 +178,19 @@ TEST_F(BattleWorld, WeaponsFollowTheOwnedSkillsAndTheirRecords) {
   GameHooks::syncHeroSkills();
   ASSERT_NE(hero().weapon(4), nullptr);
   EXPECT_FLOAT_EQ(hero().weapon(4)->attackInterval, 3.f);
-  // The slot's skill record sets cadence and rate.
-  player->role_skill_array.insert_or_assign(1, 302001);
-  GameHooks::syncHeroSkills();
-  EXPECT_FLOAT_EQ(sword->damageRate, 1.5f);
-  EXPECT_FLOAT_EQ(sword->attackInterval, 0.9f);
+  // A higher skill of the ball learned takes the slot: its record sets cadence and rate.
+  for (int32_t id : {302001, 303001}) {
+    PlySkill better = PlySkill::Create(id);
+    better.level = 1;
+    player->skill_array.insert_or_assign(id, better);
+    player->refreshRoleSkills();
+    GameHooks::syncHeroSkills();
+    const MstSkill* record = MasterManager::Instance().getSkill(id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FLOAT_EQ(sword->damageRate, record->skill_param_1 / 10000.f) << id;
+    EXPECT_FLOAT_EQ(sword->attackInterval, record->cd / 1000.f) << id;
+  }
+  EXPECT_FLOAT_EQ(sword->damageRate, 2.f);
 }
 
 TEST_F(BattleWorld, AMagicBoltVisitsItsLimitOldestFirst) {

@@ -364,9 +364,12 @@ TEST_F(Equipment, EnhanceAllGoesAsFarAsTheStonesAllow) {
     e.upgrade_level = c.from;
     const int64_t id = e.id;
     player->item_array.insert_or_assign(ItemId::EnhanceStone, PlyItem::Create(ItemId::EnhanceStone, c.stones));
+    clearRecords();
     EXPECT_EQ(player->equipUpgradeAll(id), 1);
     EXPECT_EQ(player->getEquip(id)->upgrade_level, c.to);
     EXPECT_EQ(stones(), c.left);
+    // Short of stones is told once, and only when not one level was bought.
+    EXPECT_EQ(notices, c.to == c.from ? std::vector<std::string>{"材料不足"} : std::vector<std::string>{});
   }
   // A locked piece refuses enhance-all but takes single levels.
   PlyEquip& locked = piece();

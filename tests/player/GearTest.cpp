@@ -33,7 +33,7 @@ class ChipLines : public PlayerWorld {
     PlayerWorld::SetUp();
     addBasics();
     for (int32_t lv = 1; lv <= 3; ++lv) tables["ChipUpgrade"].push_back(chipJson(lv, 10));
-    for (int32_t id : {301001, 301002, 302001}) {
+    for (int32_t id : {301001, 301002, 302001, 303002, 11001}) {
       tables["Skill"].push_back(skillJson(id));
       tables["Item"].push_back(itemJson(id, 3));
     }
@@ -85,15 +85,21 @@ TEST_F(ChipLines, ChipsBuyEveryLevelTheyPayForInOneGo) {
   EXPECT_EQ(player->skillUpgrade(999, 1), 0);
 }
 
-TEST_F(ChipLines, OwnedSkillsOfTheFirstSixIdsFillTheWeaponSlots) {
+// Slot n fires the highest tier of ball n that the player owns: 303000 + n over 302000 + n
+// over 301000 + n; the element skills of the balls never take a slot.
+TEST_F(ChipLines, EachWeaponSlotFiresTheHighestOwnedSkillOfItsBall) {
   player->refreshRoleSkills();
   EXPECT_EQ(*player->role_skill_array.get(1), 301001);
   EXPECT_EQ(*player->role_skill_array.get(2), 0);
-  player->addItem(301002, BigInteger(10));
-  player->addItem(302001, BigInteger(10));
-  ASSERT_EQ(player->skillUpgrade(301002, 0), 1);
-  ASSERT_EQ(player->skillUpgrade(302001, 0), 1);
+  for (int32_t id : {301002, 302001, 11001}) {
+    player->addItem(id, BigInteger(10));
+    ASSERT_EQ(player->skillUpgrade(id, 0), 1) << id;
+  }
+  EXPECT_EQ(*player->role_skill_array.get(1), 302001);
   EXPECT_EQ(*player->role_skill_array.get(2), 301002);
+  player->addItem(303002, BigInteger(10));
+  ASSERT_EQ(player->skillUpgrade(303002, 0), 1);
+  EXPECT_EQ(*player->role_skill_array.get(2), 303002);
   for (int32_t slot = 3; slot <= 6; ++slot) EXPECT_EQ(*player->role_skill_array.get(slot), 0) << slot;
   EXPECT_EQ(syncs, 0);
 }

@@ -11,7 +11,8 @@ OPEN_BUTTONS = [("OpenSkillBtn", "功法", "UISkill"), ("OpenTalentBtn", "天赋
                 ("OpenRoleStarBtn", "神元", "UIRoleStar"), ("OpenRoleFormBtn", "形态", "UIRoleForm"),
                 ("OpenRoleTalentBtn", "气运", "UIRoleTalent")]
 
-BALLS = ["剑", "风", "火", "冰", "雷", "土"]
+# The six balls by the weapon their skills wield (slots 1..6: "飞剑之术" ... in the skill texts).
+BALLS = ["飞剑", "护体", "箭雨", "法球", "流星", "飞轮"]
 
 
 def scroll_list(name, x, y, w, h, cell_w, cell_h, columns, spacing=12):
@@ -51,6 +52,7 @@ def skill():
         label("CoolDown", 320, 315, 160, 50, "", 30, PAPER, "MiddleLeft"),
         label("DamageName", -130, 255, 150, 50, "伤害", 28, GRAY, "MiddleLeft"),
         label("Damage", 20, 255, 140, 50, "", 30, PAPER, "MiddleLeft"),
+        label("BattleState", 250, 255, 300, 50, "", 28, JADE, "MiddleLeft"),
         node("Progress", at(-400, 225, 170, 26), [image("Images/ui/bar_bg", border=(12, 12, 12, 12), raycast=False)], [
             node("Fill", full(), [image("Images/ui/bar_exp", fill=0.0, raycast=False)])]),
         label("ChipCount", -400, 185, 200, 46, "", 26, PAPER),

@@ -10,6 +10,7 @@
 #include "player/PlyPlayer.h"
 #include "screens/UILobbyView.h"
 #include "screens/ViewKit.h"
+#include "screens/growth/GrowthScreens.h"
 #include "ui/NoticeManager.h"
 #include "ui/UIManager.h"
 
@@ -134,8 +135,9 @@ void AncientGearCell::OnCreateComplete() {
   bindClick(transform, "UpgradeBtn", [this] {
     PlyPlayer* p = player();
     if (!p) return;
+    const ChipStep step = chipStep(*p, id, line.level(*p, id));
     if (line.upgrade(*p, id)) view->refresh();
-    else NoticeManager::Instance().addMessage("碎片不足");
+    else refusedChipUpgrade(step.maxed());
   });
   onRefresh();
 }
@@ -157,11 +159,11 @@ void AncientGearCell::onRefresh() {
   if (img_) img_->setSprite(mm.getItemPath(id));
   setText(name_, g->name);
   setText(level_, "等级:" + std::to_string(level));
-  const MstChipUpgrade* next = mm.getChipUpgrade(level + 1);
-  const int64_t need = next ? next->need_chip_count : 0;
-  const BigInteger have = p->getItemCount(id);
-  if (progress_) progress_->setFillAmount(need > 0 ? static_cast<float>(have.toDouble() / static_cast<double>(need)) : 1.0f);
-  setText(chips_, CommonUtil::FormatNumber(have) + "/" + CommonUtil::FormatNumber(BigInteger(need)));
+  // The chips against the next level, or "已达最大等级" and a full bar at the last one, as the
+  // skill screen shows its pieces.
+  const ChipStep step = chipStep(*p, id, level);
+  if (progress_) progress_->setFillAmount(step.progress());
+  setText(chips_, step.chipText());
   // An unowned piece shows what it gives at level 1.
   const int32_t shown = std::max(level, 1);
   setText(normal_, '+' + percent(AncientLine::normalRate(*g, shown)));
@@ -180,7 +182,19 @@ void UIAncientListView::onCreate() {
   bindClose(r, name);
   bindClick(r, "ContentRoot/OpenLotteryBtn", [] { openSystemView("UILottery"); });
   bindClick(r, "ContentRoot/UpgradeAllBtn", [this] {
-    if (PlyPlayer* p = player()) line.upgradeAll(*p);
+    PlyPlayer* p = player();
+    if (!p) return;
+    // The line's levels before and after, and whether any piece had a level left to gain.
+    auto levels = [this, p] {
+      int64_t sum = 0;
+      for (const MstAncientGear& g : line.table()) sum += line.level(*p, g.id);
+      return sum;
+    };
+    bool anyOpen = false;
+    for (const MstAncientGear& g : line.table()) anyOpen |= !chipStep(*p, g.id, line.level(*p, g.id)).maxed();
+    const int64_t before = levels();
+    line.upgradeAll(*p);
+    if (levels() == before) refusedChipUpgrade(!anyOpen);
     refresh();
   });
   total_ = requireText(r, "ContentRoot/TotalRate");

@@ -168,7 +168,9 @@ void UIEquipView::refreshDetail() {
   setText(detailLevel_, level);
   const bool worn = p->isEquipInWear(e->id);
   setText(detailState_, std::string(worn ? "已穿戴" : "在背包中") + (e->is_lock == 1 ? " · 已加锁" : ""));
-  const std::string base = EquipText::affix(e->base_word_id, e->base_word_value);
+  // The base affix counts with the enhancement, as the attributes do.
+  std::string base = EquipText::affix(e->base_word_id, PlyPlayer::getEquipBaseValue(*e));
+  if (!base.empty() && e->upgrade_level > 0) base += "（强化+" + std::to_string(e->upgrade_level) + "）";
   setText(baseWord_, "基础：" + (base.empty() ? std::string("无") : base));
   const std::pair<int32_t, int64_t> extras[2] = {{e->extra_word_id_1, e->extra_word_value_1},
                                                  {e->extra_word_id_2, e->extra_word_value_2}};
@@ -238,8 +240,13 @@ void UIEquipView::onUpgradeBtnClick(bool all) {
     notice("已强化至最高等级");
     return;
   }
+  const int32_t before = e->upgrade_level;
   if (all) p->equipUpgradeAll(e->id);
   else p->equipUpgrade(e->id);
+  // What a run of levels reached; a single level shows on the piece itself.
+  const PlyEquip* after = p->getEquip(choose_equip_id);
+  if (all && after && after->upgrade_level > before)
+    notice("强化+" + std::to_string(before) + " → +" + std::to_string(after->upgrade_level));
   refresh();
 }
 

@@ -9,6 +9,7 @@
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 #include "screens/growth/GrowthScreens.h"
+#include "ui/NoticeManager.h"
 #include "ui/UIManager.h"
 
 namespace qy {
@@ -50,7 +51,14 @@ void ArtifactCell::OnCreateComplete() {
   });
   bindClick(transform, "ResetGoldBtn", [this] {
     PlyPlayer* p = currentPlayer();
-    if (p && p->artifactResetGold(id)) onRefresh();
+    if (!p) return;
+    // The re-roll refuses a piece not yet owned without a word; the button says why.
+    const PlyArtifact* owned = p->artifact_array.get(id);
+    if (!owned || owned->level < 1) {
+      NoticeManager::Instance().addMessage("尚未获得此神器：集齐碎片升到1级后可洗练词条");
+      return;
+    }
+    if (p->artifactResetGold(id)) onRefresh();
   });
   onRefresh();
 }

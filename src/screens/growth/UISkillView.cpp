@@ -73,6 +73,7 @@ void UISkillView::onCreate() {
   coolDown_ = requireText(r, "ContentRoot/CoolDown");
   damage_ = requireText(r, "ContentRoot/Damage");
   desc_ = requireText(r, "ContentRoot/Desc");
+  battleState_ = requireText(r, "ContentRoot/BattleState");
   bindClick(r, "ContentRoot/UpgradeAllBtn", [this] {
     PlyPlayer* p = currentPlayer();
     if (!p) return;
@@ -156,6 +157,16 @@ void UISkillView::onRefresh() {
   std::snprintf(buf, sizeof buf, "%.2f%%", mst->skill_param_1 / 100.0);
   setText(damage_, buf);
   setText(desc_, mst->skill_desc);
+  setText(battleState_, battleState(*p, choose_id));
+}
+
+std::string UISkillView::battleState(const PlyPlayer& p, int32_t id) {
+  const bool owned = ownedLevel(p.skill_array, id) > 0;
+  const int32_t slot = id % 1000;
+  const int32_t* fired = id > kFirstBallSkill ? p.role_skill_array.get(slot) : nullptr;
+  if (!fired) return owned ? "战斗中施放" : "学会后战斗中施放";  // an element skill of the ball
+  if (*fired == id) return "出战中";
+  return owned ? "高阶功法出战中" : "学会后出战";
 }
 
 }  // namespace qy

@@ -11,6 +11,7 @@
 namespace qy {
 
 class Image;
+class PlyPlayer;
 class Text;
 class UISkillView;
 
@@ -42,6 +43,9 @@ class UISkillView : public UIBaseView {
   void onClickItemBtn(int32_t id);
   void onRefresh();
   void refreshAll();
+  // Whether the skill fights: a ball's weapon slot fires the highest tier owned ("出战中"),
+  // its element skill is cast by the hero once learned.
+  static std::string battleState(const PlyPlayer& p, int32_t id);
 
   int32_t choose_id = 0;
   int32_t ball = 0;
@@ -50,7 +54,7 @@ class UISkillView : public UIBaseView {
  private:
   std::unique_ptr<UIWrapGroup> list_;
   Text *totalRate_ = nullptr, *level_ = nullptr, *name_ = nullptr, *chipCount_ = nullptr, *normalRate_ = nullptr,
-       *coolDown_ = nullptr, *damage_ = nullptr, *desc_ = nullptr;
+       *coolDown_ = nullptr, *damage_ = nullptr, *desc_ = nullptr, *battleState_ = nullptr;
   Image *quality_ = nullptr, *img_ = nullptr, *fill_ = nullptr;
 };
 

@@ -136,7 +136,9 @@ void StepLadderCell::onRefresh() {
     coin = s->cost_coin;
   }
   if (!prop) return;
-  setText(property_, "获得属性：" + propertyText(*prop));
+  // The sword counts only the tier it stands at, the role every star it reached: each line
+  // says which.
+  setText(property_, std::string(sword ? "获得属性（当前阶）：" : "获得属性（累计）：") + propertyText(*prop));
   setText(need_, std::string(sword ? "剑灵 Lv" : "角色 Lv") + std::to_string(need));
   setText(item_, std::string(sword ? "圣灵草 x" : "神元石 x") + CommonUtil::FormatNumber(BigInteger(items)));
   setText(coin_, "灵石 x" + CommonUtil::FormatNumber(BigInteger(coin)));
