@@ -361,7 +361,7 @@ int PlyPlayer::upgradeRoleProperty(int32_t type, int32_t count) {
 void PlyPlayer::refreshRoleSkills() {
   for (int32_t slot = 1; slot <= kWeaponSlots; ++slot) role_skill_array.insert_or_assign(slot, 0);
   for (const auto& [id, skill] : skill_array) {
-    if (id <= kFirstSlotSkill || skill.level <= 0 || !MasterManager::Instance().getSkill(id)) continue;
+    if (id <= kFirstSlotSkill || skill.level <= 0) continue;
     const int32_t slot = id % 1000;
     if (slot < 1 || slot > kWeaponSlots) continue;
     int32_t& fired = *role_skill_array.get(slot);
