@@ -1,17 +1,33 @@
 #pragma once
 // The save record: DBPlayer and its nested DB records, the file format of the local save and of
-// the cloud save. Each record lists its fields once, in file order, in `fields`; the JSON
-// printer and reader (SaveRecordJson.cpp) both walk that list, so saving and loading cannot
-// drift apart.
+// the cloud save.
 //
-// Field kinds a list may name:
-//   i32 / i64   whole numbers (a missing key reads as 0)
-//   big         decimal text of a BigInteger (a missing key reads as "", i.e. "keep the value
-//               the player was created with")
-//   text        a string
-//   record      a nested record, std::optional: absent when the key is missing
-//   list        std::optional<std::vector<T>> of int32_t, std::string or a record: absent when
-//               the key is missing, so the live map keeps its creation content
+// Each record declares its fields once, in a table in file order (the QY_DB..._FIELDS lists
+// below). A row names the field's kind and key (the key is also the member's name and, but for
+// the kinds that say otherwise, the name of the live field it is saved from), then what the
+// kind needs. Everything else comes from the table: the record's members, the walk of the JSON
+// printer and reader (`fields`, SaveRecordJson.cpp) and the walk that maps the record to the
+// live player and back (`map`, PlayerSaveMapping.cpp), which also checks an imported save
+// against the ranges. Saving and loading walk the same rows, so neither can miss a field.
+//
+// Kinds (and what a missing key reads as):
+//   i32 / i64 RANGE      a whole number (0)
+//   big RANGE            decimal text of the live BigInteger ("": the player keeps the value
+//                        it was created with)
+//   text                 a string ("")
+//   saved_at RANGE       i32: the time of saving rather than the live field (PlayerSaveMapping.cpp)
+//   slot MAP KEY RANGE   i32: the value under KEY of the live small int map MAP
+//   record TYPE          a nested record, std::optional (absent: the live record keeps its
+//                        creation values)
+//   list TYPE RULE       std::optional<std::vector<TYPE>> (absent: the live map keeps its
+//                        creation content); RULE maps the elements to the live map or list:
+//                          byId    one live record per element under its id, the map cleared first
+//                          items   "id_count" texts, added to the live map
+//                          equips  packed pieces under their id (the map cleared first)
+//                          worn    packed pieces under their type (the map cleared first)
+//                          values  numbers or texts, copied as they are
+// RANGE (namespace saverange) is what an imported save may hold; loading the game's own save
+// takes any value.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,80 +36,116 @@
 
 namespace qy {
 
-struct DBAdvertiseInfo {
-  int32_t watch_count = 0;
-  int32_t cd_time = 0;
-  int32_t total_watch_count = 0;
-  int32_t energy_buff_end_time = 0;
-  int32_t energy_buff_watch_flag = 0;
+// Both ends included. For a big amount, hi == INT64_MAX means no upper end.
+struct SaveRange {
+  int64_t lo;
+  int64_t hi;
+};
 
-  template <class R, class F>
-  static void fields(R& r, F& f) {
-    f.i32("watch_count", r.watch_count);
-    f.i32("cd_time", r.cd_time);
-    f.i32("total_watch_count", r.total_watch_count);
-    f.i32("energy_buff_end_time", r.energy_buff_end_time);
-    f.i32("energy_buff_watch_flag", r.energy_buff_watch_flag);
+namespace saverange {
+inline constexpr SaveRange any{INT32_MIN, INT32_MAX};
+inline constexpr SaveRange count{0, INT32_MAX};  // counts, levels, ids, durations
+inline constexpr SaveRange time{0, INT32_MAX};   // seconds of the game clock, 0 = never
+inline constexpr SaveRange flag{0, 1};
+inline constexpr SaveRange state3{0, 2};         // 0, 1 or 2 (locked, ready, taken)
+inline constexpr SaveRange id64{0, INT64_MAX};
+inline constexpr SaveRange amount{0, INT64_MAX};  // currencies and other big amounts: 0 and up
+}  // namespace saverange
+
+template <class T>
+using DBList = std::optional<std::vector<T>>;
+
+// --- how a table becomes a record (the tables follow) ---
+// Members: every value starts at what a missing key reads as.
+#define QY_SAVE_MEMBER(kind, name, ...) QY_SAVE_MEMBER_##kind(name __VA_OPT__(, ) __VA_ARGS__)
+#define QY_SAVE_MEMBER_i32(name, range) int32_t name = 0;
+#define QY_SAVE_MEMBER_i64(name, range) int64_t name = 0;
+#define QY_SAVE_MEMBER_big(name, range) std::string name;
+#define QY_SAVE_MEMBER_text(name) std::string name;
+#define QY_SAVE_MEMBER_saved_at(name, range) int32_t name = 0;
+#define QY_SAVE_MEMBER_slot(name, map, key, range) int32_t name = 0;
+#define QY_SAVE_MEMBER_record(name, T) std::optional<T> name;
+#define QY_SAVE_MEMBER_list(name, T, rule) DBList<T> name;
+// The JSON walk: f.i32("key", r.key) and so on, in the value kinds of the printer and reader.
+#define QY_SAVE_JSON(kind, name, ...) f.QY_SAVE_JSON_##kind(#name, r.name);
+#define QY_SAVE_JSON_i32 i32
+#define QY_SAVE_JSON_i64 i64
+#define QY_SAVE_JSON_big big
+#define QY_SAVE_JSON_text text
+#define QY_SAVE_JSON_saved_at i32
+#define QY_SAVE_JSON_slot i32
+#define QY_SAVE_JSON_record record
+#define QY_SAVE_JSON_list list
+// The walk beside the live record `p`: one call of the mapper `m` per field, with the save
+// record's field `d.key`, the live side and the range.
+#define QY_SAVE_MAP(kind, name, ...) QY_SAVE_MAP_##kind(name __VA_OPT__(, ) __VA_ARGS__)
+#define QY_SAVE_MAP_i32(name, range) m.number(#name, d.name, p.name, saverange::range);
+#define QY_SAVE_MAP_i64(name, range) m.number(#name, d.name, p.name, saverange::range);
+#define QY_SAVE_MAP_big(name, range) m.big(#name, d.name, p.name, saverange::range);
+#define QY_SAVE_MAP_saved_at(name, range) m.savedAt(#name, d.name, p.name, p, saverange::range);
+#define QY_SAVE_MAP_slot(name, map, key, range) m.slot(#name, d.name, p.map, key, saverange::range);
+#define QY_SAVE_MAP_record(name, T) m.record(#name, d.name, p.name);
+#define QY_SAVE_MAP_list(name, T, rule) m.rule(#name, d.name, p.name);
+// A record whose fields map one to one to a live record's.
+#define QY_SAVE_RECORD(TABLE)                  \
+  TABLE(QY_SAVE_MEMBER)                        \
+  template <class R, class F>                  \
+  static void fields(R& r, F& f) {             \
+    TABLE(QY_SAVE_JSON)                        \
+  }                                            \
+  template <class D, class P, class M>         \
+  static void map(D& d, P& p, M& m) {          \
+    TABLE(QY_SAVE_MAP)                         \
   }
-};
-
-struct DBMedicineBox {
-  int32_t level = 0;
-  int32_t property_type_1 = 0;
-  int32_t property_value_1 = 0;
-  int32_t property_type_2 = 0;
-  int32_t property_value_2 = 0;
-  int32_t property_type_3 = 0;
-  int32_t property_value_3 = 0;
-  int32_t property_type_4 = 0;
-  int32_t property_value_4 = 0;
-
-  template <class R, class F>
-  static void fields(R& r, F& f) {
-    f.i32("level", r.level);
-    f.i32("property_type_1", r.property_type_1);
-    f.i32("property_value_1", r.property_value_1);
-    f.i32("property_type_2", r.property_type_2);
-    f.i32("property_value_2", r.property_value_2);
-    f.i32("property_type_3", r.property_type_3);
-    f.i32("property_value_3", r.property_value_3);
-    f.i32("property_type_4", r.property_type_4);
-    f.i32("property_value_4", r.property_value_4);
+// A record packed from its live record by code of its own (PlayerSaveMapping.cpp).
+#define QY_SAVE_PACKED(TABLE)                  \
+  TABLE(QY_SAVE_MEMBER)                        \
+  template <class R, class F>                  \
+  static void fields(R& r, F& f) {             \
+    TABLE(QY_SAVE_JSON)                        \
   }
-};
 
-// An item as "id_count", the count in decimal digits.
-struct DBItem {
-  std::string s;
+// clang-format off
 
-  template <class R, class F>
-  static void fields(R& r, F& f) { f.text("s", r.s); }
-};
+// Advert counters and the energy buff (PlyAdvertiseInfo).
+#define QY_DBADVERTISEINFO_FIELDS(F) \
+  F(i32, watch_count,            count) \
+  F(i32, cd_time,                time)  \
+  F(i32, total_watch_count,      count) \
+  F(i32, energy_buff_end_time,   time)  \
+  F(i32, energy_buff_watch_flag, flag)
+struct DBAdvertiseInfo { QY_SAVE_RECORD(QY_DBADVERTISEINFO_FIELDS) };
+
+// The medicine box's four rolled bonuses (PlyMedicineBox).
+#define QY_DBMEDICINEBOX_FIELDS(F) \
+  F(i32, level,            count) \
+  F(i32, property_type_1,  count) \
+  F(i32, property_value_1, any)   \
+  F(i32, property_type_2,  count) \
+  F(i32, property_value_2, any)   \
+  F(i32, property_type_3,  count) \
+  F(i32, property_value_3, any)   \
+  F(i32, property_type_4,  count) \
+  F(i32, property_value_4, any)
+struct DBMedicineBox { QY_SAVE_RECORD(QY_DBMEDICINEBOX_FIELDS) };
+
+// An item as "id_count", the count in decimal digits (PlyItem).
+#define QY_DBITEM_FIELDS(F) \
+  F(text, s)
+struct DBItem { QY_SAVE_PACKED(QY_DBITEM_FIELDS) };
 
 // A piece of equipment packed into two strings of numbers joined by "_" (PlayerSaveMapping.cpp
 // names the 18 parts of `s`); `a` holds the advance properties as id, value, id, value, ...
-struct DBEquip {
-  std::string s;
-  std::string a;
-
-  template <class R, class F>
-  static void fields(R& r, F& f) {
-    f.text("s", r.s);
-    f.text("a", r.a);
-  }
-};
+#define QY_DBEQUIP_FIELDS(F) \
+  F(text, s) \
+  F(text, a)
+struct DBEquip { QY_SAVE_PACKED(QY_DBEQUIP_FIELDS) };
 
 // Records of an id and a level share one shape; each keeps its own name.
-struct DBIdLevel {
-  int32_t id = 0;
-  int32_t level = 0;
-
-  template <class R, class F>
-  static void fields(R& r, F& f) {
-    f.i32("id", r.id);
-    f.i32("level", r.level);
-  }
-};
+#define QY_DBIDLEVEL_FIELDS(F) \
+  F(i32, id,    count) \
+  F(i32, level, count)
+struct DBIdLevel { QY_SAVE_RECORD(QY_DBIDLEVEL_FIELDS) };
 struct DBSkill : DBIdLevel {};
 struct DBTalent : DBIdLevel {};
 struct DBRoleForm : DBIdLevel {};
@@ -101,359 +153,186 @@ struct DBAncientWeapon : DBIdLevel {};
 struct DBAncientCloth : DBIdLevel {};
 struct DBSpiritTalent : DBIdLevel {};
 
-struct DBIdCount {
-  int32_t id = 0;
-  int32_t count = 0;
-
-  template <class R, class F>
-  static void fields(R& r, F& f) {
-    f.i32("id", r.id);
-    f.i32("count", r.count);
-  }
-};
+#define QY_DBIDCOUNT_FIELDS(F) \
+  F(i32, id,    count) \
+  F(i32, count, count)
+struct DBIdCount { QY_SAVE_RECORD(QY_DBIDCOUNT_FIELDS) };
 struct DBChallenge : DBIdCount {};
 struct DBShopItem : DBIdCount {};
 
-struct DBIdValuePair {
-  int32_t id = 0;
-  int32_t value = 0;
+// A position or quality and a value (IdValuePair): a sell rule's switch, a worn skill or
+// artifact id.
+#define QY_DBIDVALUEPAIR_FIELDS(F) \
+  F(i32, id,    count) \
+  F(i32, value, count)
+struct DBIdValuePair { QY_SAVE_RECORD(QY_DBIDVALUEPAIR_FIELDS) };
 
-  template <class R, class F>
-  static void fields(R& r, F& f) {
-    f.i32("id", r.id);
-    f.i32("value", r.value);
-  }
-};
+#define QY_DBARTIFACT_FIELDS(F) \
+  F(i32, id,        count) \
+  F(i32, level,     count) \
+  F(i32, gold_id_1, count) \
+  F(i32, gold_id_2, count) \
+  F(i32, gold_id_3, count)
+struct DBArtifact { QY_SAVE_RECORD(QY_DBARTIFACT_FIELDS) };
 
-struct DBArtifact {
-  int32_t id = 0;
-  int32_t level = 0;
-  int32_t gold_id_1 = 0;
-  int32_t gold_id_2 = 0;
-  int32_t gold_id_3 = 0;
+#define QY_DBROLETALENT_FIELDS(F) \
+  F(i32, id,            count) \
+  F(i32, talent_id,     count) \
+  F(i32, new_talent_id, count)
+struct DBRoleTalent { QY_SAVE_RECORD(QY_DBROLETALENT_FIELDS) };
 
-  template <class R, class F>
-  static void fields(R& r, F& f) {
-    f.i32("id", r.id);
-    f.i32("level", r.level);
-    f.i32("gold_id_1", r.gold_id_1);
-    f.i32("gold_id_2", r.gold_id_2);
-    f.i32("gold_id_3", r.gold_id_3);
-  }
-};
+// A task element without readable progress cannot be loaded and is skipped.
+#define QY_DBTASK_FIELDS(F) \
+  F(i32, id,       count)  \
+  F(i32, type,     count)  \
+  F(big, progress, amount) \
+  F(i32, state,    state3)
+struct DBTask { QY_SAVE_RECORD(QY_DBTASK_FIELDS) };
 
-struct DBRoleTalent {
-  int32_t id = 0;
-  int32_t talent_id = 0;
-  int32_t new_talent_id = 0;
+#define QY_DBMONSTERRECORD_FIELDS(F) \
+  F(i32, id,    count) \
+  F(i32, level, count) \
+  F(i32, count, count)
+struct DBMonsterRecord { QY_SAVE_RECORD(QY_DBMONSTERRECORD_FIELDS) };
 
-  template <class R, class F>
-  static void fields(R& r, F& f) {
-    f.i32("id", r.id);
-    f.i32("talent_id", r.talent_id);
-    f.i32("new_talent_id", r.new_talent_id);
-  }
-};
+#define QY_DBMOUNTAIN_FIELDS(F) \
+  F(i32, id,               count) \
+  F(i32, level,            count) \
+  F(i32, choose_level,     count) \
+  F(i32, choose_health,    count) \
+  F(i32, luck_box_count,   count) \
+  F(i32, luck_box_monster, count)
+struct DBMountain { QY_SAVE_RECORD(QY_DBMOUNTAIN_FIELDS) };
 
-struct DBTask {
-  int32_t id = 0;
-  int32_t type = 0;
-  std::string progress;  // decimal; "" when the key was missing (the element is then skipped)
-  int32_t state = 0;
+#define QY_DBTRAVEL_FIELDS(F) \
+  F(i32, id,               count) \
+  F(i32, state,            count) \
+  F(i32, remain_count,     count) \
+  F(i32, time,             count) \
+  F(i32, super_level,      count) \
+  F(i32, luck_box_count,   count) \
+  F(i32, luck_box_monster, count)
+struct DBTravel { QY_SAVE_RECORD(QY_DBTRAVEL_FIELDS) };
 
-  template <class R, class F>
-  static void fields(R& r, F& f) {
-    f.i32("id", r.id);
-    f.i32("type", r.type);
-    f.big("progress", r.progress);
-    f.i32("state", r.state);
-  }
-};
+#define QY_DBWAR_FIELDS(F) \
+  F(i32, id,            count) \
+  F(i32, last_add_time, time)  \
+  F(i32, remain_count,  count)
+struct DBWar { QY_SAVE_RECORD(QY_DBWAR_FIELDS) };
 
-struct DBMonsterRecord {
-  int32_t id = 0;
-  int32_t level = 0;
-  int32_t count = 0;
+// The player. Whole numbers are copied to and from the live field of the same name; the four
+// small int maps of PlyPlayer are saved as one field per fixed key.
+#define QY_DBPLAYER_FIELDS(F) \
+  F(i64,      record_id,                  id64)   \
+  F(big,      coin,                       amount) \
+  F(big,      diamond,                    amount) \
+  F(big,      exp,                        amount) \
+  F(i32,      level,                      count)  \
+  F(i32,      offline_calculate_time,     time)   \
+  F(saved_at, last_save_time,             time)   \
+  F(i32,      offline_time,               any)    \
+  F(i32,      cross_day_time,             time)   \
+  F(big,      battle_point,               amount) \
+  F(i32,      choose_map_id,              count)  \
+  F(i32,      choose_map_level,           count)  \
+  F(i32,      choose_map_time,            count)  \
+  F(i32,      pass_max_map_id,            count)  \
+  F(i32,      pass_max_map_level,         count)  \
+  F(i32,      pass_max_map_time,          count)  \
+  F(i32,      equip_level,                count)  \
+  F(i32,      sword_level,                count)  \
+  F(i32,      sword_advance_level,        count)  \
+  F(i32,      role_star_level,            count)  \
+  F(i32,      tower_reward_time,          time)   \
+  F(i32,      skill_item_reward_time,     time)   \
+  F(i32,      tower_level,                count)  \
+  F(i32,      first_reward_flag,          state3) \
+  F(i32,      sign_reward_count,          count)  \
+  F(i32,      sign_reward_flag,           flag)   \
+  F(i32,      lottery_count_record_1,     count)  \
+  F(i32,      lottery_count_record_2,     count)  \
+  F(i32,      lottery_count_record_3,     count)  \
+  F(i32,      daily_online_time,          count)  \
+  F(i32,      tap_reward_flag,            state3) \
+  F(i32,      history_kill_monster,       count)  \
+  F(i32,      history_online_time,        count)  \
+  F(i32,      history_offline_time,       count)  \
+  F(i32,      create_time,                time)   \
+  F(i32,      history_advertise_count,    count)  \
+  F(i32,      history_lottery_count,      count)  \
+  F(i32,      history_shop_buy_count,     count)  \
+  F(i32,      history_equip_count,        count)  \
+  F(i32,      history_finger_count_1,     count)  \
+  F(i32,      history_finger_count_2,     count)  \
+  F(i32,      history_finger_count_3,     count)  \
+  F(i32,      history_finger_count_4,     count)  \
+  F(i32,      history_daily_reward_count, count)  \
+  F(i32,      history_challenge_count,    count)  \
+  F(i32,      role_form_id,               count)  \
+  F(i32,      music_open_state,           flag)   \
+  F(i32,      auto_refresh_boss,          flag)   \
+  F(i32,      hook_time,                  time)   \
+  F(i32,      hook_reward_count,          count)  \
+  F(big,      hook_coin,                  amount) \
+  F(i32,      ancient_weapon_wear_id,     count)  \
+  F(i32,      ancient_cloth_wear_id,      count)  \
+  F(i32,      auto_box_time,              time)   \
+  F(big,      auto_box_coin,              amount) \
+  F(i32,      practice_group,             count)  \
+  F(i32,      practice_level,             count)  \
+  F(slot,     role_talent_lock_1,         role_talent_lock_array, 1, flag)     \
+  F(slot,     role_talent_lock_2,         role_talent_lock_array, 2, flag)     \
+  F(slot,     role_talent_lock_3,         role_talent_lock_array, 3, flag)     \
+  F(slot,     role_talent_lock_4,         role_talent_lock_array, 4, flag)     \
+  F(slot,     role_talent_lock_5,         role_talent_lock_array, 5, flag)     \
+  F(slot,     role_talent_lock_6,         role_talent_lock_array, 6, flag)     \
+  F(slot,     role_property_level_1,      role_property_level_array, 1, count) \
+  F(slot,     role_property_level_2,      role_property_level_array, 2, count) \
+  F(slot,     role_property_level_3,      role_property_level_array, 3, count) \
+  F(slot,     role_property_level_4,      role_property_level_array, 4, count) \
+  F(slot,     role_property_level_5,      role_property_level_array, 5, count) \
+  F(slot,     role_property_level_6,      role_property_level_array, 6, count) \
+  F(slot,     role_property_level_7,      role_property_level_array, 7, count) \
+  F(slot,     lottery_level_1,            lottery_level_array, 1, count)       \
+  F(slot,     lottery_level_2,            lottery_level_array, 2, count)       \
+  F(slot,     lottery_level_3,            lottery_level_array, 3, count)       \
+  F(slot,     lottery_level_count_1,      lottery_level_count_array, 1, count) \
+  F(slot,     lottery_level_count_2,      lottery_level_count_array, 2, count) \
+  F(slot,     lottery_level_count_3,      lottery_level_count_array, 3, count) \
+  F(i32,      spirit_talent_level,        count)  \
+  F(i32,      map_item_record,            count)  \
+  F(record,   advertise_info,             DBAdvertiseInfo)        \
+  F(record,   medicine_box,               DBMedicineBox)          \
+  F(list,     item_array,                 DBItem, items)          \
+  F(list,     equip_array,                DBEquip, equips)        \
+  F(list,     wear_equip_array,           DBEquip, worn)          \
+  F(list,     skill_array,                DBSkill, byId)          \
+  F(list,     challenge_array,            DBChallenge, byId)      \
+  F(list,     talent_array,               DBTalent, byId)         \
+  F(list,     artifact_array,             DBArtifact, byId)       \
+  F(list,     role_talent_array,          DBRoleTalent, byId)     \
+  F(list,     accumulative_advertise_array, int32_t, values)      \
+  F(list,     shop_item_array,            DBShopItem, byId)       \
+  F(list,     online_reward_array,        int32_t, values)        \
+  F(list,     task_array,                 DBTask, byId)           \
+  F(list,     monster_record_array,       DBMonsterRecord, byId)  \
+  F(list,     bag_rule_array,             DBIdValuePair, byId)    \
+  F(list,     active_code_array,          std::string, values)    \
+  F(list,     role_form_array,            DBRoleForm, byId)       \
+  F(list,     hook_item_array,            DBItem, items)          \
+  F(list,     ancient_weapon_array,       DBAncientWeapon, byId)  \
+  F(list,     ancient_cloth_array,        DBAncientCloth, byId)   \
+  F(list,     skill_wear_array,           DBIdValuePair, byId)    \
+  F(list,     artifact_wear_array,        DBIdValuePair, byId)    \
+  F(list,     spirit_talent_array,        DBSpiritTalent, byId)   \
+  F(list,     mountain_array,             DBMountain, byId)       \
+  F(list,     travel_array,               DBTravel, byId)         \
+  F(list,     war_array,                  DBWar, byId)
 
-  template <class R, class F>
-  static void fields(R& r, F& f) {
-    f.i32("id", r.id);
-    f.i32("level", r.level);
-    f.i32("count", r.count);
-  }
-};
-
-struct DBMountain {
-  int32_t id = 0;
-  int32_t level = 0;
-  int32_t choose_level = 0;
-  int32_t choose_health = 0;
-  int32_t luck_box_count = 0;
-  int32_t luck_box_monster = 0;
-
-  template <class R, class F>
-  static void fields(R& r, F& f) {
-    f.i32("id", r.id);
-    f.i32("level", r.level);
-    f.i32("choose_level", r.choose_level);
-    f.i32("choose_health", r.choose_health);
-    f.i32("luck_box_count", r.luck_box_count);
-    f.i32("luck_box_monster", r.luck_box_monster);
-  }
-};
-
-struct DBTravel {
-  int32_t id = 0;
-  int32_t state = 0;
-  int32_t remain_count = 0;
-  int32_t time = 0;
-  int32_t super_level = 0;
-  int32_t luck_box_count = 0;
-  int32_t luck_box_monster = 0;
-
-  template <class R, class F>
-  static void fields(R& r, F& f) {
-    f.i32("id", r.id);
-    f.i32("state", r.state);
-    f.i32("remain_count", r.remain_count);
-    f.i32("time", r.time);
-    f.i32("super_level", r.super_level);
-    f.i32("luck_box_count", r.luck_box_count);
-    f.i32("luck_box_monster", r.luck_box_monster);
-  }
-};
-
-struct DBWar {
-  int32_t id = 0;
-  int32_t last_add_time = 0;
-  int32_t remain_count = 0;
-
-  template <class R, class F>
-  static void fields(R& r, F& f) {
-    f.i32("id", r.id);
-    f.i32("last_add_time", r.last_add_time);
-    f.i32("remain_count", r.remain_count);
-  }
-};
-
-template <class T>
-using DBList = std::optional<std::vector<T>>;
+// clang-format on
 
 struct DBPlayer {
-  int64_t record_id = 0;
-  std::string coin;
-  std::string diamond;
-  std::string exp;
-  int32_t level = 0;
-  int32_t offline_calculate_time = 0;
-  int32_t last_save_time = 0;
-  int32_t offline_time = 0;
-  int32_t cross_day_time = 0;
-  std::string battle_point;
-  int32_t choose_map_id = 0;
-  int32_t choose_map_level = 0;
-  int32_t choose_map_time = 0;
-  int32_t pass_max_map_id = 0;
-  int32_t pass_max_map_level = 0;
-  int32_t pass_max_map_time = 0;
-  int32_t equip_level = 0;
-  int32_t sword_level = 0;
-  int32_t sword_advance_level = 0;
-  int32_t role_star_level = 0;
-  int32_t tower_reward_time = 0;
-  int32_t skill_item_reward_time = 0;
-  int32_t tower_level = 0;
-  int32_t first_reward_flag = 0;
-  int32_t sign_reward_count = 0;
-  int32_t sign_reward_flag = 0;
-  int32_t lottery_count_record_1 = 0;
-  int32_t lottery_count_record_2 = 0;
-  int32_t lottery_count_record_3 = 0;
-  int32_t daily_online_time = 0;
-  int32_t tap_reward_flag = 0;
-  int32_t history_kill_monster = 0;
-  int32_t history_online_time = 0;
-  int32_t history_offline_time = 0;
-  int32_t create_time = 0;
-  int32_t history_advertise_count = 0;
-  int32_t history_lottery_count = 0;
-  int32_t history_shop_buy_count = 0;
-  int32_t history_equip_count = 0;
-  int32_t history_finger_count_1 = 0;
-  int32_t history_finger_count_2 = 0;
-  int32_t history_finger_count_3 = 0;
-  int32_t history_finger_count_4 = 0;
-  int32_t history_daily_reward_count = 0;
-  int32_t history_challenge_count = 0;
-  int32_t role_form_id = 0;
-  int32_t music_open_state = 0;
-  int32_t auto_refresh_boss = 0;
-  int32_t hook_time = 0;
-  int32_t hook_reward_count = 0;
-  std::string hook_coin;
-  int32_t ancient_weapon_wear_id = 0;
-  int32_t ancient_cloth_wear_id = 0;
-  int32_t auto_box_time = 0;
-  std::string auto_box_coin;
-  int32_t practice_group = 0;
-  int32_t practice_level = 0;
-  int32_t role_talent_lock_1 = 0;
-  int32_t role_talent_lock_2 = 0;
-  int32_t role_talent_lock_3 = 0;
-  int32_t role_talent_lock_4 = 0;
-  int32_t role_talent_lock_5 = 0;
-  int32_t role_talent_lock_6 = 0;
-  int32_t role_property_level_1 = 0;
-  int32_t role_property_level_2 = 0;
-  int32_t role_property_level_3 = 0;
-  int32_t role_property_level_4 = 0;
-  int32_t role_property_level_5 = 0;
-  int32_t role_property_level_6 = 0;
-  int32_t role_property_level_7 = 0;
-  int32_t lottery_level_1 = 0;
-  int32_t lottery_level_2 = 0;
-  int32_t lottery_level_3 = 0;
-  int32_t lottery_level_count_1 = 0;
-  int32_t lottery_level_count_2 = 0;
-  int32_t lottery_level_count_3 = 0;
-  int32_t spirit_talent_level = 0;
-  int32_t map_item_record = 0;
-  std::optional<DBAdvertiseInfo> advertise_info;
-  std::optional<DBMedicineBox> medicine_box;
-  DBList<DBItem> item_array;
-  DBList<DBEquip> equip_array;
-  DBList<DBEquip> wear_equip_array;
-  DBList<DBSkill> skill_array;
-  DBList<DBChallenge> challenge_array;
-  DBList<DBTalent> talent_array;
-  DBList<DBArtifact> artifact_array;
-  DBList<DBRoleTalent> role_talent_array;
-  DBList<int32_t> accumulative_advertise_array;
-  DBList<DBShopItem> shop_item_array;
-  DBList<int32_t> online_reward_array;
-  DBList<DBTask> task_array;
-  DBList<DBMonsterRecord> monster_record_array;
-  DBList<DBIdValuePair> bag_rule_array;
-  DBList<std::string> active_code_array;
-  DBList<DBRoleForm> role_form_array;
-  DBList<DBItem> hook_item_array;
-  DBList<DBAncientWeapon> ancient_weapon_array;
-  DBList<DBAncientCloth> ancient_cloth_array;
-  DBList<DBIdValuePair> skill_wear_array;
-  DBList<DBIdValuePair> artifact_wear_array;
-  DBList<DBSpiritTalent> spirit_talent_array;
-  DBList<DBMountain> mountain_array;
-  DBList<DBTravel> travel_array;
-  DBList<DBWar> war_array;
-
-  template <class R, class F>
-  static void fields(R& r, F& f) {
-    f.i64("record_id", r.record_id);
-    f.big("coin", r.coin);
-    f.big("diamond", r.diamond);
-    f.big("exp", r.exp);
-    f.i32("level", r.level);
-    f.i32("offline_calculate_time", r.offline_calculate_time);
-    f.i32("last_save_time", r.last_save_time);
-    f.i32("offline_time", r.offline_time);
-    f.i32("cross_day_time", r.cross_day_time);
-    f.big("battle_point", r.battle_point);
-    f.i32("choose_map_id", r.choose_map_id);
-    f.i32("choose_map_level", r.choose_map_level);
-    f.i32("choose_map_time", r.choose_map_time);
-    f.i32("pass_max_map_id", r.pass_max_map_id);
-    f.i32("pass_max_map_level", r.pass_max_map_level);
-    f.i32("pass_max_map_time", r.pass_max_map_time);
-    f.i32("equip_level", r.equip_level);
-    f.i32("sword_level", r.sword_level);
-    f.i32("sword_advance_level", r.sword_advance_level);
-    f.i32("role_star_level", r.role_star_level);
-    f.i32("tower_reward_time", r.tower_reward_time);
-    f.i32("skill_item_reward_time", r.skill_item_reward_time);
-    f.i32("tower_level", r.tower_level);
-    f.i32("first_reward_flag", r.first_reward_flag);
-    f.i32("sign_reward_count", r.sign_reward_count);
-    f.i32("sign_reward_flag", r.sign_reward_flag);
-    f.i32("lottery_count_record_1", r.lottery_count_record_1);
-    f.i32("lottery_count_record_2", r.lottery_count_record_2);
-    f.i32("lottery_count_record_3", r.lottery_count_record_3);
-    f.i32("daily_online_time", r.daily_online_time);
-    f.i32("tap_reward_flag", r.tap_reward_flag);
-    f.i32("history_kill_monster", r.history_kill_monster);
-    f.i32("history_online_time", r.history_online_time);
-    f.i32("history_offline_time", r.history_offline_time);
-    f.i32("create_time", r.create_time);
-    f.i32("history_advertise_count", r.history_advertise_count);
-    f.i32("history_lottery_count", r.history_lottery_count);
-    f.i32("history_shop_buy_count", r.history_shop_buy_count);
-    f.i32("history_equip_count", r.history_equip_count);
-    f.i32("history_finger_count_1", r.history_finger_count_1);
-    f.i32("history_finger_count_2", r.history_finger_count_2);
-    f.i32("history_finger_count_3", r.history_finger_count_3);
-    f.i32("history_finger_count_4", r.history_finger_count_4);
-    f.i32("history_daily_reward_count", r.history_daily_reward_count);
-    f.i32("history_challenge_count", r.history_challenge_count);
-    f.i32("role_form_id", r.role_form_id);
-    f.i32("music_open_state", r.music_open_state);
-    f.i32("auto_refresh_boss", r.auto_refresh_boss);
-    f.i32("hook_time", r.hook_time);
-    f.i32("hook_reward_count", r.hook_reward_count);
-    f.big("hook_coin", r.hook_coin);
-    f.i32("ancient_weapon_wear_id", r.ancient_weapon_wear_id);
-    f.i32("ancient_cloth_wear_id", r.ancient_cloth_wear_id);
-    f.i32("auto_box_time", r.auto_box_time);
-    f.big("auto_box_coin", r.auto_box_coin);
-    f.i32("practice_group", r.practice_group);
-    f.i32("practice_level", r.practice_level);
-    f.i32("role_talent_lock_1", r.role_talent_lock_1);
-    f.i32("role_talent_lock_2", r.role_talent_lock_2);
-    f.i32("role_talent_lock_3", r.role_talent_lock_3);
-    f.i32("role_talent_lock_4", r.role_talent_lock_4);
-    f.i32("role_talent_lock_5", r.role_talent_lock_5);
-    f.i32("role_talent_lock_6", r.role_talent_lock_6);
-    f.i32("role_property_level_1", r.role_property_level_1);
-    f.i32("role_property_level_2", r.role_property_level_2);
-    f.i32("role_property_level_3", r.role_property_level_3);
-    f.i32("role_property_level_4", r.role_property_level_4);
-    f.i32("role_property_level_5", r.role_property_level_5);
-    f.i32("role_property_level_6", r.role_property_level_6);
-    f.i32("role_property_level_7", r.role_property_level_7);
-    f.i32("lottery_level_1", r.lottery_level_1);
-    f.i32("lottery_level_2", r.lottery_level_2);
-    f.i32("lottery_level_3", r.lottery_level_3);
-    f.i32("lottery_level_count_1", r.lottery_level_count_1);
-    f.i32("lottery_level_count_2", r.lottery_level_count_2);
-    f.i32("lottery_level_count_3", r.lottery_level_count_3);
-    f.i32("spirit_talent_level", r.spirit_talent_level);
-    f.i32("map_item_record", r.map_item_record);
-    f.record("advertise_info", r.advertise_info);
-    f.record("medicine_box", r.medicine_box);
-    f.list("item_array", r.item_array);
-    f.list("equip_array", r.equip_array);
-    f.list("wear_equip_array", r.wear_equip_array);
-    f.list("skill_array", r.skill_array);
-    f.list("challenge_array", r.challenge_array);
-    f.list("talent_array", r.talent_array);
-    f.list("artifact_array", r.artifact_array);
-    f.list("role_talent_array", r.role_talent_array);
-    f.list("accumulative_advertise_array", r.accumulative_advertise_array);
-    f.list("shop_item_array", r.shop_item_array);
-    f.list("online_reward_array", r.online_reward_array);
-    f.list("task_array", r.task_array);
-    f.list("monster_record_array", r.monster_record_array);
-    f.list("bag_rule_array", r.bag_rule_array);
-    f.list("active_code_array", r.active_code_array);
-    f.list("role_form_array", r.role_form_array);
-    f.list("hook_item_array", r.hook_item_array);
-    f.list("ancient_weapon_array", r.ancient_weapon_array);
-    f.list("ancient_cloth_array", r.ancient_cloth_array);
-    f.list("skill_wear_array", r.skill_wear_array);
-    f.list("artifact_wear_array", r.artifact_wear_array);
-    f.list("spirit_talent_array", r.spirit_talent_array);
-    f.list("mountain_array", r.mountain_array);
-    f.list("travel_array", r.travel_array);
-    f.list("war_array", r.war_array);
-  }
+  QY_SAVE_RECORD(QY_DBPLAYER_FIELDS)
 
   // The record as compact JSON, keys in file order.
   std::string toJson() const;
@@ -471,6 +350,48 @@ struct DBPlayer {
   static std::optional<DBPlayer> fromJson(std::string_view json, std::string* why = nullptr,
                                           int* repaired = nullptr,
                                           std::vector<std::string>* unknownKeys = nullptr);
+  // What a strict reader (an import) wants to know beyond the record: every field path that
+  // took its default or element skipped, every key no record has, every key given twice in
+  // one object ("level", "task_array[2].id"); and, when the text is not JSON because a number
+  // in it is too big for any field ("coin":1e999), the path of that value.
+  struct ReadReport {
+    std::string why;
+    std::vector<std::string> repaired;
+    std::vector<std::string> unknownKeys;
+    std::vector<std::string> duplicateKeys;
+    std::string numberTooBig;
+  };
+  static std::optional<DBPlayer> fromJson(std::string_view json, ReadReport& report);
 };
+
+// The machinery stays here: the tables above are its only users.
+#undef QY_SAVE_MEMBER
+#undef QY_SAVE_MEMBER_i32
+#undef QY_SAVE_MEMBER_i64
+#undef QY_SAVE_MEMBER_big
+#undef QY_SAVE_MEMBER_text
+#undef QY_SAVE_MEMBER_saved_at
+#undef QY_SAVE_MEMBER_slot
+#undef QY_SAVE_MEMBER_record
+#undef QY_SAVE_MEMBER_list
+#undef QY_SAVE_JSON
+#undef QY_SAVE_JSON_i32
+#undef QY_SAVE_JSON_i64
+#undef QY_SAVE_JSON_big
+#undef QY_SAVE_JSON_text
+#undef QY_SAVE_JSON_saved_at
+#undef QY_SAVE_JSON_slot
+#undef QY_SAVE_JSON_record
+#undef QY_SAVE_JSON_list
+#undef QY_SAVE_MAP
+#undef QY_SAVE_MAP_i32
+#undef QY_SAVE_MAP_i64
+#undef QY_SAVE_MAP_big
+#undef QY_SAVE_MAP_saved_at
+#undef QY_SAVE_MAP_slot
+#undef QY_SAVE_MAP_record
+#undef QY_SAVE_MAP_list
+#undef QY_SAVE_RECORD
+#undef QY_SAVE_PACKED
 
 }  // namespace qy

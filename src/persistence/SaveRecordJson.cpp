@@ -1,6 +1,8 @@
 // Prints and reads the save record as JSON by walking each record's field list (DBPlayer.h).
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <array>
@@ -236,32 +238,48 @@ class Printer {
   char* end_ = nullptr;
 };
 
+// What a reader notes beyond the record, each when asked for (DBPlayer::ReadReport).
+struct ReadNotes {
+  int* repaired = nullptr;                          // fields left at their defaults, elements skipped
+  std::vector<std::string>* repairedPaths = nullptr;  // the same by path
+  std::vector<std::string>* unknown = nullptr;      // keys no field list has
+  std::vector<std::string>* duplicates = nullptr;   // keys given twice in one object
+  bool paths() const { return repairedPaths || unknown || duplicates; }
+};
+
 // Reads one JSON object into a record. A key that is missing or null leaves the field as the
 // record was made. A known key whose value has the wrong kind is, in a lenient reader (the
 // record itself and its nested records), logged and left at its default; in a strict one (a
 // list element, whose fields say what it is) it marks the object unreadable (`failed`).
 // Elements of lists that cannot be read are skipped one by one and logged. Each field left at
-// its default and each element skipped counts in `repaired`. Given `unknown`, the reader also
-// names each key of the object (and of its nested records and list elements) that no field
-// list has, such as those of a save written by a newer version ("task_array[2].extra").
+// its default and each element skipped counts in `repaired`. Asked to, the reader also names
+// each key of the object (and of its nested records and list elements) that no field list
+// has, such as those of a save written by a newer version ("task_array[2].extra"), and each
+// key an object gives twice (the first is read).
 class Reader {
  public:
-  Reader(const rapidjson::Value& obj, bool strict, std::string prefix, int* repaired,
-         std::vector<std::string>* unknown = nullptr)
-      : obj_(obj), strict_(strict), prefix_(std::move(prefix)), repaired_(repaired), unknown_(unknown) {}
+  Reader(const rapidjson::Value& obj, bool strict, std::string prefix, const ReadNotes& notes)
+      : obj_(obj), strict_(strict), prefix_(std::move(prefix)), notes_(notes) {}
 
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
   // Known keys whose values were used.
   int used() const { return used_; }
   // After the walk of the field list: adds the object's keys the list did not ask for to
-  // `unknown`. Only a count is kept on the way, so an object without unknown keys costs one
-  // comparison.
+  // `unknown` and those given twice to `duplicates`. Only a count is kept on the way, so an
+  // object with neither costs one comparison.
   void collectUnknown() {
-    if (!unknown_ || found_ == obj_.MemberCount()) return;
+    if ((!notes_.unknown && !notes_.duplicates) || found_ == obj_.MemberCount()) return;
+    std::vector<std::string_view> seen;
     for (auto m = obj_.MemberBegin(); m != obj_.MemberEnd(); ++m) {
       std::string_view name(m->name.GetString(), m->name.GetStringLength());
-      if (std::find(asked_.begin(), asked_.end(), name) == asked_.end()) unknown_->push_back(prefix_ + std::string(name));
+      if (std::find(asked_.begin(), asked_.end(), name) == asked_.end()) {
+        if (notes_.unknown) notes_.unknown->push_back(prefix_ + std::string(name));
+      } else if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+        if (notes_.duplicates) notes_.duplicates->push_back(prefix_ + std::string(name));
+      } else {
+        seen.push_back(name);
+      }
     }
   }
 
@@ -301,7 +319,7 @@ class Reader {
       return;
     }
     T rec;
-    Reader inner(*v, strict_, prefix_ + std::string(key) + ".", repaired_, unknown_);
+    Reader inner(*v, strict_, prefix_ + std::string(key) + ".", notes_);
     T::fields(rec, inner);
     if (inner.failed()) {
       fail(key, inner.error());
@@ -326,8 +344,10 @@ class Reader {
       if (readElement((*v)[i], e, why, key, i)) {
         items.push_back(std::move(e));
       } else {
-        log::error("save record: " + prefix_ + std::string(key) + "[" + std::to_string(i) + "] skipped: " + why);
-        if (repaired_) ++*repaired_;
+        const std::string where = prefix_ + std::string(key) + "[" + std::to_string(i) + "]";
+        log::error("save record: " + where + " skipped: " + why);
+        if (notes_.repaired) ++*notes_.repaired;
+        if (notes_.repairedPaths) notes_.repairedPaths->push_back(where);
       }
     }
     take(out, std::move(items));
@@ -335,7 +355,7 @@ class Reader {
 
  private:
   const rapidjson::Value* find(std::string_view key) {
-    if (unknown_) asked_.push_back(key);
+    if (notes_.unknown || notes_.duplicates) asked_.push_back(key);
     rapidjson::Value name(rapidjson::StringRef(key.data(), key.size()));
     auto it = obj_.FindMember(name);
     if (it == obj_.MemberEnd()) return nullptr;
@@ -354,7 +374,8 @@ class Reader {
       return;
     }
     log::error("save record: " + prefix_ + std::string(key) + ": " + what + "; the field takes its default");
-    if (repaired_) ++*repaired_;
+    if (notes_.repaired) ++*notes_.repaired;
+    if (notes_.repairedPaths) notes_.repairedPaths->push_back(prefix_ + std::string(key));
   }
   void fail(std::string_view key, const std::string& what) {
     if (error_.empty()) error_ = std::string(key) + ": " + what;
@@ -383,9 +404,13 @@ class Reader {
       why = "expected an object";
       return false;
     }
-    // The element's path is only spelled out when unknown keys are looked for.
-    std::string prefix = unknown_ ? prefix_ + std::string(key) + "[" + std::to_string(index) + "]." : std::string();
-    Reader inner(v, true, std::move(prefix), nullptr, unknown_);
+    // The element's path is only spelled out when keys are looked for. Its fields are not
+    // repaired one by one: an element of the wrong shape is skipped whole (and counted so).
+    std::string prefix = notes_.paths() ? prefix_ + std::string(key) + "[" + std::to_string(index) + "]." : std::string();
+    ReadNotes innerNotes = notes_;
+    innerNotes.repaired = nullptr;
+    innerNotes.repairedPaths = nullptr;
+    Reader inner(v, true, std::move(prefix), innerNotes);
     T::fields(out, inner);
     if (inner.failed()) {
       why = inner.error();
@@ -398,9 +423,8 @@ class Reader {
   const rapidjson::Value& obj_;
   bool strict_;
   std::string prefix_;
-  int* repaired_;
-  std::vector<std::string>* unknown_;
-  std::vector<std::string_view> asked_;  // the keys the field list asked for, when looking for unknown ones
+  ReadNotes notes_;
+  std::vector<std::string_view> asked_;  // the keys the field list asked for, when looking for keys
   rapidjson::SizeType found_ = 0;        // members found under those keys
   int used_ = 0;
   std::string error_;
@@ -427,8 +451,71 @@ std::string DBPlayer::toJson() const {
   return out;
 }
 
-std::optional<DBPlayer> DBPlayer::fromJson(std::string_view json, std::string* why, int* repaired,
-                                          std::vector<std::string>* unknownKeys) {
+namespace {
+
+// Follows where a parse has got to ("coin", "task_array[2].progress"), so that a text
+// refused for a value in it can say which field holds that value.
+class PathTracker : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, PathTracker> {
+ public:
+  bool Default() {
+    value();
+    return true;
+  }
+  bool StartObject() {
+    value();
+    levels_.push_back({true, {}, 0});
+    return true;
+  }
+  bool Key(const char* s, rapidjson::SizeType n, bool) {
+    levels_.back().key.assign(s, n);
+    return true;
+  }
+  bool EndObject(rapidjson::SizeType) { return pop(); }
+  bool StartArray() {
+    value();
+    levels_.push_back({false, {}, 0});
+    return true;
+  }
+  bool EndArray(rapidjson::SizeType) { return pop(); }
+  // The path of the value the parse stopped at.
+  std::string path() const {
+    std::string out;
+    for (size_t i = 0; i < levels_.size(); ++i) {
+      const Level& l = levels_[i];
+      if (l.object) out += (out.empty() ? "" : ".") + l.key;
+      else out += "[" + std::to_string(i + 1 == levels_.size() ? l.count : l.count - 1) + "]";
+    }
+    return out;
+  }
+
+ private:
+  struct Level {
+    bool object;
+    std::string key;  // of an object: the key of its value being read
+    size_t count;     // of a list: the values begun so far
+  };
+  void value() {
+    if (!levels_.empty() && !levels_.back().object) ++levels_.back().count;
+  }
+  bool pop() {
+    levels_.pop_back();
+    return true;
+  }
+  std::vector<Level> levels_;
+};
+
+constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+
+std::string pathOfParseStop(std::string_view json) {
+  rapidjson::MemoryStream stream(json.data(), json.size());
+  rapidjson::Reader reader;
+  PathTracker tracker;
+  reader.Parse<kParseFlags>(stream, tracker);
+  return tracker.path();
+}
+
+std::optional<DBPlayer> readRecord(std::string_view json, std::string* why, const ReadNotes& notes,
+                                   std::string* numberTooBig) {
   auto setWhy = [&](std::string text) {
     if (why) *why = std::move(text);
   };
@@ -437,11 +524,15 @@ std::optional<DBPlayer> DBPlayer::fromJson(std::string_view json, std::string* w
 
   rapidjson::Document doc;
   // Iterative parsing: a hostile text of deep nesting cannot exhaust the stack.
-  doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(json.data(),
-                                                                                   json.size());
+  doc.Parse<kParseFlags>(json.data(), json.size());
   if (doc.HasParseError()) {
-    setWhy(std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
-           " at offset " + std::to_string(doc.GetErrorOffset()));
+    std::string where;
+    if (doc.GetParseError() == rapidjson::kParseErrorNumberTooBig) {
+      where = pathOfParseStop(json);
+      if (numberTooBig) *numberTooBig = where;
+    }
+    setWhy(std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
+           std::to_string(doc.GetErrorOffset()) + (where.empty() ? "" : " (" + where + ")"));
     return std::nullopt;
   }
   if (!doc.IsObject()) {
@@ -449,9 +540,7 @@ std::optional<DBPlayer> DBPlayer::fromJson(std::string_view json, std::string* w
     return std::nullopt;
   }
   DBPlayer rec;
-  int fixes = 0;
-  std::vector<std::string> unknown;
-  Reader r(doc, false, {}, &fixes, unknownKeys ? &unknown : nullptr);
+  Reader r(doc, false, {}, notes);
   DBPlayer::fields(rec, r);
   if (r.failed()) {
     setWhy(r.error());
@@ -463,8 +552,35 @@ std::optional<DBPlayer> DBPlayer::fromJson(std::string_view json, std::string* w
     setWhy("none of the record's keys holds a usable value");
     return std::nullopt;
   }
+  return rec;
+}
+
+}  // namespace
+
+std::optional<DBPlayer> DBPlayer::fromJson(std::string_view json, std::string* why, int* repaired,
+                                          std::vector<std::string>* unknownKeys) {
+  int fixes = 0;
+  std::vector<std::string> unknown;
+  ReadNotes notes;
+  notes.repaired = &fixes;
+  notes.unknown = unknownKeys ? &unknown : nullptr;
+  auto rec = readRecord(json, why, notes, nullptr);
+  if (!rec) return rec;
   if (repaired) *repaired = fixes;
   if (unknownKeys) *unknownKeys = std::move(unknown);
+  return rec;
+}
+
+std::optional<DBPlayer> DBPlayer::fromJson(std::string_view json, ReadReport& report) {
+  report = ReadReport();
+  int fixes = 0;
+  ReadNotes notes{&fixes, &report.repaired, &report.unknownKeys, &report.duplicateKeys};
+  auto rec = readRecord(json, &report.why, notes, &report.numberTooBig);
+  if (!rec) {
+    report.repaired.clear();
+    report.unknownKeys.clear();
+    report.duplicateKeys.clear();
+  }
   return rec;
 }
 

@@ -88,6 +88,21 @@ std::optional<DBPlayer> SaveText::decode(std::string_view text, std::string* why
   return DBPlayer::fromJson(*plain, why, repaired, unknownKeys);
 }
 
+std::optional<DBPlayer> SaveText::decode(std::string_view text, DBPlayer::ReadReport& report) {
+  report = DBPlayer::ReadReport();
+  std::string key = aesKey(), iv = aesIv();
+  if (std::string problem = problemOf(key, iv); !problem.empty()) {
+    report.why = "the cipher settings cannot be used: " + problem;
+    return std::nullopt;
+  }
+  auto plain = Crypto::aesDecode(text, key, iv);
+  if (!plain) {
+    report.why = "not Base64 of whole cipher blocks";
+    return std::nullopt;
+  }
+  return DBPlayer::fromJson(*plain, report);
+}
+
 bool SaveText::beginsAsSave(std::string_view text) {
   std::string key = aesKey(), iv = aesIv();
   if (!problemOf(key, iv).empty() || text.size() < 24) return false;
@@ -100,6 +115,18 @@ bool SaveText::beginsAsSave(std::string_view text) {
   return plain && plain->rfind("{\"", 0) == 0;
 }
 
+namespace {
+
+// Up to ten names joined by ", ".
+std::string someOf(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size() && i < 10; ++i) out += (i ? ", " : "") + names[i];
+  if (names.size() > 10) out += ", ...";
+  return out;
+}
+
+}  // namespace
+
 std::optional<DBPlayer> SaveText::decodeWhole(std::string_view text, std::string* problem) {
   auto say = [&](std::string text) {
     if (problem) *problem = std::move(text);
@@ -109,27 +136,40 @@ std::optional<DBPlayer> SaveText::decodeWhole(std::string_view text, std::string
     say("存档密钥设置无效");
     return std::nullopt;
   }
-  std::string why;
-  int repaired = 0;
-  std::vector<std::string> unknown;
-  auto record = decode(text, &why, &repaired, &unknown);
+  DBPlayer::ReadReport report;
+  auto record = decode(text, report);
   if (!record) {
+    if (!report.numberTooBig.empty()) {
+      // A number no field can hold ("coin":1e999) is nonsense in a whole text, not a text cut short.
+      Logger::LogError("save text not read: {0}", report.why);
+      say("存档数据不合理：" + report.numberTooBig + " 的数值过大");
+      return std::nullopt;
+    }
     const bool cut = beginsAsSave(text);
-    Logger::LogError("save text not read ({0}): {1}", cut ? "cut short" : "not a save", why);
+    Logger::LogError("save text not read ({0}): {1}", cut ? "cut short" : "not a save", report.why);
     say(cut ? "存档文本不完整，可能没有复制全" : "不是有效的存档");
     return std::nullopt;
   }
-  if (!unknown.empty()) {
-    std::string names;
-    for (size_t i = 0; i < unknown.size() && i < 10; ++i) names += (i ? ", " : "") + unknown[i];
-    if (unknown.size() > 10) names += ", ...";
-    Logger::LogError("save text not read: {0} key(s) this version does not know: {1}", unknown.size(), names);
+  if (!report.unknownKeys.empty()) {
+    Logger::LogError("save text not read: {0} key(s) this version does not know: {1}", report.unknownKeys.size(),
+                     someOf(report.unknownKeys));
     say("存档来自更新的游戏版本，本版本无法完整读取");
     return std::nullopt;
   }
-  if (repaired > 0) {
-    Logger::LogError("save text not read: {0} value(s) of the wrong kind", repaired);
-    say("存档中有" + std::to_string(repaired) + "项数据无法读取");
+  if (!report.repaired.empty()) {
+    Logger::LogError("save text not read: {0} value(s) of the wrong kind: {1}", report.repaired.size(),
+                     someOf(report.repaired));
+    say("存档中有" + std::to_string(report.repaired.size()) + "项数据无法读取（" + someOf(report.repaired) + "）");
+    return std::nullopt;
+  }
+  if (!report.duplicateKeys.empty()) {
+    Logger::LogError("save text not read: key(s) given twice: {0}", someOf(report.duplicateKeys));
+    say("存档数据不合理：" + report.duplicateKeys.front() + " 出现了不止一次");
+    return std::nullopt;
+  }
+  if (SaveRecordCheck check = checkSaveRecord(*record); !check.ok()) {
+    Logger::LogError("save text not read: {0}", check.problem);
+    say("存档数据不合理：" + check.notice);
     return std::nullopt;
   }
   return record;

@@ -43,13 +43,17 @@ class SaveText {
   static std::optional<DBPlayer> decode(std::string_view text, std::string* why = nullptr,
                                         int* repaired = nullptr,
                                         std::vector<std::string>* unknownKeys = nullptr);
+  // The same with everything a strict reader wants to know (DBPlayer::ReadReport).
+  static std::optional<DBPlayer> decode(std::string_view text, DBPlayer::ReadReport& report);
   // True when the text's first cipher block deciphers to the start of a record ('{"'): a text
   // that begins so and still does not decode was cut short (only its beginning was copied).
   static bool beginsAsSave(std::string_view text);
   // The record of a save text that comes from outside the store (an import, a backup), only
-  // when it reads whole: it decodes, no field took its default and no key is unknown (a save
-  // of a newer version, whose fields the next save would drop). Otherwise none, with
-  // `problem` telling the player why (Chinese) and the details logged.
+  // when it reads whole and makes sense: it decodes, no field took its default, no key is
+  // unknown (a save of a newer version, whose fields the next save would drop) or given twice,
+  // and every value lies in its field's range and reads without repair (checkSaveRecord).
+  // Otherwise none, with `problem` telling the player why (Chinese, naming the field) and the
+  // details logged.
   static std::optional<DBPlayer> decodeWhole(std::string_view text, std::string* problem);
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 // A late-game player for save tests and the save benchmark: hundreds of items and equipment
 // pieces, every map filled, counts of 30 digits, and every whole-number field set to its own
-// value, so that a field saved under the wrong name or lost on the way shows up.
+// value within its range, so that a field saved under the wrong name or lost on the way shows
+// up, and the save passes the checks of an import.
 #include <memory>
 #include <string>
 
+#include "SaveTableWalk.h"
 #include "engine/BigInteger.h"
 #include "player/PlyPlayer.h"
 
@@ -43,31 +45,15 @@ inline PlyEquip richEquip(int64_t id, int32_t type, int n) {
 inline std::unique_ptr<PlyPlayer> makeRichPlayer() {
   auto p = std::make_unique<PlyPlayer>();
   PlyPlayer& r = *p;
-  r.record_id = 9000000001LL;
   r.coin = longNumber(11);
   r.diamond = longNumber(12);
   r.exp = longNumber(13);
   r.battle_point = longNumber(14);
   r.hook_coin = longNumber(15);
   r.auto_box_coin = longNumber(16);
-  // Every whole-number field a value of its own.
-  int32_t v = 1000;
-  for (int32_t* f : {&r.level, &r.offline_calculate_time, &r.last_save_time, &r.offline_time, &r.cross_day_time,
-                     &r.choose_map_id, &r.choose_map_level, &r.choose_map_time, &r.pass_max_map_id,
-                     &r.pass_max_map_level, &r.pass_max_map_time, &r.equip_level, &r.sword_level,
-                     &r.sword_advance_level, &r.role_star_level, &r.tower_reward_time, &r.skill_item_reward_time,
-                     &r.tower_level, &r.first_reward_flag, &r.sign_reward_count, &r.sign_reward_flag,
-                     &r.lottery_count_record_1, &r.lottery_count_record_2, &r.lottery_count_record_3,
-                     &r.daily_online_time, &r.tap_reward_flag, &r.history_kill_monster, &r.history_online_time,
-                     &r.history_offline_time, &r.create_time, &r.history_advertise_count, &r.history_lottery_count,
-                     &r.history_shop_buy_count, &r.history_equip_count, &r.history_finger_count_1,
-                     &r.history_finger_count_2, &r.history_finger_count_3, &r.history_finger_count_4,
-                     &r.history_challenge_count, &r.history_daily_reward_count, &r.role_form_id,
-                     &r.music_open_state, &r.auto_refresh_boss, &r.practice_group, &r.practice_level,
-                     &r.auto_box_time, &r.hook_time, &r.hook_reward_count, &r.spirit_talent_level,
-                     &r.map_item_record, &r.ancient_weapon_wear_id, &r.ancient_cloth_wear_id}) {
-    *f = v++;
-  }
+  // Every whole-number field a value of its own, within its range (the field table).
+  fillWholeNumbers(r, 1000);
+  r.record_id = 9000000001LL;
   for (int32_t k = 1; k <= 6; ++k) r.role_talent_lock_array.insert_or_assign(k, k % 2);
   for (int32_t k = 1; k <= 7; ++k) r.role_property_level_array.insert_or_assign(k, 180 + k);
   for (int32_t k = 1; k <= 3; ++k) {
