@@ -370,12 +370,16 @@ class Loader {
     if (record_) return std::string(record_) + "." + key;
     return key;
   }
+  // A range up to the largest whole number of its field has no upper end worth telling.
   void outside(const char* key, const std::string& value, SaveRange range) {
-    const std::string hi = range.hi == INT64_MAX ? "" : std::to_string(range.hi);
-    const std::string where = path(key);
-    refuse(where + ": " + value + " is outside " + std::to_string(range.lo) + ".." + hi,
-           hi.empty() ? where + " 为 " + value + "，应不小于 " + std::to_string(range.lo)
-                      : where + " 为 " + value + "，应在 " + std::to_string(range.lo) + " 到 " + hi + " 之间");
+    const std::string where = path(key), lo = std::to_string(range.lo);
+    if (range.hi >= INT32_MAX) {
+      refuse(where + ": " + value + " is below " + lo, where + " 为 " + value + "，应不小于 " + lo);
+      return;
+    }
+    const std::string hi = std::to_string(range.hi);
+    refuse(where + ": " + value + " is outside " + lo + ".." + hi,
+           where + " 为 " + value + "，应在 " + lo + " 到 " + hi + " 之间");
   }
   void skipped(const char* list, size_t index, const std::string& what) {
     const std::string where = std::string(list) + "[" + std::to_string(index) + "]";
