@@ -1,7 +1,7 @@
 // The greedy bot's whole run: game days simulated per second of wall time, for runs of 1 to
-// 30 days (the goal: 30 days in under a minute, Release). A run plays every session frame by
-// frame at 30 frames a second with the battle, restarts the game for every absence, and
-// writes its save into a RAM folder where the machine has one.
+// 90 days (the goal: 90 days in under two minutes on one core, Release). A run plays every
+// session frame by frame at 30 frames a second with the battle, restarts the game for every
+// absence, and writes its save into a RAM folder where the machine has one.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -37,7 +37,7 @@ void BM_BotRun(benchmark::State& state) {
   }
   state.counters["game_days_per_s"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BotRun)->Arg(1)->Arg(3)->Arg(7)->Arg(14)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_BotRun)->Arg(1)->Arg(7)->Arg(30)->Arg(90)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace qy

@@ -120,36 +120,41 @@ class Player {
     s.mapLevel = p().pass_max_map_level;
     const MstMap* map = mm().getMap(s.mapId);
     s.mapIndex = (map ? map->total_level : 0) + s.mapLevel;
+    s.towerLevel = p().tower_level;
     return s;
   }
 
-  BigInteger spent;    // coin paid for upgrades and trips so far
+  BigInteger spent;    // coin paid for upgrades, trips, battles, pills and offers so far
   BigInteger boxCoin;  // coin taken from the treasure box so far
+  // Every coin gained so far (what is held plus what was paid out).
+  BigInteger earnedCoin() { return p().coin + spent; }
 
-  // One second of play.
+  // Seconds since the first start, told by the run before each act().
+  std::int64_t now = 0;
+
+  // Keeps what the hero had earned at this moment, for the day's income of later windfalls.
+  void mark() {
+    if (!marks_.empty() && marks_.back().seconds >= now) marks_.pop_back();
+    marks_.push_back({now, earnedExp(), earnedCoin()});
+  }
+
+  // One second of play: every line whose turn it is, in this order. A line played every n
+  // seconds runs on the n-th second of play and every n seconds after it.
   void act() {
-    PlyPlayer& pl = p();
-    if (pl.practice_level == 0) pl.handPractice();
-    claim();
-    spendPoints();
-    if (++chipTimer_ >= 10) {
-      chipTimer_ = 0;
-      spendChips();
-    }
-    fightWars();
-    brew();
-    buyUpgrades();
-    if (++equipTimer_ >= kEquipSeconds) {
-      equipTimer_ = 0;
-      sortEquipment();
-      shop();
-      drawLottery();
-    }
-    if (++sideTimer_ >= kSideFightSeconds) {
-      sideTimer_ = 0;
-      sideFight();
-    }
-    keepTravelling();
+    // The lines the bot plays. A new line of the game (achievements, mail) joins this list.
+    static constexpr Line kLines[] = {
+        {1, &Player::claim},          {1, &Player::spendPoints}, {10, &Player::spendChips},
+        {1, &Player::fightWars},      {1, &Player::brew},        {1, &Player::buyUpgrades},
+        {60, &Player::sortEquipment}, {60, &Player::shop},       {60, &Player::drawLottery},
+        {120, &Player::sideFight},
+        {1, &Player::keepTravelling},
+    };
+    ++tick_;
+    if (p().practice_level == 0) p().handPractice();
+    for (const Line& line : kLines)
+      if (tick_ % line.every == 0) (this->*line.run)();
+    if (tick_ % 60 == 0) mark();
+    noteClears();
   }
 
   // Before the game closes: trips for the time away, with half the coin held; the trips of
@@ -169,8 +174,10 @@ class Player {
   int sessionLeft = 0;
 
  private:
-  static constexpr int kSideFightSeconds = 120;
-  static constexpr int kEquipSeconds = 60;
+  struct Line {
+    int every;  // seconds of play
+    void (Player::*run)();
+  };
   // A battle for territory or a pill is paid for only while its coin is under this share of
   // the coin held: the upgrades that make the income come first.
   static constexpr int kWarCoinShare = 20;
@@ -192,7 +199,9 @@ class Player {
         const BigInteger expBefore = earnedExp();
         if (!pl.startWar(id)) break;
         spent += before - pl.coin;
-        report_.expFrom["battles for territory"] += earnedExp() - expBefore;
+        const BigInteger gained = earnedExp() - expBefore;
+        report_.expFrom["battles for territory"] += gained;
+        noteWindfall("war", gained, BigInteger(0));
         ++report_.purchases["war"];
       }
     }
@@ -209,7 +218,9 @@ class Player {
       const BigInteger expBefore = earnedExp();
       if (!pl.startMedicine(1)) return;
       spent += before - pl.coin;
-      report_.expFrom["pills"] += earnedExp() - expBefore;
+      const BigInteger gained = earnedExp() - expBefore;
+      report_.expFrom["pills"] += gained;
+      noteWindfall("pill", gained, BigInteger(0));
       ++report_.purchases["pill"];
     }
   }
@@ -238,7 +249,7 @@ class Player {
       const std::int32_t drawn[] = {pl.lottery_count_record_1, pl.lottery_count_record_2, pl.lottery_count_record_3};
       const std::int32_t group = static_cast<std::int32_t>(std::min_element(std::begin(drawn), std::end(drawn)) - drawn) + 1;
       std::vector<DropConfigElement> won;
-      if (!pl.beginLottery(group, 10, won)) return;
+      if (!measured("lottery draw", [&] { return pl.beginLottery(group, 10, won); })) return;
       report_.purchases["lottery draw"] += 10;
     }
   }
@@ -376,22 +387,25 @@ class Player {
 
   void claim() {
     PlyPlayer& pl = p();
-    if (pl.sign_reward_flag == 0) pl.signReward();
+    if (pl.sign_reward_flag == 0) measured("sign-in", [&] { return pl.signReward(); });
     for (const MstOnlineReward& r : mm().MstOnlineRewardDict) {
       const auto& got = pl.online_reward_array;
       if (pl.daily_online_time >= r.time && std::find(got.begin(), got.end(), r.id) == got.end())
-        pl.getOnlineReward(r.id);
+        measured("online reward", [&] { return pl.getOnlineReward(r.id); });
     }
     std::vector<std::int32_t> ids;
     for (auto& [id, task] : pl.task_array)
       if (task.state == 1) ids.push_back(id);
-    for (std::int32_t id : ids) pl.getTaskReward(id);
+    for (std::int32_t id : ids) measured("task", [&] { return pl.getTaskReward(id); });
     ids.clear();
     for (auto& [id, item] : pl.item_array) {
       const MstItem* m = mm().getItem(id);
       if (m && (m->type == 4 || m->type == 5) && item.count > 0) ids.push_back(id);
     }
-    for (std::int32_t id : ids) pl.usePacketItem(id, pl.getItemCount(id));
+    // One packet at a time, so that each counts as the action it is.
+    for (std::int32_t id : ids)
+      for (int n = 0; n < 100 && pl.getItemCount(id) > 0; ++n)
+        if (!measured("packet", [&] { return pl.usePacketItem(id, BigInteger(1)); })) break;
     ids.clear();
     for (auto& [id, m] : pl.mountain_array)
       if (m.luck_box_count > 0) ids.push_back(id);
@@ -573,16 +587,59 @@ class Player {
     }
   }
 
+  // Runs one action and keeps what it paid in experience and coin as a windfall of `kind`.
+  template <class Action>
+  int measured(const char* kind, Action&& action) {
+    const BigInteger exp = earnedExp(), coin = p().coin;
+    const int done = action();
+    if (done) noteWindfall(kind, earnedExp() - exp, p().coin - coin);
+    return done;
+  }
+
+  // A single payout against the hero's income over the 24 hours before it.
+  void noteWindfall(const std::string& kind, const BigInteger& exp, const BigInteger& coin) {
+    if (now < 86400 || marks_.empty()) return;
+    const std::int64_t from = now - 86400;
+    auto it = std::upper_bound(marks_.begin(), marks_.end(), from,
+                               [](std::int64_t t, const Mark& m) { return t < m.seconds; });
+    if (it == marks_.begin()) return;
+    const Mark& then = *std::prev(it);
+    auto note = [&](const std::string& key, const BigInteger& gain, const BigInteger& dayIncome) {
+      if (gain <= 0 || dayIncome <= 0) return;
+      const double days = gain.toDouble() / dayIncome.toDouble();
+      BotWindfall& w = report_.windfalls[key];
+      if (days > w.days) w = {now, days};
+    };
+    note(kind + " (exp)", exp, earnedExp() - then.exp);
+    note(kind + " (coin)", coin, earnedCoin() - then.coin);
+  }
+
+  // The first clear of each map, tower band and equipment tier.
+  void noteClears() {
+    PlyPlayer& pl = p();
+    for (std::int32_t m = 1; m < pl.pass_max_map_id; ++m) report_.mapCleared.emplace(m, now);
+    if (const MstMap* map = mm().getMap(pl.pass_max_map_id);
+        map && !mm().getMap(pl.pass_max_map_id + 1) && pl.pass_max_map_level > map->level_range)
+      report_.mapCleared.emplace(pl.pass_max_map_id, now);
+    for (std::int32_t f = kTowerBand; f <= pl.tower_level; f += kTowerBand) report_.towerCleared.emplace(f, now);
+    if (pl.tower_level > 0 && !mm().getTower(pl.tower_level + 1)) report_.towerCleared.emplace(pl.tower_level, now);
+    for (std::int32_t t = 1; t <= pl.equip_level; ++t) report_.tierReached.emplace(t, now);
+  }
+
+  struct Mark {
+    std::int64_t seconds;
+    BigInteger exp, coin;
+  };
+
   BotReport& report_;
   std::vector<BigInteger> needSums_;
-  int sideTimer_ = 0;
+  std::int64_t tick_ = 0;
+  std::vector<Mark> marks_;  // earned experience and coin, every minute of play and at each start and end
   std::size_t sideTurn_ = 0;
   const char* lastFight_ = nullptr;
   std::string lastFightKey_;
   std::function<bool()> lastFightWon_;
   std::map<std::string, BigInteger> lostAt_;
-  int chipTimer_ = 0;
-  int equipTimer_ = 0;
   std::int64_t equipSeen_ = 0;  // the highest piece id tried on so far
   std::int32_t talentTriedAt_ = -1;
 };
@@ -644,6 +701,12 @@ BotReport runBalanceBot(const BotOptions& o) {
       failed = true;
       break;
     }
+    if (n == 0) {
+      const MasterManager& mm = MasterManager::Instance();
+      report.mapCount = static_cast<std::int32_t>(mm.MstMapDict.size());
+      report.towerFloors = static_cast<std::int32_t>(mm.MstTowerDict.size());
+      for (const MstLevelName& name : mm.MstLevelNameDict) report.realmNames[name.id] = name.name;
+    }
     const std::int64_t since = start - first;
     if (n > 0) {
       report.expFrom["time away"] += absence.exp;
@@ -653,6 +716,8 @@ BotReport runBalanceBot(const BotOptions& o) {
       report.absences.push_back(absence);
     }
     report.samples.push_back(bot.sample(since));
+    bot.now = since;
+    bot.mark();
     const BigInteger expAtStart = bot.earnedExp();
     BigInteger coinAtStart = bot.p().coin + bot.spent;
     for (int s = 1; s <= length; ++s) {
@@ -661,6 +726,7 @@ BotReport runBalanceBot(const BotOptions& o) {
       g_deviceNow = start + s;
       const BigInteger boxBefore = bot.boxCoin;
       bot.sessionLeft = length - s;
+      bot.now = since + s;
       bot.act();
       if (s == 1 && n > 0) {
         // The treasure box fills with the time away (its clock runs on the game clock, without
@@ -673,16 +739,14 @@ BotReport runBalanceBot(const BotOptions& o) {
       PlyPlayer& pl = bot.p();
       if (report.firstLevelSeconds < 0 && pl.level > 0) report.firstLevelSeconds = since + s;
       const std::int32_t group = pl.getLevelGroup();
-      if (!report.realmReached.contains(group)) {
-        report.realmReached[group] = since + s;
-        report.realmNames[group] = MasterManager::Instance().getLevelGroupName(group);
-      }
+      if (!report.realmReached.contains(group)) report.realmReached[group] = since + s;
       // A sample a minute through the first hour, where the milestones are minutes apart.
       const int every = since + s <= 3600 ? 60 : o.sampleSeconds;
       if (s % every == 0 && s != length) report.samples.push_back(bot.sample(since + s));
     }
     const int nextAway = n + 1 < sessions.size() ? static_cast<int>(sessions[n + 1].first - (start + length)) : 0;
     bot.leave(nextAway);
+    bot.mark();
     report.samples.push_back(bot.sample(since + length));
     sessionExp = bot.earnedExp() - expAtStart;
     sessionCoin = bot.p().coin + bot.spent - coinAtStart;
@@ -697,11 +761,54 @@ BotReport runBalanceBot(const BotOptions& o) {
   return report;
 }
 
+namespace {
+
+// The pacing each realm group aims at; later realms take months.
+const char* realmAim(std::int32_t group) {
+  switch (group) {
+    case 2: return "day 1, not before 6 h";
+    case 3:
+    case 4: return "week 1";
+    case 5: return "not before day 10";
+    case 6: return "not before day 21";
+    case 7: return "not before day 45";
+    case 8: return "around day 90";
+    default: return "months";
+  }
+}
+
+std::vector<double> nightHours(const BotReport& r, bool coin) {
+  std::vector<double> out;
+  for (const BotAbsence& a : r.absences)
+    if (a.awaySeconds >= IdleConst::OfflineCap) out.push_back(coin ? a.coinHours : a.expHours);
+  return out;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string nightLine(const BotReport& r, bool coin) {
+  const std::vector<double> v = nightHours(r, coin);
+  if (v.empty()) return "none";
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.1f h (%.1f to %.1f)", median(v), *std::min_element(v.begin(), v.end()),
+                *std::max_element(v.begin(), v.end()));
+  return buf;
+}
+
+}  // namespace
+
+double medianNightHours(const BotReport& r, bool coin) { return median(nightHours(r, coin)); }
+
 std::string formatBotReport(const BotReport& r) {
   std::ostringstream out;
-  auto realmAt = [&](std::int32_t group) -> std::string {
-    auto it = r.realmReached.find(group);
-    return it == r.realmReached.end() ? std::string("not reached") : when(it->second);
+  auto at = [](const std::map<std::int32_t, std::int64_t>& m, std::int32_t key) -> std::string {
+    auto it = m.find(key);
+    return it == m.end() ? std::string("not reached") : when(it->second);
   };
   auto name = [&](std::int32_t group) {
     auto it = r.realmNames.find(group);
@@ -714,53 +821,83 @@ std::string formatBotReport(const BotReport& r) {
   out << "| first level | within a minute | "
       << (r.firstLevelSeconds < 0 ? std::string("never") : std::to_string(r.firstLevelSeconds) + " s") << " |\n";
   if (hour) out << "| after the first hour | " << name(1) << " well under way | " << hour->realm << " |\n";
-  const char* aims[] = {"", "", "day 1", "week 1", "week 1"};
-  std::int64_t previous = -1;
-  for (auto& [group, seconds] : r.realmReached) {
-    if (group < 2) {
-      previous = seconds;
-      continue;
-    }
-    out << "| " << name(group) << " | " << (group < 5 ? aims[group] : "weeks each") << " | " << realmAt(group);
-    if (previous >= 0 && group >= 3) {
+  // Every realm up to 大乘, and any later one reached.
+  const std::int32_t lastGroup = std::max<std::int32_t>(8, r.realmReached.empty() ? 0 : r.realmReached.rbegin()->first);
+  for (std::int32_t group = 2; group <= lastGroup; ++group) {
+    if (group > 8 && !r.realmReached.contains(group)) continue;
+    out << "| " << name(group) << " | "
+        << realmAim(group) << " | " << at(r.realmReached, group);
+    auto it = r.realmReached.find(group), before = r.realmReached.find(group - 1);
+    if (group >= 3 && it != r.realmReached.end() && before != r.realmReached.end()) {
       char buf[64];
-      std::snprintf(buf, sizeof buf, " (%.1f days after %s)", (seconds - previous) / 86400.0, name(group - 1).c_str());
+      std::snprintf(buf, sizeof buf, " (%.1f days after %s)", (it->second - before->second) / 86400.0,
+                    name(group - 1).c_str());
       out << buf;
     }
     out << " |\n";
-    previous = seconds;
   }
-  // The nights: 12 hours away against the hour of play before them.
-  double expSum = 0, coinSum = 0, expMin = 1e300, expMax = 0, coinMin = 1e300, coinMax = 0;
-  int nights = 0;
-  for (const BotAbsence& a : r.absences) {
-    if (a.awaySeconds < IdleConst::OfflineCap) continue;
-    ++nights;
-    expSum += a.expHours, coinSum += a.coinHours;
-    expMin = std::min(expMin, a.expHours), expMax = std::max(expMax, a.expHours);
-    coinMin = std::min(coinMin, a.coinHours), coinMax = std::max(coinMax, a.coinHours);
-  }
-  if (nights > 0) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "| 12 hours away (%d nights) | 2 to 3 hours of play | experience %.1f h (%.1f to %.1f), coin %.1f h "
-                  "(%.1f to %.1f) |\n",
-                  nights, expSum / nights, expMin, expMax, coinSum / nights, coinMin, coinMax);
+  if (r.mapCount > 0)
+    out << "| last map (" << r.mapCount << ") cleared | not before day 60 | " << at(r.mapCleared, r.mapCount) << " |\n";
+  if (r.towerFloors > 0)
+    out << "| tower floor " << r.towerFloors << " | not before day 45 | " << at(r.towerCleared, r.towerFloors)
+        << " |\n";
+  const std::size_t nights = nightHours(r, false).size();
+  if (nights > 0)
+    out << "| 12 hours away (" << nights << " nights, median) | 2 to 3 hours of play, none above 5 | experience "
+        << nightLine(r, false) << ", coin " << nightLine(r, true) << " |\n";
+  if (!r.windfalls.empty()) {
+    const auto biggest = std::max_element(r.windfalls.begin(), r.windfalls.end(),
+                                          [](auto& a, auto& b) { return a.second.days < b.second.days; });
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "| biggest single action | at most a day of income | %s, %.2f days on %s |\n",
+                  biggest->first.c_str(), biggest->second.days, when(biggest->second.seconds).c_str());
     out << buf;
   }
 
-  out << "\n| time since the first start | level | realm | coin | battle point | map level passed |\n"
-         "|---|---|---|---|---|---|\n";
+  out << "\n| time since the first start | level | realm | coin | battle point | map level passed | tower floor |\n"
+         "|---|---|---|---|---|---|---|\n";
   const std::int64_t marks[] = {60,         600,        3600,       6 * 3600,   12 * 3600,  86400,
-                                2 * 86400,  3 * 86400,  5 * 86400,  7 * 86400,  14 * 86400, 21 * 86400,
-                                30 * 86400, 45 * 86400, 60 * 86400, 90 * 86400};
+                                2 * 86400,  3 * 86400,  5 * 86400,  7 * 86400,  10 * 86400, 14 * 86400,
+                                21 * 86400, 30 * 86400, 45 * 86400, 60 * 86400, 75 * 86400, 90 * 86400};
   for (std::int64_t mark : marks) {
     if (r.samples.empty() || r.samples.back().seconds < mark) break;
-    const BotSample* at = &r.samples.front();
-    for (const BotSample& s : r.samples)
-      if (s.seconds <= mark) at = &s;
-    out << "| " << when(mark) << " | " << at->level << " | " << at->realm << " | " << CommonUtil::FormatNumber(at->coin)
-        << " | " << CommonUtil::FormatNumber(at->battlePoint) << " | " << at->mapId << "-" << at->mapLevel << " |\n";
+    const BotSample* s = &r.samples.front();
+    for (const BotSample& x : r.samples)
+      if (x.seconds <= mark) s = &x;
+    out << "| " << when(mark) << " | " << s->level << " | " << s->realm << " | " << CommonUtil::FormatNumber(s->coin)
+        << " | " << CommonUtil::FormatNumber(s->battlePoint) << " | " << s->mapId << "-" << s->mapLevel << " | "
+        << s->towerLevel << " |\n";
+  }
+
+  // First clears: each map, each band of the tower, the equipment tiers.
+  if (!r.mapCleared.empty() || !r.towerCleared.empty()) {
+    out << "\n| first cleared | when |\n|---|---|\n";
+    for (std::int32_t m = 1; m <= r.mapCount; ++m) out << "| map " << m << " | " << at(r.mapCleared, m) << " |\n";
+    for (std::int32_t f = kTowerBand; f < r.towerFloors + kTowerBand; f += kTowerBand) {
+      const std::int32_t top = std::min(f, r.towerFloors);
+      out << "| tower floors " << f - kTowerBand + 1 << "-" << top << " | " << at(r.towerCleared, top) << " |\n";
+    }
+    if (!r.tierReached.empty()) {
+      out << "| equipment tiers |";
+      const char* sep = " ";
+      for (auto& [tier, seconds] : r.tierReached) {
+        out << sep << tier + 1 << " " << when(seconds);
+        sep = ", ";
+      }
+      out << " |\n";
+    }
+  }
+
+  if (!r.windfalls.empty()) {
+    out << "\nBiggest single payouts, in days of the income of the 24 hours before:";
+    const char* sep = " ";
+    for (auto& [kind, w] : r.windfalls) {
+      char buf[128];
+      std::snprintf(buf, sizeof buf, "%s%s %.2f (%s)", sep, kind.c_str(), w.days, when(w.seconds).c_str());
+      out << buf;
+      sep = ", ";
+    }
+    out << ".\n";
   }
   if (!r.samples.empty() && r.samples.back().earnedExp > 0) {
     const double total = r.samples.back().earnedExp.toDouble();
@@ -788,12 +925,61 @@ std::string formatBotReport(const BotReport& r) {
 
 std::string formatBotSamples(const BotReport& r) {
   std::ostringstream out;
-  out << "# days\tlevel\tgroup\tbattle_point\tcoin\tmap_index\n";
+  out << "# days\tlevel\tgroup\tbattle_point\tcoin\tmap_index\ttower\n";
   for (const BotSample& s : r.samples) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.5f", s.seconds / 86400.0);
     out << buf << "\t" << s.level << "\t" << s.group << "\t" << s.battlePoint.toString() << "\t" << s.coin.toString()
-        << "\t" << s.mapIndex << "\n";
+        << "\t" << s.mapIndex << "\t" << s.towerLevel << "\n";
+  }
+  return out.str();
+}
+
+std::string formatBotNights(const BotReport& r) {
+  std::ostringstream out;
+  out << "# days\taway_hours\tpaid_seconds\texp_hours\tcoin_hours\n";
+  for (const BotAbsence& a : r.absences) {
+    if (a.awaySeconds < IdleConst::OfflineCap) continue;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.3f\t%.1f\t%d\t%.2f\t%.2f\n", a.seconds / 86400.0, a.awaySeconds / 3600.0,
+                  a.paidSeconds, a.expHours, a.coinHours);
+    out << buf;
+  }
+  return out.str();
+}
+
+std::string formatBotSummary(const BotReport& r) {
+  std::ostringstream out;
+  auto days = [](std::int64_t seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", seconds / 86400.0);
+    return std::string(buf);
+  };
+  out << "first_level_s\t" << r.firstLevelSeconds << "\n";
+  const BotSample* hour = nullptr;
+  for (const BotSample& s : r.samples)
+    if (s.seconds <= 3600) hour = &s;
+  if (hour) out << "hour_realm\t" << hour->realm << "\n";
+  for (auto& [group, name] : r.realmNames) {
+    auto reached = r.realmReached.find(group);
+    out << "realm\t" << group << "\t" << name << "\t"
+        << (reached == r.realmReached.end() ? std::string("-") : days(reached->second)) << "\n";
+  }
+  out << "maps\t" << r.mapCount << "\nfloors\t" << r.towerFloors << "\n";
+  for (auto& [m, seconds] : r.mapCleared) out << "map\t" << m << "\t" << days(seconds) << "\n";
+  for (auto& [f, seconds] : r.towerCleared) out << "tower\t" << f << "\t" << days(seconds) << "\n";
+  for (bool coin : {false, true}) {
+    const std::vector<double> v = nightHours(r, coin);
+    if (v.empty()) continue;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "night_%s\t%.2f\t%.2f\t%.2f\n", coin ? "coin" : "exp", median(v),
+                  *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+    out << buf;
+  }
+  for (auto& [kind, w] : r.windfalls) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "windfall\t%s\t%.3f\t%s\n", kind.c_str(), w.days, days(w.seconds).c_str());
+    out << buf;
   }
   return out.str();
 }

@@ -49,6 +49,7 @@ struct BotSample {
   BigInteger earnedExp;  // every experience gained since level 0
   std::int32_t mapId = 1, mapLevel = 0;  // the farthest map level passed
   std::int32_t mapIndex = 0;             // that level counted over all maps
+  std::int32_t towerLevel = 0;
 };
 
 // One absence and what the start after it paid.
@@ -61,6 +62,12 @@ struct BotAbsence {
   double expHours = 0, coinHours = 0;
 };
 
+// The largest gain one action brought, against what the hero earned in the day before it.
+struct BotWindfall {
+  std::int64_t seconds = 0;  // since the first start
+  double days = 0;           // the gain in days of the hero's income over the 24 hours before
+};
+
 struct BotReport {
   bool ok = false;
   std::string error;
@@ -68,13 +75,26 @@ struct BotReport {
   std::vector<BotAbsence> absences;
   std::int64_t firstLevelSeconds = -1;  // since the first start; -1 = never
   std::map<std::int32_t, std::int64_t> realmReached;  // realm group -> first second in it
-  std::map<std::int32_t, std::string> realmNames;     // realm group -> its name
+  std::map<std::int32_t, std::string> realmNames;     // realm group -> its name, every group of the table
   std::map<std::string, int> purchases;  // line -> upgrades bought
   // Experience by where it came from: the battles for territory, pills, the offline payouts;
   // the rest (practice, hunts, travel, kills, rewards while playing) is what is left of the total.
   std::map<std::string, BigInteger> expFrom;
+  // First clears: map id -> the second its last level was first won (the hero moved on, or on
+  // the last map won its top level); tower floor n of every band -> the second it was first won;
+  // equipment tier -> the second it was first reached.
+  std::map<std::int32_t, std::int64_t> mapCleared;
+  std::map<std::int32_t, std::int64_t> towerCleared;
+  std::map<std::int32_t, std::int64_t> tierReached;
+  std::int32_t mapCount = 0, towerFloors = 0;  // in the tables
+  // "war (exp)", "packet (coin)", ...: the biggest single payout of each kind of action, from
+  // the second day on (the first has no day of income before it).
+  std::map<std::string, BotWindfall> windfalls;
   std::int64_t framesRun = 0;
 };
+
+// Floors a tower band spans in the report of first clears.
+inline constexpr std::int32_t kTowerBand = 50;
 
 // A folder for the run's data: the RAM-backed /dev/shm when there is one, since the game
 // writes and flushes its save every second of play, else the system's temporary folder.
@@ -88,5 +108,12 @@ BotReport runBalanceBot(const BotOptions& options);
 std::string formatBotReport(const BotReport& report);
 // One line a sample, tab-separated, with a header: for plotting.
 std::string formatBotSamples(const BotReport& report);
+// One line a night of 12 hours away or more, tab-separated, with a header.
+std::string formatBotNights(const BotReport& report);
+// The median of the 12-hour nights' experience (coin) hours, -1 without a night.
+double medianNightHours(const BotReport& report, bool coin);
+// The milestones, first clears, nights and windfalls, one tab-separated fact a line (kind, then
+// its values; times in days): what the balance run puts beside the other seeds.
+std::string formatBotSummary(const BotReport& report);
 
 }  // namespace qy

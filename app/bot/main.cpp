@@ -1,8 +1,8 @@
 // qy_bot: plays the game greedily, headless, for a number of game days and prints what it
 // measured. See tools/README.md, "Balance run".
 //
-//   qy_bot [--days N] [--seed N] [--fps N] [--samples FILE] [--data-dir DIR] [--nights]
-#include <cstdio>
+//   qy_bot [--days N] [--seed N] [--fps N] [--data-dir DIR]
+//          [--samples FILE] [--nights FILE] [--summary FILE]
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,19 +13,29 @@
 #include "bot/BalanceBot.h"
 #include "engine/Log.h"
 
+namespace {
+
+bool writeFile(const std::string& path, const std::string& text) {
+  std::ofstream f(path);
+  f << text;
+  if (f) return true;
+  std::cerr << "qy_bot: " << path << " cannot be written\n";
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   qy::BotOptions o;
-  std::string samples, dir;
-  bool nights = false;
+  std::string samples, nights, summary, dir;
+  const char* usage =
+      "usage: qy_bot [--days N] [--seed N] [--fps N] [--data-dir DIR] [--samples FILE] [--nights FILE] "
+      "[--summary FILE]\n";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--nights") {
-      nights = true;
-      continue;
-    }
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
     if (!v) {
-      std::cerr << "qy_bot: " << a << " wants a value\n";
+      std::cerr << "qy_bot: " << a << " wants a value\n" << usage;
       return 2;
     }
     ++i;
@@ -37,10 +47,14 @@ int main(int argc, char** argv) {
       o.fps = std::atoi(v);
     } else if (a == "--samples") {
       samples = v;
+    } else if (a == "--nights") {
+      nights = v;
+    } else if (a == "--summary") {
+      summary = v;
     } else if (a == "--data-dir") {
       dir = v;
     } else {
-      std::cerr << "usage: qy_bot [--days N] [--seed N] [--fps N] [--samples FILE] [--data-dir DIR] [--nights]\n";
+      std::cerr << usage;
       return 2;
     }
   }
@@ -61,20 +75,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << qy::formatBotReport(r);
-  if (nights) {
-    for (const qy::BotAbsence& a : r.absences) {
-      if (a.awaySeconds < 12 * 3600) continue;
-      std::printf("night ending day %.1f: %d s paid, experience %.1f h, coin %.1f h of the hour before\n",
-                  a.seconds / 86400.0, a.paidSeconds, a.expHours, a.coinHours);
-    }
-  }
-  if (!samples.empty()) {
-    std::ofstream f(samples);
-    f << qy::formatBotSamples(r);
-    if (!f) {
-      std::cerr << "qy_bot: " << samples << " cannot be written\n";
-      return 1;
-    }
-  }
-  return 0;
+  bool written = true;
+  if (!samples.empty()) written = writeFile(samples, qy::formatBotSamples(r)) && written;
+  if (!nights.empty()) written = writeFile(nights, qy::formatBotNights(r)) && written;
+  if (!summary.empty()) written = writeFile(summary, qy::formatBotSummary(r)) && written;
+  return written ? 0 : 1;
 }

@@ -45,7 +45,7 @@ class BotDay : public ::testing::Test {
   static inline BotReport* report_ = nullptr;
 };
 
-TEST_F(BotDay, FirstLevelWithinAMinuteAndTheFirstRealmWellUnderWayWithinAnHour) {
+TEST_F(BotDay, FirstLevelWithinAMinuteFirstRealmWellUnderWayWithinAnHourAndMapsClearedInOrder) {
   ASSERT_TRUE(report().ok) << report().error;
   EXPECT_GT(report().firstLevelSeconds, 0);
   EXPECT_LE(report().firstLevelSeconds, 60);
@@ -63,6 +63,26 @@ TEST_F(BotDay, FirstLevelWithinAMinuteAndTheFirstRealmWellUnderWayWithinAnHour) 
   EXPECT_GT(report().purchases.at("practice"), 1);
   EXPECT_GT(report().purchases.at("mountain"), 1);
   EXPECT_GT(hour.mapId * 100 + hour.mapLevel, 100) << "the battle won no map level";
+
+  // The first clears agree with the samples: before a map's first clear the hero had not moved
+  // past it, from then on it had; the tiers come in order.
+  ASSERT_GT(report().mapCount, 0);
+  ASSERT_FALSE(report().mapCleared.empty()) << "no map cleared in a day";
+  std::int64_t previous = 0;
+  for (auto& [map, seconds] : report().mapCleared) {
+    SCOPED_TRACE(map);
+    EXPECT_GE(seconds, previous);
+    previous = seconds;
+    const BotSample& before = at(seconds - 1);
+    if (before.seconds < seconds) EXPECT_LE(before.mapId, map);
+    for (const BotSample& s : report().samples)
+      if (s.seconds >= seconds && map < report().mapCount) EXPECT_GT(s.mapId, map) << "at " << s.seconds;
+  }
+  // A map not in the list was never passed.
+  const std::int32_t next = report().mapCleared.rbegin()->first + 1;
+  for (const BotSample& s : report().samples) EXPECT_LE(s.mapId, next);
+  std::int32_t tier = 0;
+  for (auto& [t, seconds] : report().tierReached) EXPECT_EQ(t, ++tier);
 }
 
 // The day goes through the battles for territory, alchemy and the equipment bag: each was
