@@ -19,8 +19,7 @@ Node* UINoticeView::add(const char* templatePath, float y, const std::string& te
   if (!panel_ || !Template::exists(templatePath)) return nullptr;
   Node* n = Template::instantiate(templatePath, panel_);
   if (!n) return nullptr;
-  // As wide as the panel, its height its own, `y` above the panel's centre: the notices rise
-  // over the battle area from 570 to 780, clear of the currency bar below it.
+  // As wide as the panel, its height its own, `y` above the panel's centre.
   RectTransform& r = n->rect();
   r.anchorMin = {0.f, 0.5f};
   r.anchorMax = {1.f, 0.5f};
@@ -33,11 +32,11 @@ Node* UINoticeView::add(const char* templatePath, float y, const std::string& te
 }
 
 void UINoticeView::AddNotice(const std::string& text) {
-  if (Node* n = add("Prefabs/UI/NoticeCell", 570.f, text)) noticeList.push_back(n);
+  if (Node* n = add("Prefabs/UI/NoticeCell", kFloatFromY, text)) noticeList.push_back(n);
 }
 
 void UINoticeView::AddSpecialNotice(const std::string& text) {
-  if (Node* n = add("Prefabs/UI/WrapGroup/SpecialTips", 670.f, text)) specialList.push_back({n, 1.f});
+  if (Node* n = add("Prefabs/UI/WrapGroup/SpecialTips", kSpecialY, text)) specialList.push_back({n, 1.f});
 }
 
 void UINoticeView::clearAll() {

@@ -1,6 +1,8 @@
 #pragma once
-// The notice view: floating notices rise from height 570 at 150 units a second and go at 780;
-// special notices stay one second where they appear (670). The notice manager feeds it.
+// The notice view: floating notices rise from height 570 above the notice panel's centre at
+// 150 units a second and go at 780; special notices stay one second where they appear (480,
+// below the floating ones). The template places the panel low on the screen, so the band is
+// clear of the battle strip and of the dialogs' titles. The notice manager feeds it.
 #include <vector>
 
 #include "ui/NoticeManager.h"
@@ -28,6 +30,8 @@ class UINoticeView : public UIBaseView, public NoticeDisplay {
   std::vector<Special> specialList;
   float moveSpeed = 150.f;
   float maxY = 780.f;
+  static constexpr float kFloatFromY = 570.f;
+  static constexpr float kSpecialY = 480.f;
 
  private:
   Node* add(const char* templatePath, float y, const std::string& text);

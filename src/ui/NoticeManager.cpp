@@ -1,13 +1,18 @@
 #include "ui/NoticeManager.h"
 
+#include <algorithm>
+
 #include "core/CommonUtil.h"
 #include "core/GameHooks.h"
 #include "core/Logger.h"
-#include "engine/BigInteger.h"
 #include "masterdata/MasterManager.h"
 #include "ui/UIManager.h"
 
 namespace qy {
+
+namespace {
+constexpr int32_t kExperience = 6003;
+}
 
 NoticeDisplay::~NoticeDisplay() {
   if (NoticeManager::HasInstance()) NoticeManager::Instance().forgetNoticeView(this);
@@ -16,7 +21,10 @@ NoticeDisplay::~NoticeDisplay() {
 void NoticeManager::Init() {
   Logger::Log("NoticeManager init");
   noticeArray.clear();
-  timer = 0.f;
+  gainArray.clear();
+  // Nothing has been shown yet: the first notice goes out on the first frame it can.
+  timer = interval;
+  gainTimer = kGainInterval;
   UIManager::Instance().OpenUI("UINotice");
   isInit = true;
   // Player rules below the UI reach the queue through these slots.
@@ -32,26 +40,59 @@ void NoticeManager::Dispose() { isInit = false; }
 
 void NoticeManager::onUpdate(float delta) {
   if (!isInit) return;
-  timer += delta;
-  if (timer < interval) return;
-  if (noticeView && noticeView->floatingCount() > 2) return;
-  timer = 0.f;
-  if (!noticeArray.empty() && noticeView) {
+  // Both timers stop at their interval, so a notice that comes after a quiet spell shows at
+  // once instead of waiting out a half second nobody used.
+  timer = std::min(timer + delta, interval);
+  gainTimer = std::min(gainTimer + delta, kGainInterval);
+  if (timer < interval || !noticeView) return;
+  if (noticeView->floatingCount() > 2) return;
+  if (!noticeArray.empty()) {
     std::string text = std::move(noticeArray.front());
     noticeArray.pop_front();
+    timer = 0.f;
     noticeView->AddNotice(text);
+    return;
+  }
+  if (!gainArray.empty() && gainTimer >= kGainInterval) {
+    timer = 0.f;
+    gainTimer = 0.f;
+    noticeView->AddNotice(takeGainLine());
   }
 }
 
 void NoticeManager::addMessage(const std::string& str) {
   if (!isInit || !noticeView) return;
+  if (std::find(noticeArray.begin(), noticeArray.end(), str) != noticeArray.end()) return;
+  if (noticeArray.size() >= kMaxWaiting) {
+    Logger::Log("notice dropped, too many waiting: {0}", noticeArray.front());
+    noticeArray.pop_front();
+  }
   noticeArray.push_back(str);
 }
 
 void NoticeManager::addGainItemMessage(int32_t itemId, const BigInteger& count) {
-  if (itemId == 6003) return;
+  if (!isInit || !noticeView) return;
+  if (itemId == kExperience || count <= 0) return;
   if (!MasterManager::Instance().getItem(itemId)) return;
-  addMessage("获得 " + MasterManager::Instance().getItemNameWithColor(itemId) + "x" + CommonUtil::FormatNumber(count));
+  for (Gain& g : gainArray) {
+    if (g.itemId == itemId) {
+      g.count += count;
+      return;
+    }
+  }
+  gainArray.push_back({itemId, count});
+}
+
+std::string NoticeManager::takeGainLine() {
+  if (gainArray.empty()) return {};
+  const size_t n = std::min(gainArray.size(), kGainsPerLine);
+  std::string line = "获得";
+  for (size_t i = 0; i < n; ++i) {
+    const Gain& g = gainArray[i];
+    line += ' ' + MasterManager::Instance().getItemNameWithColor(g.itemId) + "x" + CommonUtil::FormatNumber(g.count);
+  }
+  gainArray.erase(gainArray.begin(), gainArray.begin() + static_cast<long>(n));
+  return line;
 }
 
 void NoticeManager::addSpecialMessage(const std::string& str) {

@@ -2,6 +2,7 @@
 // game info, advert info and server time; the account login view; the lobby's top buttons and
 // music; the motion of floating and special notices.
 #include "GameFixture.h"
+#include "engine/Template.h"
 #include "engine/widgets/AudioSource.h"
 #include "engine/widgets/InputField.h"
 #include "screens/UILobbyView.h"
@@ -278,15 +279,16 @@ TEST_F(StartScreensTest, SpecialNoticeStaysOneSecondWithoutMoving) {
   Node* n = notices->specialList[0].node;
   for (int i = 0; i < 4; ++i) notices->onUpdate(0.25f);  // exactly one second: still there
   ASSERT_EQ(notices->specialList.size(), 1u);
-  EXPECT_EQ(n->rect().anchoredPosition.y, 670.f);
+  EXPECT_EQ(n->rect().anchoredPosition.y, UINoticeView::kSpecialY);
   notices->onUpdate(0.25f);
   EXPECT_TRUE(notices->specialList.empty());
   EXPECT_EQ(notices->getNoticeCount(), 0);  // and it never counted as floating
 }
 
-// The gains a GM button grants float over the battle area, clear of the currency bar, and over
-// the GM panel itself.
-TEST_F(StartScreensTest, NoticesRiseOverTheBattleAreaAndAboveTheGmPanel) {
+// Every notice, floating from its first place to its last or standing as a special one, stays
+// in a band clear of the battle strip and of the title of every view that has one, and the
+// notices draw over the dialogs (here the GM panel).
+TEST_F(StartScreensTest, TheNoticeBandIsClearOfTheBattleStripAndOfEveryTitle) {
   setGameInfo(1);
   bootToLobby();
   run("click UILobby ContentRoot/TopPanel/OpenGmBtn\nwait 0.1\nexpect-open UIGm\n");
@@ -294,19 +296,45 @@ TEST_F(StartScreensTest, NoticesRiseOverTheBattleAreaAndAboveTheGmPanel) {
   ASSERT_NE(notices, nullptr);
   notices->clearAll();
   notices->AddNotice("获得 灵石x10万");
-  Rect shown = notices->noticeList.back()->rootRect();
-  Rect panel = widget("UINotice", "ContentRoot/NoticePanel")->rootRect();
-  EXPECT_FLOAT_EQ(shown.y + shown.h / 2, panel.y + panel.h / 2 + 570.f) << "570 above the panel's centre";
-  EXPECT_FLOAT_EQ(shown.w, panel.w);
-  Rect coins = widget("UIPlayer", "ContentRoot/CurrencyBar")->rootRect();
-  EXPECT_GT(shown.y, coins.y + coins.h) << "the notice starts above the currency bar";
+  notices->AddSpecialNotice("战力提高  12");
+  const Rect first = notices->noticeList.back()->rootRect();
+  const Rect special = notices->specialList.back().node->rootRect();
+  const Rect panel = widget("UINotice", "ContentRoot/NoticePanel")->rootRect();
+  EXPECT_FLOAT_EQ(first.y + first.h / 2, panel.y + panel.h / 2 + 570.f) << "570 above the panel's centre";
+  EXPECT_FLOAT_EQ(first.w, panel.w);
+  // From the lowest edge of anything shown to the top edge of a floating notice at 780.
+  const float low = std::min(first.y, special.y);
+  const float high = first.y + first.h + (notices->maxY - 570.f);
+  auto clear = [&](const Rect& r) { return r.y >= high || r.y + r.h <= low; };
+  EXPECT_TRUE(clear(widget("UILobby", "ContentRoot/DamagePanel")->rootRect())) << "the battle strip";
+  EXPECT_TRUE(clear(widget("UIPlayer", "ContentRoot/PracticeLevelUpgradeAutoBtn")->rootRect()))
+      << "the hand-practice button";
+
+  // Each view's template, laid out on the canvas as the view manager would lay it.
+  Node* layer = UIManager::Instance().getUIView("UIGm")->node()->parent();
+  int titles = 0;
+  for (const UIConfig& c : MasterManager::Instance().uiConfigDict) {
+    if (c.prefab_path.empty() || !Template::exists(c.prefab_path)) continue;
+    Node* tree = Template::instantiate(c.prefab_path, layer);
+    ASSERT_NE(tree, nullptr) << c.name;
+    if (Node* title = tree->find("ContentRoot/Title")) {
+      ++titles;
+      tree->find("ContentRoot")->rect().scale = {1.f, 1.f};  // as it stands once open
+      const Rect r = title->rootRect();
+      EXPECT_TRUE(clear(r)) << c.name << "'s title at " << r.y << ".." << r.y + r.h << ", notices at " << low << ".."
+                            << high;
+    }
+    tree->destroy();
+  }
+  EXPECT_GT(titles, 20);
+  run("frames 1\n");
 
   // Layers draw in their order under the UI root: the notices' comes after the GM panel's.
   Node* root = Engine::instance().findRoot("UIRoot");
   auto order = [&](const char* view) {
-    Node* layer = this->view<UIBaseView>(view)->node()->parent();
+    Node* l = this->view<UIBaseView>(view)->node()->parent();
     for (size_t i = 0; i < root->childCount(); ++i)
-      if (root->child(i) == layer) return static_cast<int>(i);
+      if (root->child(i) == l) return static_cast<int>(i);
     return -1;
   };
   EXPECT_LT(order("UIGm"), order("UINotice"));

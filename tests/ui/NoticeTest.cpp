@@ -1,3 +1,4 @@
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,7 @@ TEST_F(NoticeTest, TenMessagesComeOnePerHalfSecondAndNeverMoreThanThreeFloat) {
 TEST_F(NoticeTest, ClearingRemovesTheFloatingNoticesButKeepsTheQueue) {
   frames(1);
   for (int i = 0; i < 5; ++i) notices->addMessage('m' + std::to_string(i));
-  frames(17);
+  frames(1);  // the first goes at once, the next waits half a second
   ASSERT_EQ(view()->floatingCount(), 1);
   notices->clearAll();
   EXPECT_EQ(view()->floatingCount(), 0);
@@ -112,29 +113,128 @@ TEST_F(NoticeTest, ClearingRemovesTheFloatingNoticesButKeepsTheQueue) {
   EXPECT_EQ(notices->pendingCount(), 4u);  // special notices are not queued
 }
 
-TEST_F(NoticeTest, GainMessagesNameTheItemInItsColourAndSkipExperience) {
+TEST_F(NoticeTest, GainsAreSummedPerItemIntoOneLineAndSkipExperience) {
   frames(1);
   notices->addGainItemMessage(6003, BigInteger(500));
   notices->addGainItemMessage(987654321, BigInteger(1));  // no such item
-  EXPECT_EQ(notices->pendingCount(), 0u);
+  notices->addGainItemMessage(6001, BigInteger(0));
+  EXPECT_EQ(notices->pendingGainCount(), 0u);
 
-  BigInteger count(123456);
-  notices->addGainItemMessage(6001, count);
-  ASSERT_EQ(notices->pendingCount(), 1u);
-  EXPECT_EQ(notices->noticeArray.front(),
-            "获得 " + MasterManager::Instance().getItemNameWithColor(6001) + "x" + CommonUtil::FormatNumber(count));
-  EXPECT_NE(notices->noticeArray.front().find("<color="), std::string::npos);
+  notices->addGainItemMessage(6001, BigInteger(123456));
+  notices->addGainItemMessage(6000, BigInteger(5));
+  notices->addGainItemMessage(6001, BigInteger(4));
+  EXPECT_EQ(notices->pendingCount(), 0u);  // gains do not wait among the messages
+  ASSERT_EQ(notices->pendingGainCount(), 2u);
+  const std::string line = notices->takeGainLine();
+  EXPECT_EQ(line, "获得 " + MasterManager::Instance().getItemNameWithColor(6001) + "x" +
+                      CommonUtil::FormatNumber(BigInteger(123460)) + " " +
+                      MasterManager::Instance().getItemNameWithColor(6000) + "x5");
+  EXPECT_NE(line.find("<color="), std::string::npos);
+  EXPECT_EQ(notices->pendingGainCount(), 0u);
+  EXPECT_EQ(notices->takeGainLine(), "");
 }
 
 TEST_F(NoticeTest, PlayerRulesReachTheQueueThroughTheHooks) {
   frames(1);
   GameHooks::showNotice("货币不足");
   GameHooks::showGainNotice(6000, BigInteger(3));
-  ASSERT_EQ(notices->pendingCount(), 2u);
+  ASSERT_EQ(notices->pendingCount(), 1u);
   EXPECT_EQ(notices->noticeArray.front(), "货币不足");
+  EXPECT_EQ(notices->pendingGainCount(), 1u);
   frames(40);
-  ASSERT_GE(view()->all.size(), 1u);
+  ASSERT_EQ(view()->all.size(), 2u);
   EXPECT_EQ(view()->all[0].text, "货币不足");
+  EXPECT_EQ(view()->all[1].text, "获得 " + MasterManager::Instance().getItemNameWithColor(6000) + "x3");
+}
+
+// Strips the colour tags and reads "获得 A灵石x3 Bx2" as the summed count of every item named.
+long long countOnLine(const std::string& line) {
+  long long total = 0;
+  for (size_t at = line.find('x'); at != std::string::npos; at = line.find('x', at + 1)) {
+    size_t end = at + 1;
+    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+    if (end > at + 1) total += std::stoll(line.substr(at + 1, end - at - 1));
+  }
+  return total;
+}
+
+// A fight's kills pay coin about 2.4 times a second and now and then a material: one gain line
+// a second at most carries them all, summed, and a refusal in the middle of them goes first.
+TEST_F(NoticeTest, AFloodOfKillsGivesOneGainLineASecondAndARefusalGoesAheadOfIt) {
+  frames(1);
+  TestNoticeView::lifetime = 1.4f;  // the game's notices rise for 1.4 seconds
+  long long paid = 0;
+  long long refusalAsked = -1;
+  for (int frame = 0; frame < 32 * 60; ++frame) {
+    if (frame % 13 == 0) {  // 32 / 13: a kill about 2.5 times a second
+      notices->addGainItemMessage(6001, BigInteger(3));
+      paid += 3;
+    }
+    if (frame % 160 == 0) {
+      notices->addGainItemMessage(1003, BigInteger(1));
+      paid += 1;
+    }
+    if (frame == 32 * 30 + 5) {
+      notices->addMessage("货币不足");
+      refusalAsked = Engine::instance().clock().frameCount;
+    }
+    frames(1);
+    EXPECT_LE(notices->pendingGainCount(), 2u);
+    EXPECT_LE(notices->pendingCount(), 1u);
+  }
+  frames(64);
+  const auto& all = view()->all;
+  long long shown = 0;
+  long long lastGain = -1000;
+  bool sawRefusal = false;
+  for (const auto& n : all) {
+    if (n.text == "货币不足") {
+      sawRefusal = true;
+      EXPECT_LE(n.arrived - refusalAsked, 32) << "the refusal waited more than a second";
+      continue;
+    }
+    ASSERT_EQ(n.text.rfind("获得 ", 0), 0u) << n.text;
+    EXPECT_GE(n.arrived - lastGain, 32) << "two gain lines within a second";
+    lastGain = n.arrived;
+    shown += countOnLine(n.text);
+  }
+  EXPECT_TRUE(sawRefusal);
+  EXPECT_EQ(shown, paid) << "every coin paid was shown once";
+  EXPECT_GE(all.size(), 55u);  // about one line a second, none lost to the floating limit
+  EXPECT_EQ(notices->pendingGainCount(), 0u);
+}
+
+TEST_F(NoticeTest, WaitingMessagesAreBoundedKeepTheNewestAndAreNotRepeated) {
+  frames(1);
+  notices->noticeView = nullptr;
+  notices->addMessage("丢了");
+  EXPECT_EQ(notices->pendingCount(), 0u);  // without a view nothing is queued
+  notices->noticeView = view();  // no frame runs below, so nothing leaves the queue
+  for (int i = 0; i < 3; ++i) notices->addMessage("货币不足");
+  EXPECT_EQ(notices->pendingCount(), 1u);
+  for (int i = 0; i < 30; ++i) notices->addMessage("消息" + std::to_string(i));
+  ASSERT_EQ(notices->pendingCount(), NoticeManager::kMaxWaiting);
+  EXPECT_EQ(notices->noticeArray.front(), "消息" + std::to_string(30 - NoticeManager::kMaxWaiting));
+  EXPECT_EQ(notices->noticeArray.back(), "消息29");
+}
+
+TEST_F(NoticeTest, AGainLineNamesThreeItemsAtMostAndTheRestComeNextInTheOrderTheyCame) {
+  frames(1);
+  const int32_t items[] = {6001, 6000, 1003, 1004, 1009};
+  for (int32_t id : items) notices->addGainItemMessage(id, BigInteger(2));
+  frames(1);
+  ASSERT_EQ(view()->all.size(), 1u);
+  auto named = [](const std::string& line, int32_t id) {
+    return line.find(MasterManager::Instance().getItemNameWithColor(id) + "x") != std::string::npos;
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(named(view()->all[0].text, items[i])) << items[i];
+  EXPECT_EQ(notices->pendingGainCount(), 2u);
+  frames(31);
+  EXPECT_EQ(view()->all.size(), 1u);  // not within the second
+  frames(2);
+  ASSERT_EQ(view()->all.size(), 2u);
+  EXPECT_TRUE(named(view()->all[1].text, 1004));
+  EXPECT_TRUE(named(view()->all[1].text, 1009));
 }
 
 }  // namespace

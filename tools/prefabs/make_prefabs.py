@@ -127,11 +127,16 @@ def lobby():
     return view("UILobby", [bg, damage, top, bottom])
 
 
+# Floating notices start 570 above the notice panel's centre and go at 780 (UINoticeView);
+# special ones (battle point) stand at 480. The panel sits low so that all of them stay in the
+# lower middle of the screen: clear of the battle strip at the top, of every dialog's title
+# (none lower than 155) and of the practice ladder's hand-practice button.
+NOTICE_PANEL_Y = -940
+
+
 def notice_view():
-    # Notices start 570 above the panel's centre and go at 780: with the panel 30 above the
-    # canvas centre they rise through the battle area, between the currency bar and the top bar.
-    # Narrow and see-through, so the fight stays in sight on both sides and behind them.
-    return view("UINotice", [node("NoticePanel", at(0, 30, 640, 200))])
+    # Narrow and see-through, so what lies behind stays in sight on both sides.
+    return view("UINotice", [node("NoticePanel", at(0, NOTICE_PANEL_Y, 640, 200))])
 
 
 def notice_cell():
