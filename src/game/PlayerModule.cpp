@@ -1,5 +1,7 @@
 #include "game/PlayerModule.h"
 
+#include <algorithm>
+
 #include "channel/ChannelManager.h"
 #include "core/CommonUtil.h"
 #include "core/Logger.h"
@@ -62,6 +64,12 @@ void PlayerModule::onUpdateSecond() {
 void PlayerModule::onThirtySecondUpdate() {
   HttpModule::rankReport([this](const std::string& r) { onRankReportSuccess(r); },
                          [this](const std::string& e) { onRankReportFail(e); });
+}
+
+void PlayerModule::onRankReportFail(const std::string& errorMsg) {
+  Logger::Log("rank report not taken, sent again in " + std::to_string(static_cast<int>(kRankRetrySeconds)) +
+              " seconds: " + errorMsg);
+  thirtySecondTimer = std::max(thirtySecondTimer, 30.f - kRankRetrySeconds);
 }
 
 void PlayerModule::battlePointChange() {

@@ -16,7 +16,10 @@ class PlayerModule : public Singleton<PlayerModule> {
   void onUpdateSecond();
   void onThirtySecondUpdate();
   void onRankReportSuccess(const std::string& responseJson) {}
-  void onRankReportFail(const std::string& errorMsg) {}
+  // A report the server refused or never answered goes again kRankRetrySeconds later, with
+  // the values of then, rather than at the next half minute.
+  void onRankReportFail(const std::string& errorMsg);
+  static constexpr float kRankRetrySeconds = 10.f;
 
   // Arms the battle-point notice; call before the attributes change.
   void battlePointChange();

@@ -3,6 +3,10 @@
 #include <ctime>
 
 #include "core/CommonUtil.h"
+#include "core/Property.h"
+#include "core/StringManager.h"
+#include "masterdata/MasterManager.h"
+#include "player/GrowthSteps.h"
 #include "engine/widgets/Text.h"
 #include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
@@ -17,20 +21,34 @@ void UIDetialPropertyView::onCreate() {
   static const char* names[9] = {"AttackInterval", "AttackCount",    "SwordCount",    "SkillDoubleRate", "NormalAttackRate",
                                  "FengAttackRate", "HuoAttackRate", "BingAttackRate", "LeiAttackRate"};
   for (int i = 0; i < 9; ++i) values_[i] = requireText(node(), std::string("ContentRoot/") + names[i] + "/" + names[i]);
+  for (int id = BattleProperty::min; id <= BattleProperty::max; ++id) {
+    const std::string row = "Property" + std::to_string(id);
+    attributes_[id - 1] = requireText(node(), "ContentRoot/" + row + "/" + row);
+  }
   bindClose(node(), "UIDetialProperty");
+}
+
+std::string UIDetialPropertyView::attributeText(int32_t id, const BigInteger& value) {
+  std::string text = StringManager::GetPropertyValueStr(Property::Create(1, id, value));
+  if (!text.empty() && text.front() == '+') text.erase(0, 1);
+  return text;
 }
 
 void UIDetialPropertyView::onRefresh() {
   PlyPlayer* p = DataManager::Instance().player.get();
   if (!p) return;
-  // These members of the attribute list have no id of their own yet; they read id 0.
-  BigInteger v = p->getPropertyValue(0);
+  for (int id = BattleProperty::min; id <= BattleProperty::max; ++id)
+    setText(attributes_[id - 1], attributeText(id, p->getPropertyValue(id)));
+  // The flying sword's strikes and count come with its star level; the others have no line
+  // that grants them, and read as the attribute list's unnumbered members (0).
+  const MstSwordStar* star = growth::swordStarAt(p->sword_level);
+  const BigInteger none = p->getPropertyValue(0);
   setText(values_[0], "1.0秒");
-  setText(values_[1], v.toString());
-  setText(values_[2], v.toString());
-  setText(values_[3], CommonUtil::FormatNumberPercent(v, 2));
-  setText(values_[4], CommonUtil::FormatNumberPercent(v, 2));
-  for (int i = 5; i < 9; ++i) setText(values_[i], CommonUtil::FormatNumberPercent(v + v, 2));
+  setText(values_[1], std::to_string(star ? star->sword_attack_count : 0));
+  setText(values_[2], std::to_string(star ? star->sword_count : 0));
+  setText(values_[3], CommonUtil::FormatNumberPercent(none, 2));
+  setText(values_[4], CommonUtil::FormatNumberPercent(none, 2));
+  for (int i = 5; i < 9; ++i) setText(values_[i], CommonUtil::FormatNumberPercent(none + none, 2));
 }
 
 // ---------------------------------------------------------------- history record

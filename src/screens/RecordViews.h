@@ -15,9 +15,13 @@ class UIDetialPropertyView : public UIBaseView {
   void onStart() override { onRefresh(); }
   void onUpdateSecond() override { onRefresh(); }
   void onRefresh();
+  // An attribute's value as the table of the view shows it: flat amounts in the number format,
+  // rates as percentages (the property texts of the game, without their sign).
+  static std::string attributeText(int32_t id, const BigInteger& value);
 
  private:
   Text* values_[9] = {};
+  Text* attributes_[20] = {};
 };
 
 class UIHistoryRecordView : public UIBaseView {

@@ -193,13 +193,16 @@ TEST_F(ActivityTabsTest, DuringAJourneyTheChoiceIsLockedAndEndingRefundsTheTrips
   EXPECT_TRUE(cellShown(c, "ContentPanel/StartTravelBtn"));
 }
 
+// The war card: its cost apart from its rewards, and the countdown only while a try recharges.
 TEST_F(ActivityTabsTest, AWarFightUsesAnAttemptAndTheCountdownShowsTheNextOne) {
   openTab("OpenWarBtn", "UIWar");
   WarCell& c = *view<UIWarView>("UIWar")->cells[0];
   const MstWar* w = mm().getWar(1);
   const std::string full = std::to_string(w->limit_count) + "/" + std::to_string(w->limit_count);
   EXPECT_EQ(cellText(c, "Count"), full);
-  EXPECT_EQ(cellText(c, "Time"), "00:00:00");
+  EXPECT_EQ(cellText(c, "Time"), "") << "no countdown while every try is there";
+  EXPECT_EQ(cellText(c, "CostCoin"), mm().getItemName(ItemId::Coin) + "x" + CommonUtil::FormatNumber(w->cost_coin));
+  EXPECT_EQ(cellText(c, "CostTitle"), "消耗");
   press(c, "StartBtn");
   EXPECT_EQ(cellText(c, "Count"), std::to_string(w->limit_count - 1) + "/" + std::to_string(w->limit_count));
   EXPECT_EQ(cellText(c, "Time"), CommonUtil::FormatTime(w->cd));

@@ -2,6 +2,7 @@
 // group, the fortune refresh and locks, the practice income shown, the tap reward button.
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
+#include "core/StringManager.h"
 #include "engine/widgets/Button.h"
 #include "masterdata/MasterManager.h"
 #include "screens/RecordViews.h"
@@ -233,11 +234,38 @@ TEST_F(PlayerScreenTest, HistoryAndDetailViewsOpenFromTheScreenAndShowTheRecord)
   run("wait 1.05\nexpect-text UIHistoryRecord ContentRoot/KillMonster/KillMonster 1235\n"
       "click UIHistoryRecord ContentRoot/MaskBtn\nwait 0.1\nexpect-closed UIHistoryRecord\n");
 
+  // The attribute detail: every attribute of the table, and the sword's values of its star.
+  player().sword_level = 1;
+  player().recalculate(0);
   run("click UIPlayer ContentRoot/OpenDetialPropertyBtn\nwait 0.1\nexpect-open UIDetialProperty\n"
       "expect-text UIDetialProperty ContentRoot/AttackInterval/AttackInterval 1.0秒\n"
-      "expect-text UIDetialProperty ContentRoot/AttackCount/AttackCount 0\n"
       "expect-text UIDetialProperty ContentRoot/FengAttackRate/FengAttackRate " +
       CommonUtil::FormatNumberPercent(BigInteger(0), 2) + "\n");
+  const MstSwordStar* star = MasterManager::Instance().getSwordStar(1);
+  ASSERT_NE(star, nullptr);
+  EXPECT_EQ(textOf("UIDetialProperty", "ContentRoot/SwordCount/SwordCount"), std::to_string(star->sword_count));
+  EXPECT_EQ(textOf("UIDetialProperty", "ContentRoot/AttackCount/AttackCount"), std::to_string(star->sword_attack_count));
+  struct Row {
+    int32_t id;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {BattleProperty::armor_point, CommonUtil::FormatNumber(player().getPropertyValue(BattleProperty::armor_point))},
+      {BattleProperty::critical_rate,
+       CommonUtil::FormatNumberPercent(player().getPropertyValue(BattleProperty::critical_rate), 2)},
+      {BattleProperty::dodge_point, CommonUtil::FormatNumberPercent(player().getPropertyValue(BattleProperty::dodge_point), 2)},
+      {BattleProperty::medicine_cost_reduce,
+       "-" + CommonUtil::FormatNumberPercent(player().getPropertyValue(BattleProperty::medicine_cost_reduce), 2)},
+  };
+  EXPECT_GT(player().getPropertyValue(BattleProperty::armor_point), 0) << "the sword star's armour shows";
+  for (const Row& r : rows) {
+    const std::string path = "ContentRoot/Property" + std::to_string(r.id) + "/Property" + std::to_string(r.id);
+    EXPECT_EQ(textOf("UIDetialProperty", path), r.shown) << r.id;
+  }
+  for (int32_t id = BattleProperty::min; id <= BattleProperty::max; ++id) {
+    const std::string row = "ContentRoot/Property" + std::to_string(id);
+    EXPECT_EQ(textOf("UIDetialProperty", row + "/Label"), StringManager::GetPropertyString(id)) << id;
+  }
 }
 
 // The role-property list over the screen: one row per property type, in type order.

@@ -181,6 +181,34 @@ TEST_F(TickTest, AutosaveOnEveryTenthTickAndRankReportOnEveryThirtieth) {
   EXPECT_EQ(report.field("level"), std::to_string(player().level));
 }
 
+// A report the server refuses (too many calls, a fault, no answer) goes again ten seconds
+// later with the player of then; an accepted one keeps the half-minute cadence.
+TEST_F(TickTest, ARefusedRankReportGoesAgainTenSecondsLaterWithTheLevelOfThen) {
+  manager(true);
+  const std::string path = "gameapi/app/morvenda/api/statistic/rankreport/";
+  auto reports = [&] {
+    std::vector<std::string> levels;
+    for (auto& r : server.requests())
+      if (r.path.find("rankreport") != std::string::npos) levels.push_back(r.field("level"));
+    return levels;
+  };
+  server.reply(path, 429, "too many");
+  player().level = 2;
+  seconds(30);
+  ASSERT_TRUE(framesUntil([&] { return reports().size() == 1; }));
+  player().level = 7;
+  server.reply(path, 200, R"({"code":0})");
+  seconds(9);
+  EXPECT_EQ(reports().size(), 1u);
+  seconds(1);
+  ASSERT_TRUE(framesUntil([&] { return reports().size() == 2; }));
+  EXPECT_EQ(reports().back(), "7");
+  seconds(29);
+  EXPECT_EQ(reports().size(), 2u) << "an accepted report waits the whole half minute";
+  seconds(1);
+  EXPECT_TRUE(framesUntil([&] { return reports().size() == 3; }));
+}
+
 TEST_F(TickTest, ServerTimeIsAskedEveryThirtySecondsOfFrameTimeAndSetsTheClock) {
   manager(true);
   server.reply("gameapi/app/morvenda/api/statistic/gettime/", 200, R"({"time": 1900000000})");

@@ -264,17 +264,28 @@ def role_property_cell():
     ])
 
 
+# The attribute table's names, by id (1..20), as the property texts of the game name them.
+ATTRIBUTES = ["攻击", "防御", "气血", "攻击速度", "暴击率", "暴击伤害", "修为收益", "灵石收益", "最终伤害", "闪避率",
+              "吸血率", "根骨", "气感", "机缘", "魅力", "出丹数量", "炼丹消耗", "丹药效果", "上品丹概率", "极品丹概率"]
+
+
 def detail_property():
-    rows = [("AttackInterval", "攻击间隔"), ("AttackCount", "攻击次数"), ("SwordCount", "飞剑数量"),
-            ("SkillDoubleRate", "技能连击"), ("NormalAttackRate", "普攻加成"), ("FengAttackRate", "风系加成"),
-            ("HuoAttackRate", "火系加成"), ("BingAttackRate", "冰系加成"), ("LeiAttackRate", "雷系加成")]
-    kids = []
-    for i, (n, cap) in enumerate(rows):
-        y = 300 - i * 76
-        kids.append(node(n, at(0, y, 700, 70), None, [
-            label("Label", -170, 0, 300, 64, cap, 32, GRAY, "MiddleLeft"),
-            label(n, 170, 0, 300, 64, "", 32, PAPER, "MiddleRight")]))
-    return popup("UIDetialProperty", 820, 860, "属性详情", kids)
+    """Every attribute of the table in the left column ("Property<id>"), the weapons' own
+    values in the right one."""
+    w, h, row = 1000, 1520, 64
+    def line(name, x, y, caption):
+        return node(name, at(x, y, 470, row - 4), None, [
+            label("Label", -95, 0, 270, row - 8, caption, 30, GRAY, "MiddleLeft"),
+            label(name, 135, 0, 190, row - 8, "", 30, PAPER, "MiddleRight")])
+    top = h / 2 - 190
+    kids = [label("AttributeTitle", -250, top + 65, 470, 56, "属性", 34, GOLD),
+            label("WeaponTitle", 250, top + 65, 470, 56, "飞剑与法术", 34, GOLD)]
+    kids += [line(f"Property{i + 1}", -250, top - i * row, cap) for i, cap in enumerate(ATTRIBUTES)]
+    weapon_rows = [("AttackInterval", "攻击间隔"), ("AttackCount", "飞剑攻击次数"), ("SwordCount", "飞剑数量"),
+                   ("SkillDoubleRate", "技能连击"), ("NormalAttackRate", "普攻加成"), ("FengAttackRate", "风系加成"),
+                   ("HuoAttackRate", "火系加成"), ("BingAttackRate", "冰系加成"), ("LeiAttackRate", "雷系加成")]
+    kids += [line(n, 250, top - i * row, cap) for i, (n, cap) in enumerate(weapon_rows)]
+    return popup("UIDetialProperty", w, h, "属性详情", kids)
 
 
 def history_record():

@@ -141,9 +141,12 @@ def war_cell():
         label("Time", 90, 58, 200, 50, "", 28, JADE),
         label("WinRateTitle", 280, 58, 90, 50, "胜率", 26, GRAY, "MiddleRight"),
         label("WinRate", 400, 58, 130, 50, "", 32, GOLD, "MiddleLeft"),
-        label("RewardExp", -300, -5, 400, 50, "", 28, JADE, "MiddleLeft"),
-        label("RewardItem", 100, -5, 340, 50, "", 28, PAPER, "MiddleLeft"),
-        label("CostCoin", -300, -62, 400, 50, "", 28, GOLD, "MiddleLeft"),
+        label("RewardTitle", -460, -5, 90, 50, "奖励", 26, GRAY, "MiddleLeft"),
+        label("RewardExp", -260, -5, 300, 50, "", 28, JADE, "MiddleLeft"),
+        label("RewardItem", 70, -5, 340, 50, "", 28, PAPER, "MiddleLeft"),
+        # The price of one fight, apart from what it wins.
+        label("CostTitle", -460, -62, 90, 50, "消耗", 26, GRAY, "MiddleLeft"),
+        label("CostCoin", -260, -62, 300, 50, "", 28, RED, "MiddleLeft"),
         button("StartBtn", 390, -60, 220, 66, "争斗", "Images/ui/btn_red", 32),
     ])
 

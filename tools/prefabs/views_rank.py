@@ -13,8 +13,9 @@ TABS = [("OpenBattlePointRankBtn", "战力榜", "BattlePointRank"), ("OpenLevelR
         ("OpenMapLevelRankBtn", "地图榜", "MapLevelRank")]
 
 # Columns of a row and of the header over the lists: (widget, x, width, header).
-COLUMNS = [("Rank", -420, 120, "排名"), ("Id", -270, 160, "ID"), ("Level", -115, 150, "境界"),
-           ("BattlePoint", 70, 220, "战力"), ("MapLevel", 320, 280, "地图")]
+# The realm column is wide enough for the longest realm names ("筑基后期三层").
+COLUMNS = [("Rank", -445, 90, "排名"), ("Id", -330, 130, "ID"), ("Level", -130, 250, "境界"),
+           ("BattlePoint", 95, 190, "战力"), ("MapLevel", 345, 290, "地图")]
 
 PANEL_Y = -148.77  # the shown panel's place; the screen moves the other two out of sight
 LIST_H = 960

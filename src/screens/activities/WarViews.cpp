@@ -45,8 +45,10 @@ void WarCell::onRefresh() {
   if (!w || !rec) return;
   setText(name_, w->name);
   setText(count_, std::to_string(rec->remain_count) + "/" + std::to_string(w->limit_count));
+  // The countdown to the next try, only while a try is recharging.
+  const bool recharging = rec->remain_count < w->limit_count;
   const int64_t wait = std::max<int64_t>(int64_t{rec->last_add_time} + w->cd - CommonUtil::GetCurrentTime(), 0);
-  setText(time_, CommonUtil::FormatTime(std::min<int64_t>(w->cd, wait)));
+  setText(time_, recharging ? CommonUtil::FormatTime(std::min<int64_t>(w->cd, wait)) : std::string());
   setText(costCoin_, mm.getItemName(ItemId::Coin) + "x" + CommonUtil::FormatNumber(w->cost_coin));
   setText(rewardExp_, mm.getItemName(ItemId::Exp) + "x" + CommonUtil::FormatNumber(p->getWarMainValue(w->reward_exp)));
   setText(rewardItem_, mm.getItemName(w->reward_id) + "x" +

@@ -97,8 +97,11 @@ void RankCell::onRefresh() {
   if (!transform) return;
   setText(rank_, std::to_string(rank));
   setText(id_, std::to_string(uid));
-  // The level tab shows the realm level too, so the order of that tab can be read off the rows.
-  setText(level_, "Lv" + std::to_string(info.level));
+  // The realm of the level ("筑基初期一层"); a level the tables do not know by its number.
+  const MstLevel* realm = info.level >= INT32_MIN && info.level <= INT32_MAX
+                              ? MasterManager::Instance().getLevel(static_cast<int32_t>(info.level))
+                              : nullptr;
+  setText(level_, realm && !realm->name.empty() ? realm->name : "Lv" + std::to_string(info.level));
   setText(battlePoint_, CommonUtil::FormatNumber(info.battle_point));
   setText(mapLevel_, mapLevelText(info.pass_max_map_id));
 }
