@@ -24,7 +24,7 @@ struct Account;
 struct ApiConfig {
   std::string appVersion = "5";           // newest game version the version check names
   std::string tapGameId = "0";            // store-page id and address handed to old versions
-  std::string tapGameUrl = "http://127.0.0.1:8765/store";
+  std::string tapGameUrl = "store";  // relative: the game reads it against the address it calls
   bool adverts = true;                    // game info's open_ad
   std::string groupLink;                  // the player group's link; empty = no group
   int64_t regionSize = 1000;              // accounts per rank region, by account number

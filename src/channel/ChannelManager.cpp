@@ -1,6 +1,7 @@
 #include "channel/ChannelManager.h"
 
 #include "channel/AdvertService.h"
+#include "core/GameConst.h"
 #include "core/GameHooks.h"
 #include "core/Logger.h"
 #include "engine/Device.h"
@@ -91,8 +92,16 @@ void ChannelManager::WatchADSuccess() {
 
 void ChannelManager::WatchADFail() { Logger::Log("观看广告失败 ："); }
 
+std::string ChannelManager::storePageUrl() {
+  std::string url = DataManager::Instance().gameInfo.tap_game_url;
+  if (url.empty()) url = GameConst::tap_game_url();
+  if (url.find("://") != std::string::npos) return url;
+  const size_t start = url.find_first_not_of('/');
+  return GameConst::CenterUrl() + (start == std::string::npos ? std::string() : url.substr(start));
+}
+
 void ChannelManager::OpenTapTalk(const std::string& gameId) {
-  const std::string& url = DataManager::Instance().gameInfo.tap_game_url;
+  const std::string url = storePageUrl();
   Logger::Log("OpenTapTalk " + gameId);
   tapTalkFlag = Device::openUrl(url);
 }

@@ -19,8 +19,12 @@ class ChannelManager : public Singleton<ChannelManager> {
   void LoadVideo(const std::string& placementId, int adType);
   void WatchADSuccess();
   void WatchADFail();
-  // Opens the store page of the game; the desktop store page is the game info's address.
+  // Opens the store page of the game (storePageUrl).
   void OpenTapTalk(const std::string& gameId);
+  // The store page: the game info's address (the version reply's, else the setting's). One
+  // without a scheme ("store") is a page of the game server, read against the address the
+  // game talks to (--server or the setting server_url).
+  static std::string storePageUrl();
 
   // Where a watched advert is reported; the game installs PlayerModule::WatchAdSuccess.
   static inline std::function<void(bool isFree, const std::string& adExtraInfo, int adType)> onWatchAdSuccess;

@@ -20,7 +20,9 @@ constexpr SettingDefault kSettings[] = {
     {"game_url_key1", "7b05a9e31fd8c64270ab3e5d19c8f64a", "32 characters: the key text of the local save"},
     {"tap_client_key", "qingyun-local-client", "client identifier for the platform login"},
     {"tap_game_id", "0", "store-page id of the game, used when the version check fails"},
-    {"tap_game_url", "http://127.0.0.1:8765/store", "store-page address, used when the version check fails"},
+    {"tap_game_url", "store",
+     "store-page address, used when the version check fails; one without http:// or https:// is a page "
+     "of the game server (server_url)"},
     // The player's own choices, read once at start-up by the parts that use them.
     {"number_notation", "units",
      "how amounts are written: \"units\" (ten-thousand and hundred-million units, the exponent form "

@@ -170,7 +170,13 @@ void PlyPlayer::checkHookReward() {
   }
   int32_t mapId = 0, mapLevel = 0, time = 0;
   hookReference(mapId, mapLevel, time, true);
-  const float clears = std::floor(static_cast<float>(k * 60) * 0.3f / static_cast<float>(time));
+  // A period banks 60 × 0.3 = 18 seconds of clears. They are counted over the whole bank,
+  // this call's periods added to those already in it, and the call adds the clears the bank
+  // gained: banked one period a call (the per-second tick), a clear slower than 18 seconds
+  // would otherwise round every call down to no coin at all.
+  const int64_t banked = hook_reward_count;
+  const float clears =
+      static_cast<float>((banked + k) * 18 / time - banked * 18 / time);
   if (const MstMap* map = MasterManager::Instance().getMap(mapId)) {
     const BigInteger perClear = map->base_coin + map->add_coin * mapLevel;
     hook_coin += CommonUtil::EnhanceMult(perClear, coinFactor(*this, clears * 51.0f));

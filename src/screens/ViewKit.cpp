@@ -2,6 +2,7 @@
 
 #include "core/CommonUtil.h"
 #include "engine/Log.h"
+#include "masterdata/MasterManager.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/InputField.h"
@@ -49,6 +50,17 @@ void setActive(Node* node, bool on) {
 
 void setTextColor(Text* label, const std::string& hex) {
   if (label) label->setColor(CommonUtil::GetColor(hex));
+}
+
+std::string rewardListText(const std::vector<DropConfigElement>& rewards) {
+  std::string text;
+  for (const DropConfigElement& e : rewards) {
+    const MstItem* item = MasterManager::Instance().getItem(e.model_id);
+    if (!item) continue;
+    if (!text.empty()) text += " ";
+    text += item->name + "x" + CommonUtil::FormatNumber(e.count);
+  }
+  return text;
 }
 
 void bindClose(Node* root, const std::string& viewName) {

@@ -3,10 +3,13 @@
 // creation, and button binding.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 
 namespace qy {
+
+struct DropConfigElement;
 
 class Text;
 class Image;
@@ -25,6 +28,10 @@ void setText(Text* label, const std::string& text);
 void setActive(Node* node, bool on);
 // A label or button text colour from "#RRGGBB".
 void setTextColor(Text* label, const std::string& hex);
+
+// "星云石x10 钻石x10": each entry of a reward list by its item's name and formatted count;
+// entries whose item has no record are left out.
+std::string rewardListText(const std::vector<DropConfigElement>& rewards);
 
 // A dialog's two ways out, each bound when the template has it: its close button
 // "ContentRoot/CloseBtn" and the full-screen dim layer "ContentRoot/MaskBtn" around it.

@@ -114,6 +114,14 @@ TEST_F(BattleStripScreensTest, TheTowerShowsTheNextFloorItsCountdownAndTheTop) {
   EXPECT_EQ(text("ChallengeBtn/Text"), "挑战难度1");
   EXPECT_EQ(text("Time"), "");  // no floor yet
   EXPECT_EQ(text("NowRewardCount"), "每5分钟可收集星云石：0");
+  // The reward line names what the floor grants; the stones held are written out in full.
+  std::string granted;
+  for (const DropConfigElement& e : mm().getTower(1)->rewardArray)
+    granted += (granted.empty() ? "" : " ") + mm().getItemName(e.model_id) + "x" + CommonUtil::FormatNumber(e.count);
+  EXPECT_EQ(text("Desc"), "通关奖励：" + granted);
+  player().item_array.insert_or_assign(ItemId::TowerCoin, PlyItem::Create(ItemId::TowerCoin, BigInteger(123456789)));
+  run("wait 1.05\n");
+  EXPECT_EQ(text("ItemCount"), "当前拥有星云石：123456789");
 
   // A floor won: the next one is offered and the stones start to come.
   ASSERT_EQ(player().startTower(), 1);
@@ -142,15 +150,77 @@ TEST_F(BattleStripScreensTest, TheMapBoxRefusesWhenEmptyCollectsAndNeverCountsBe
   player().auto_box_coin = BigInteger(0);
   run("click UIMapReward ContentRoot/GetRewardBtn\nclick UIMapReward ContentRoot/WatchAdvertiseBtn\n");
   EXPECT_TRUE(noticeShown("暂无金币可领取"));
+  player().choose_map_id = 3;  // map index 50: the box runs
+  player().choose_map_level = 10;
   player().auto_box_time = CommonUtil::GetCurrentTime() - 700;  // past its ten minutes
   player().auto_box_coin = BigInteger(12345);
   run("wait 1.05\n");
-  EXPECT_EQ(textOf("UIMapReward", "ContentRoot/RewardTime"), "00:00:00");
+  // The tick took the period that had passed; the countdown runs to the next one.
+  const int64_t left = int64_t{player().auto_box_time} + 600 - CommonUtil::GetCurrentTime();
+  ASSERT_GE(left, 0);
+  EXPECT_EQ(textOf("UIMapReward", "ContentRoot/RewardTime"), "下次收集：" + CommonUtil::FormatTime(left));
   EXPECT_EQ(textOf("UIMapReward", "ContentRoot/RewardCoin"), CommonUtil::FormatNumber(BigInteger(12345)));
   const BigInteger coin = player().coin;
   run("click UIMapReward ContentRoot/GetRewardBtn\nframes 1\n");
   EXPECT_EQ(player().coin, coin + 12345);
   EXPECT_EQ(player().auto_box_coin, 0);
+}
+
+// The box says what it waits for before it opens, and when it next fills once it runs.
+TEST_F(BattleStripScreensTest, TheMapBoxTellsWhenItOpensAndWhenItNextFills) {
+  openFromStrip("OpenMapRewardBtn", "UIMapReward");
+  player().choose_map_id = player().pass_max_map_id = 1;
+  player().choose_map_level = player().pass_max_map_level = 1;
+  player().auto_box_time = 0;
+  run("wait 1.05\n");
+  EXPECT_EQ(textOf("UIMapReward", "ContentRoot/RewardTime"), "通关第50关后开启");
+  player().auto_box_time = CommonUtil::GetCurrentTime() - 1;
+  player().choose_map_id = 3;  // map index 50: the box runs
+  player().choose_map_level = 10;
+  run("wait 1.05\n");
+  const std::string shown = textOf("UIMapReward", "ContentRoot/RewardTime");
+  EXPECT_TRUE(shown.starts_with("下次收集：00:09:5")) << shown;
+}
+
+// The idle bank has its collect buttons beside the box: refused when empty, paid once, or
+// three times after an advert watched to its end.
+TEST_F(BattleStripScreensTest, TheIdleBankIsCollectedOnceOrTrebledByAnAdvert) {
+  openFromStrip("OpenMapRewardBtn", "UIMapReward");
+  const std::string buttons = run("print-buttons UIMapReward\n");
+  EXPECT_NE(buttons.find("ContentRoot/GetHookRewardBtn\n"), std::string::npos);
+  EXPECT_NE(buttons.find("ContentRoot/WatchHookAdvertiseBtn\n"), std::string::npos);
+  auto bank = [this](int64_t coin) {
+    player().hook_reward_count = 30;
+    player().hook_coin = BigInteger(coin);
+    player().hook_item_array.clear();
+    player().hook_item_array.insert_or_assign(ItemId::SpiritHerb, PlyItem::Create(ItemId::SpiritHerb, BigInteger(4)));
+  };
+  player().hook_reward_count = 0;
+  run("click UIMapReward ContentRoot/GetHookRewardBtn\nclick UIMapReward ContentRoot/WatchHookAdvertiseBtn\n");
+  EXPECT_TRUE(noticeShown("暂无挂机收益可领取"));
+
+  bank(500);
+  run("wait 1.05\n");
+  EXPECT_EQ(textOf("UIMapReward", "ContentRoot/HookCoin"), "灵石 " + CommonUtil::FormatNumber(BigInteger(500)));
+  EXPECT_EQ(textOf("UIMapReward", "ContentRoot/HookItems"), mm().getItemName(ItemId::SpiritHerb) + "x4");
+  EXPECT_TRUE(textOf("UIMapReward", "ContentRoot/HookTime").starts_with("已挂机30分钟")) << textOf("UIMapReward", "ContentRoot/HookTime");
+  BigInteger coin = player().coin, herbs = player().getItemCount(ItemId::SpiritHerb);
+  run("click UIMapReward ContentRoot/GetHookRewardBtn\nframes 1\n");
+  EXPECT_EQ(player().coin, coin + 500);
+  EXPECT_EQ(player().getItemCount(ItemId::SpiritHerb), herbs + 4);
+  EXPECT_EQ(player().hook_reward_count, 0);
+
+  // A bank far above what the battle pays meanwhile, so that the treble shows in the coin.
+  const BigInteger big = BigInteger::fromString("1000000000000");
+  bank(0);
+  player().hook_coin = big;
+  coin = player().coin;
+  herbs = player().getItemCount(ItemId::SpiritHerb);
+  run("click UIMapReward ContentRoot/WatchHookAdvertiseBtn\nwait 7\nclick UIAdvertVideo ContentRoot/CloseBtn\nwait 0.1\n");
+  EXPECT_GE(player().coin, coin + big * 3);
+  EXPECT_LT(player().coin, coin + big * 3 + BigInteger(1000000));
+  EXPECT_EQ(player().getItemCount(ItemId::SpiritHerb), herbs + 12);
+  EXPECT_EQ(player().hook_reward_count, 0);
 }
 
 TEST_F(BattleStripScreensTest, TheMonsterRecordListsTheMostKilledFirst) {

@@ -52,6 +52,11 @@ TEST_F(MedicineScreenTest, CostsShowAfterTheReductionAndTheExtraPills) {
   EXPECT_EQ(text("Desc"), "可炼制丹药：" + pill->name);
   furnace(16, 2);
   EXPECT_EQ(text("MedicineCount"), "炼制数量 1（+2）");
+  // The pill's experience in plain digits, however large it grows.
+  furnace(18, 5000);
+  EXPECT_EQ(text("MedicineEffect"),
+            "丹药效果 +" + CommonUtil::EnhanceMult(pill->reward_exp, 1.5f).toString() + "修为");
+  EXPECT_EQ(text("MedicineEffect").find("e+"), std::string::npos);
 }
 
 TEST_F(MedicineScreenTest, ABrewCountsDownThreeSecondsBrewsOnceAndShowsTheResult) {

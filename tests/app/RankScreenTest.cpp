@@ -80,6 +80,10 @@ TEST_F(RankScreenTest, ListsTheRegionInThreeOrdersWithThePlayersPlaceInEach) {
   ASSERT_EQ(first.total_level, 0);
   ASSERT_GE(first.level_range, 3);
   EXPECT_EQ(mapTab->child(1)->find("MapLevel")->getComponent<Text>()->text(), first.map_name + " Lv3");
+  // The level column names the realm, as the character screen does.
+  Node* levelTab = widget("UIRank", kContent[1]);
+  ASSERT_EQ(levelTab->childCount(), 4u);
+  EXPECT_EQ(levelTab->child(0)->find("Level")->getComponent<Text>()->text(), MasterManager::Instance().getLevel(12)->name);
   // The widest battle point is formatted, not dropped.
   EXPECT_EQ(widget("UIRank", kContent[0])->child(0)->find("BattlePoint")->getComponent<Text>()->text(),
             CommonUtil::FormatNumber(BigInteger::fromString("123456789012345678901234567890")));

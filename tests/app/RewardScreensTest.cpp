@@ -279,6 +279,23 @@ class TapRewardTest : public RewardScreensTest {
   void beforeBoot() override { setGameInfo(0, 0, R"(,"tap_score_state":1,"tap_score_map_id":0)"); }
 };
 
+// The store page follows the game server the game talks to: the built-in page and a page
+// the server names without a scheme are read against its address; a full address stays.
+TEST_F(RewardScreensTest, TheStorePageIsAPageOfTheServerTheGameTalksTo) {
+  const std::string base = GameConst::CenterUrl();
+  ASSERT_EQ(base, server.baseUrl() + (server.baseUrl().ends_with("/") ? "" : "/"));
+  const std::pair<const char*, std::string> cases[] = {
+      {"", base + "store"},
+      {"store", base + "store"},
+      {"/pages/review", base + "pages/review"},
+      {"https://example.test/game", "https://example.test/game"},
+  };
+  for (const auto& [answered, opened] : cases) {
+    DataManager::Instance().gameInfo.tap_game_url = answered;
+    EXPECT_EQ(ChannelManager::storePageUrl(), opened) << answered;
+  }
+}
+
 TEST_F(TapRewardTest, TheForumRewardGoesThenClaimsThenIsTaken) {
   run("wait 1.1\nexpect-active UIPlayer ContentRoot/OpenTapRewardBtn true\n");
   openFromPlayer("OpenTapRewardBtn", "UITapReward");

@@ -301,6 +301,21 @@ TEST_F(Offline, TheIdleBankFillsUpToOneDay) {
   EXPECT_EQ(player->getHookReward(3), 0);
 }
 
+// Banked one period a minute, as the per-second tick does, the bank keeps the clears that each
+// period adds too little of on its own: a 41-second clear earns 18/41 of a clear a period.
+TEST_F(Offline, TheIdleBankBankedAPeriodAtATimePaysItsClearsInFull) {
+  player->choose_map_time = 41;
+  player->hook_reward_count = 192;
+  player->hook_time = now();
+  for (int i = 0; i < 67; ++i) {
+    advance(60);
+    player->checkHookReward();
+  }
+  EXPECT_EQ(player->hook_reward_count, 259);
+  // floor(259 × 18 / 41) − floor(192 × 18 / 41) = 113 − 84 = 29 clears of 12 coin, × 51.
+  EXPECT_EQ(player->hook_coin, 12 * 29 * 51);
+}
+
 TEST_F(Offline, TheIdleBankStartsItsClockAndWaitsForTheMapIndex) {
   player->choose_map_id = 99;  // unknown map: index 1, closed
   player->checkHookReward();

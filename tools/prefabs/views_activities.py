@@ -227,13 +227,23 @@ def tower_view():
 
 
 def map_reward_view():
-    return popup("UIMapReward", 820, 760, "地图宝箱", [
-        label("RewardTitle", 0, 200, 700, 50, "宝箱中的灵石", 30, GRAY),
-        label("RewardCoin", 0, 120, 700, 80, "", 48, GOLD),
-        label("RewardTime", 0, 20, 700, 60, "", 32, JADE),
-        label("Tips", 0, -60, 700, 50, "每10分钟收集一次，观看视频可领取三倍", 26, GRAY),
-        button("GetRewardBtn", -180, -230, 300, 110, "领取", "Images/ui/btn_green", 36),
-        button("WatchAdvertiseBtn", 180, -230, 300, 110, "三倍领取", "Images/ui/btn_gold", 36),
+    """The two banks that fill while the hero fights: the treasure box above, the idle bank
+    (挂机收益) below, each with its state line and its two ways to collect."""
+    return popup("UIMapReward", 880, 1260, "宝箱与挂机", [
+        label("RewardTitle", 0, 470, 760, 50, "宝箱中的灵石", 30, GRAY),
+        label("RewardCoin", 0, 400, 760, 80, "", 48, GOLD),
+        label("RewardTime", 0, 320, 760, 56, "", 30, JADE),
+        label("Tips", 0, 255, 760, 50, "每10分钟收集一次，观看视频可领取三倍", 26, GRAY),
+        button("GetRewardBtn", -190, 150, 300, 100, "领取", "Images/ui/btn_green", 36),
+        button("WatchAdvertiseBtn", 190, 150, 300, 100, "三倍领取", "Images/ui/btn_gold", 36),
+        backdrop("HookPanel", 0, -290, 800, 560, "Images/ui/panel_top"),
+        label("HookTitle", 0, -60, 700, 56, "挂机收益", 34, GOLD),
+        label("HookCoin", 0, -135, 700, 70, "", 40, GOLD),
+        label("HookItems", 0, -205, 700, 50, "", 26, PAPER),
+        label("HookTime", 0, -270, 700, 50, "", 28, JADE),
+        label("HookTips", 0, -330, 700, 50, "每分钟挂机一次，最多累积24小时", 26, GRAY),
+        button("GetHookRewardBtn", -190, -450, 300, 100, "领取", "Images/ui/btn_green", 36),
+        button("WatchHookAdvertiseBtn", 190, -450, 300, 100, "三倍领取", "Images/ui/btn_gold", 36),
     ])
 
 

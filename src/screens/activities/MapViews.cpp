@@ -18,6 +18,7 @@ namespace qy {
 namespace {
 constexpr int32_t kTowerPeriod = 300;
 constexpr int kAdvertBox = 4;
+constexpr int kAdvertHook = 2;  // the idle bank, tripled
 
 PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 void notice(const std::string& text) { NoticeManager::Instance().addMessage(text); }
@@ -258,7 +259,7 @@ void UITowerView::onUpdateSecond() {
   const MstTower* now = mm.getTower(p->tower_level);
   if (next) {
     setText(coin_, "每分钟收集的星云石数量提高为" + CommonUtil::FormatNumber(BigInteger(next->fire_coin)));
-    setText(desc_, "灵晶x50");
+    setText(desc_, "通关奖励：" + rewardListText(next->rewardArray));
     setText(button_, "挑战难度" + std::to_string(p->tower_level + 1));
   } else {
     setText(coin_, "");
@@ -267,7 +268,7 @@ void UITowerView::onUpdateSecond() {
   }
   setText(nowReward_, "每5分钟可收集星云石：" +
                           (next && now ? CommonUtil::FormatNumber(BigInteger(now->fire_coin)) + "个" : std::string("0")));
-  setText(itemCount_, "当前拥有星云石：" + CommonUtil::FormatNumber(p->getItemCount(ItemId::TowerCoin)));
+  setText(itemCount_, "当前拥有星云石：" + p->getItemCount(ItemId::TowerCoin).toString());
   if (p->tower_level > 0) {
     const int64_t left = std::max<int64_t>(int64_t{p->tower_reward_time} + kTowerPeriod - CommonUtil::GetCurrentTime(), 0);
     setText(time_, "下一次获得倒计时：" + CommonUtil::FormatTime(left) + "秒");
@@ -283,8 +284,13 @@ void UIMapRewardView::onCreate() {
   bindClose(r, "UIMapReward");
   coin_ = requireText(r, "ContentRoot/RewardCoin");
   time_ = requireText(r, "ContentRoot/RewardTime");
+  hookCoin_ = requireText(r, "ContentRoot/HookCoin");
+  hookItems_ = requireText(r, "ContentRoot/HookItems");
+  hookTime_ = requireText(r, "ContentRoot/HookTime");
   bindClick(r, "ContentRoot/GetRewardBtn", [this] { collect(false); });
   bindClick(r, "ContentRoot/WatchAdvertiseBtn", [this] { collect(true); });
+  bindClick(r, "ContentRoot/GetHookRewardBtn", [this] { collectHook(false); });
+  bindClick(r, "ContentRoot/WatchHookAdvertiseBtn", [this] { collectHook(true); });
 }
 
 void UIMapRewardView::collect(bool advert) {
@@ -301,17 +307,46 @@ void UIMapRewardView::collect(bool advert) {
   }
 }
 
+void UIMapRewardView::collectHook(bool advert) {
+  PlyPlayer* p = currentPlayer();
+  if (!p) return;
+  if (p->hook_reward_count <= 0) {
+    notice("暂无挂机收益可领取");
+    return;
+  }
+  if (advert) {
+    PlayerModule::Instance().PlayAd(kAdvertHook, false);
+  } else if (p->getHookReward(1)) {
+    onUpdateSecond();
+  }
+}
+
+namespace {
+// What a closed bank waits for, or the countdown to its next fill.
+std::string bankState(const PlyPlayer& p, int32_t openIndex, int32_t since, int32_t period) {
+  if (p.getMapIndex() < openIndex) return "通关第" + std::to_string(openIndex) + "关后开启";
+  if (since <= 0) return "即将开始收集";
+  const int64_t left = std::max<int64_t>(int64_t{since} + period - CommonUtil::GetCurrentTime(), 0);
+  return "下次收集：" + CommonUtil::FormatTime(left);
+}
+}  // namespace
+
 void UIMapRewardView::onUpdateSecond() {
   PlyPlayer* p = currentPlayer();
   if (!p) return;
-  if (p->auto_box_time != 0) {
-    const int64_t left =
-        std::max<int64_t>(int64_t{p->auto_box_time} + IdleConst::AutoBoxPeriod - CommonUtil::GetCurrentTime(), 0);
-    setText(time_, CommonUtil::FormatTime(left));
-  } else {
-    setText(time_, "");
-  }
+  setText(time_, bankState(*p, IdleConst::AutoBoxOpenMapIndex, p->auto_box_time, IdleConst::AutoBoxPeriod));
   setText(coin_, CommonUtil::FormatNumber(p->auto_box_coin));
+  setText(hookCoin_, "灵石 " + CommonUtil::FormatNumber(p->hook_coin));
+  std::vector<DropConfigElement> items;
+  for (const auto& [id, item] : p->hook_item_array) {
+    if (items.size() == 3) break;  // the first few; the rest come with them
+    items.emplace_back(1, item.id, item.count);
+  }
+  const std::string more = p->hook_item_array.size() > items.size() ? " 等" : "";
+  setText(hookItems_, items.empty() ? std::string() : rewardListText(items) + more);
+  const std::string banked = "已挂机" + std::to_string(p->hook_reward_count) + "分钟";
+  const std::string state = bankState(*p, IdleConst::HookOpenMapIndex, p->hook_time, IdleConst::HookPeriod);
+  setText(hookTime_, p->hook_reward_count > 0 ? banked + "  " + state : state);
 }
 
 // ---------------------------------------------------------------- monster record

@@ -118,7 +118,9 @@ class UIMapRewardView : public UIBaseView {
  private:
   // Collects the box once (multiple 1) or through an advert (tripled); refused when empty.
   void collect(bool advert);
-  Text *coin_ = nullptr, *time_ = nullptr;
+  // The same for the idle bank: its coin and items, once or tripled by an advert.
+  void collectHook(bool advert);
+  Text *coin_ = nullptr, *time_ = nullptr, *hookCoin_ = nullptr, *hookItems_ = nullptr, *hookTime_ = nullptr;
 };
 
 class UIMonsterRecordView : public UIBaseView {

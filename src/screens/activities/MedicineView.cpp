@@ -106,9 +106,10 @@ void UIMedicineView::onRefresh() {
                          CommonUtil::FormatNumber(p->getItemCount(ItemId::SpiritHerb)) + "/" +
                          CommonUtil::FormatNumber(p->getMedicineCostItem(*m)));
   const BigInteger extra = p->getPropertyValue(BattleProperty::medicine_count);
-  setText(count_, "炼制数量 1" + (extra > 0 ? "（+" + CommonUtil::FormatNumber(extra) + "）" : std::string()));
+  setText(count_, "炼制数量 1" + (extra > 0 ? "（+" + extra.toString() + "）" : std::string()));
   const float effect = p->getPropertyValue(BattleProperty::medicine_effect).toFloat() / 10000.0f + 1.0f;
-  setText(effect_, "丹药效果 +" + CommonUtil::FormatNumber(CommonUtil::EnhanceMult(m->reward_exp, effect)) + "修为");
+  // Plain digits, however large: the one figure of the pill the player compares across brews.
+  setText(effect_, "丹药效果 +" + CommonUtil::EnhanceMult(m->reward_exp, effect).toString() + "修为");
 }
 
 void UIMedicineView::onStartMedicineBtn() {
@@ -152,7 +153,7 @@ void UIMedicineView::brew() {
   medicineCount = *result.get(3);
   const MstMedicine* m = MasterManager::Instance().getMedicine(p->getLevelGroup());
   setText(detailDesc_, "恭喜成功炼制出 " + qualityName(medicineQuality.toInt64()) + (m ? m->name : std::string()) + "x" +
-                           CommonUtil::FormatNumber(medicineCount));
+                           medicineCount.toString());
   setText(detailEffect_, "修为提升 " + CommonUtil::FormatNumber(medicineExp));
   showDetail(true);
 }
