@@ -67,7 +67,8 @@ void BattleModule::forgetScene() {
 
 void BattleModule::frameInPanel() {
   if (!mapTransform || !battlePanel || !mapTransform->parent()) return;
-  const Rect r = battlePanel->rootRect();
+  const Node* area = battlePanel->find("FieldArea");
+  const Rect r = (area ? area : battlePanel)->rootRect();
   if (!(r.w > 0.f) || !(r.h > 0.f)) return;
   const float k = WorldCamera::kUnitsToCanvas;
   const float s = r.w / k / kShownWidth;

@@ -46,9 +46,13 @@ class BattleModule : public Singleton<BattleModule> {
  public:
   static constexpr float kBossTime = 40.f;
   static constexpr float kPlayerSearchRange = 100.f;
-  // The width of the field shown in the panel and the lowest point shown, in field units.
-  static constexpr float kShownWidth = 22.5f;
-  static constexpr float kShownBottom = -5.6f;
+  // The width of the field shown in the panel and the lowest point shown, in field units:
+  // the whole width of the side spawn areas (x -12 .. 12, half a monster to spare) and from
+  // two units below the hero, where the monsters that come from below stand to shoot, up.
+  // The panel's child "FieldArea", when it has one, is where the field shows; the rest of the
+  // panel (the strip's buttons) is left to the UI.
+  static constexpr float kShownWidth = 25.f;
+  static constexpr float kShownBottom = -6.6f;
 
   BattleModule();
   ~BattleModule() override;

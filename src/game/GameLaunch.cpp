@@ -14,6 +14,7 @@
 #include "persistence/DataManager.h"
 #include "ui/AudioManager.h"
 #include "ui/NoticeManager.h"
+#include "ui/PlayerWatch.h"
 #include "ui/UIManager.h"
 #include "game/GameManager.h"
 
@@ -52,6 +53,8 @@ void GameLaunch::onStart() {
   UIManager::Instance().Startup();
   DataManager::Instance().Init();
   NoticeManager::Instance().Startup();
+  // Badges and the lines that open, worked out from the record as it changes.
+  PlayerWatch::Instance().Startup();
   // The start background with "连接中…" while the server has not answered the version check.
   UIManager::Instance().OpenUI("UIConnect");
   auto answered = [] { UIManager::Instance().CloseUI("UIConnect"); };

@@ -61,20 +61,40 @@ int PlyPlayer::handPractice() {
   return 1;
 }
 
-int PlyPlayer::upgradePractice() {
-  // Each stage has five steps.
-  int32_t group = practice_group;
-  int32_t lv = clampInt32(int64_t{practice_level} + 1);
-  if (practice_level >= 5) {
-    group = clampInt32(int64_t{practice_group} + 1);
+void PlyPlayer::shownPractice(int32_t& group, int32_t& stage) const {
+  group = practice_group;
+  stage = practice_level;
+  if (stage == 5 && group < getLevelGroup()) {
+    group += 1;
+    stage = 0;
+  }
+}
+
+namespace {
+// The practice step after the stored one: each stage has five steps.
+const MstPractice* nextPracticeStep(const PlyPlayer& p, int32_t& group, int32_t& lv) {
+  group = p.practice_group;
+  lv = clampInt32(int64_t{p.practice_level} + 1);
+  if (p.practice_level >= 5) {
+    group = clampInt32(int64_t{p.practice_group} + 1);
     lv = 1;
   }
-  const MstPractice* step = MasterManager::Instance().getPractice(group, lv);
-  if (!step) return 0;
-  if (coin < step->auto_cost_coin) {
-    GameHooks::showNotice(kNoMoney);
-    return 0;
-  }
+  return MasterManager::Instance().getPractice(group, lv);
+}
+}  // namespace
+
+Verdict PlyPlayer::canUpgradePractice() const {
+  int32_t group = 0, lv = 0;
+  const MstPractice* step = nextPracticeStep(*this, group, lv);
+  if (!step) return Verdict::no();
+  if (coin < step->auto_cost_coin) return Verdict::no(kNoMoney);
+  return Verdict::yes();
+}
+
+int PlyPlayer::upgradePractice() {
+  if (const Verdict v = canUpgradePractice(); !v) return refuse(v);
+  int32_t group = 0, lv = 0;
+  const MstPractice* step = nextPracticeStep(*this, group, lv);
   ConsumeModule::consumeOne(*this, 1, ItemId::Coin, step->auto_cost_coin);
   practice_group = group;
   practice_level = lv;
@@ -138,15 +158,20 @@ void PlyPlayer::checkMountain(int32_t passTime, DropTotals* finalDropArray) {
   }
 }
 
+Verdict PlyPlayer::canUpgradeMountain(int32_t id) const {
+  if (id > getLevelGroup()) return Verdict::no();
+  const PlyMountain* m = mountain_array.get(id);
+  const int32_t level = m ? m->level : 0;
+  const MstMountain* mst = MasterManager::Instance().getMountain(id, clampInt32(int64_t{level} + 1));
+  if (!mst) return Verdict::no();
+  if (coin < mst->auto_cost_coin) return Verdict::no(kNoMoney);
+  return Verdict::yes();
+}
+
 int PlyPlayer::upgradeMountain(int32_t id) {
-  if (id > getLevelGroup()) return 0;
+  if (const Verdict v = canUpgradeMountain(id); !v) return refuse(v);
   PlyMountain* m = &mountainEntry(mountain_array, id);
   const MstMountain* mst = MasterManager::Instance().getMountain(id, clampInt32(int64_t{m->level} + 1));
-  if (!mst) return 0;
-  if (coin < mst->auto_cost_coin) {
-    GameHooks::showNotice(kNoMoney);
-    return 0;
-  }
   ConsumeModule::consumeOne(*this, 1, ItemId::Coin, mst->auto_cost_coin);
   m->level += 1;
   RequestSave();

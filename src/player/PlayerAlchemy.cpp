@@ -69,20 +69,20 @@ int PlyPlayer::refreshMedicineBox() {
   return 1;
 }
 
-int PlyPlayer::startMedicine(int isReal, DropTotals* finalDropArray) {
+Verdict PlyPlayer::canStartMedicine() const {
   const MstMedicine* m = MasterManager::Instance().getMedicine(getLevelGroup());
-  if (!m) return 0;
+  if (!m) return Verdict::no();
+  if (coin < getMedicineCostCoin(*m)) return Verdict::no("货币不足");
+  if (getItemCount(ItemId::SpiritHerb) < getMedicineCostItem(*m)) return Verdict::no("材料不足");
+  return Verdict::yes();
+}
+
+int PlyPlayer::startMedicine(int isReal, DropTotals* finalDropArray) {
+  if (const Verdict v = canStartMedicine(); !v) return refuse(v);
+  if (isReal == 0) return 1;
+  const MstMedicine* m = MasterManager::Instance().getMedicine(getLevelGroup());
   const BigInteger costCoin = getMedicineCostCoin(*m);
   const BigInteger costHerb = getMedicineCostItem(*m);
-  if (coin < costCoin) {
-    GameHooks::showNotice("货币不足");
-    return 0;
-  }
-  if (getItemCount(ItemId::SpiritHerb) < costHerb) {
-    GameHooks::showNotice("材料不足");
-    return 0;
-  }
-  if (isReal == 0) return 1;
   ConsumeModule::consumeOne(*this, 1, ItemId::Coin, costCoin);
   ConsumeModule::consumeOne(*this, 1, ItemId::SpiritHerb, costHerb);
 

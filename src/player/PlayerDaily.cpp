@@ -31,14 +31,23 @@ void grant(PlyPlayer& p, const std::vector<DropConfigElement>& rewards) {
   DropModule::doDrop(p, rewards, nullptr, false);
 }
 
+// The sign-in day due next; a negative count (a damaged save) starts over at day 1 rather
+// than pointing at no day.
+const MstSign* signDay(int32_t count) {
+  return MasterManager::Instance().getSign((count < 0 ? 0 : count) % kSignDays + 1);
+}
+
 }  // namespace
 
+Verdict PlyPlayer::canSignReward() const {
+  if (sign_reward_flag > 0 || !signDay(sign_reward_count)) return Verdict::no();
+  return Verdict::yes();
+}
+
 int PlyPlayer::signReward() {
-  if (sign_reward_flag > 0) return 0;
-  // A negative count (a damaged save) starts over at day 1 rather than pointing at no day.
+  if (!canSignReward()) return 0;
   if (sign_reward_count < 0) sign_reward_count = 0;
-  const MstSign* day = MasterManager::Instance().getSign(sign_reward_count % kSignDays + 1);
-  if (!day) return 0;
+  const MstSign* day = signDay(sign_reward_count);
   grant(*this, day->rewardArray);
   if (CommonUtil::Random() < getArtifactValue(kEffectDoubleSign)) grant(*this, day->rewardArray);
   sign_reward_count = clampInt32(int64_t{sign_reward_count} + 1);
@@ -76,13 +85,16 @@ int PlyPlayer::getTapReward() {
   return 1;
 }
 
-int PlyPlayer::getOnlineReward(int32_t id) {
+Verdict PlyPlayer::canGetOnlineReward(int32_t id) const {
   const MstOnlineReward* reward = MasterManager::Instance().getOnlineReward(id);
-  if (!reward || contains(online_reward_array, id)) return 0;
-  if (daily_online_time < reward->time) {
-    GameHooks::showNotice("条件不满足");
-    return 0;
-  }
+  if (!reward || contains(online_reward_array, id)) return Verdict::no();
+  if (daily_online_time < reward->time) return Verdict::no("条件不满足");
+  return Verdict::yes();
+}
+
+int PlyPlayer::getOnlineReward(int32_t id) {
+  if (const Verdict v = canGetOnlineReward(id); !v) return refuse(v);
+  const MstOnlineReward* reward = MasterManager::Instance().getOnlineReward(id);
   online_reward_array.push_back(id);
   grant(*this, reward->rewardArray);
   doTask(kTaskOnlineReward, BigInteger(1));
@@ -103,10 +115,16 @@ int PlyPlayer::getAccumulativeAdvertiseReward(int32_t id) {
   return 1;
 }
 
+Verdict PlyPlayer::canGetTaskReward(int32_t id) const {
+  const PlyTask* task = task_array.get(id);
+  if (!MasterManager::Instance().getTask(id) || !task || task->state != 1) return Verdict::no();
+  return Verdict::yes();
+}
+
 int PlyPlayer::getTaskReward(int32_t id) {
+  if (!canGetTaskReward(id)) return 0;
   const MstTask* mst = MasterManager::Instance().getTask(id);
   PlyTask* task = task_array.get(id);
-  if (!mst || !task || task->state != 1) return 0;
   grant(*this, mst->rewardArray);
   task->state = 2;
   RequestSave();

@@ -80,17 +80,11 @@ int32_t levelSum(const OrderedMap<int32_t, Rec>& owned) {
   return sum;
 }
 
-// Checks the material and the coin of one step, in that order, with the step's notices.
-bool affordable(const PlyPlayer& p, int32_t itemId, int64_t itemCount, int64_t coinCost) {
-  if (p.getItemCount(itemId) < itemCount) {
-    GameHooks::showNotice("材料不足");
-    return false;
-  }
-  if (p.coin < coinCost) {
-    GameHooks::showNotice("货币不足");
-    return false;
-  }
-  return true;
+// The material and the coin of one step, in that order, with the step's notices.
+Verdict affordable(const PlyPlayer& p, int32_t itemId, int64_t itemCount, int64_t coinCost) {
+  if (p.getItemCount(itemId) < itemCount) return Verdict::no("材料不足");
+  if (p.coin < coinCost) return Verdict::no("货币不足");
+  return Verdict::yes();
 }
 
 void pay(PlyPlayer& p, int32_t itemId, int64_t itemCount, int64_t coinCost) {
@@ -228,37 +222,47 @@ int PlyPlayer::artifactResetGold(int32_t id) {
 
 // --- sword and role star ---
 
-int PlyPlayer::upgradeSwordLevel() {
+Verdict PlyPlayer::canUpgradeSwordLevel() const {
   const MstSwordStar* s = MasterManager::Instance().getSwordStar(sword_level + 1);
-  if (!s || !affordable(*this, s->cost_item_id, s->cost_item_count, s->cost_coin)) return 0;
+  if (!s) return Verdict::no();
+  return affordable(*this, s->cost_item_id, s->cost_item_count, s->cost_coin);
+}
+
+int PlyPlayer::upgradeSwordLevel() {
+  if (const Verdict v = canUpgradeSwordLevel(); !v) return refuse(v);
+  const MstSwordStar* s = MasterManager::Instance().getSwordStar(sword_level + 1);
   pay(*this, s->cost_item_id, s->cost_item_count, s->cost_coin);
   sword_level += 1;
   changed(*this);
   return 1;
 }
 
-int PlyPlayer::upgradeSwordAdvance() {
+Verdict PlyPlayer::canUpgradeSwordAdvance() const {
   const MstSwordAdvance* a = MasterManager::Instance().getSwordAdvance(sword_advance_level + 1);
-  if (!a) return 0;
-  if (sword_level < a->need_sword_level) {
-    GameHooks::showNotice("条件不满足");
-    return 0;
-  }
-  if (!affordable(*this, ItemId::SwordAdvance, a->cost_item_count, a->cost_coin)) return 0;
+  if (!a) return Verdict::no();
+  if (sword_level < a->need_sword_level) return Verdict::no("条件不满足");
+  return affordable(*this, ItemId::SwordAdvance, a->cost_item_count, a->cost_coin);
+}
+
+int PlyPlayer::upgradeSwordAdvance() {
+  if (const Verdict v = canUpgradeSwordAdvance(); !v) return refuse(v);
+  const MstSwordAdvance* a = MasterManager::Instance().getSwordAdvance(sword_advance_level + 1);
   pay(*this, ItemId::SwordAdvance, a->cost_item_count, a->cost_coin);
   sword_advance_level += 1;
   changed(*this);
   return 1;
 }
 
-int PlyPlayer::upgradeRoleStar() {
+Verdict PlyPlayer::canUpgradeRoleStar() const {
   const MstRoleStar* r = MasterManager::Instance().getRoleStar(role_star_level + 1);
-  if (!r) return 0;
-  if (level < r->need_level) {
-    GameHooks::showNotice("条件不满足");
-    return 0;
-  }
-  if (!affordable(*this, ItemId::RoleStar, r->cost_item_count, r->cost_coin)) return 0;
+  if (!r) return Verdict::no();
+  if (level < r->need_level) return Verdict::no("条件不满足");
+  return affordable(*this, ItemId::RoleStar, r->cost_item_count, r->cost_coin);
+}
+
+int PlyPlayer::upgradeRoleStar() {
+  if (const Verdict v = canUpgradeRoleStar(); !v) return refuse(v);
+  const MstRoleStar* r = MasterManager::Instance().getRoleStar(role_star_level + 1);
   pay(*this, ItemId::RoleStar, r->cost_item_count, r->cost_coin);
   role_star_level += 1;
   changed(*this);
@@ -267,26 +271,20 @@ int PlyPlayer::upgradeRoleStar() {
 
 // --- forms ---
 
-int PlyPlayer::unlockRoleForm(int32_t id) {
-  if (role_form_array.contains(id)) return 0;
+Verdict PlyPlayer::canUnlockRoleForm(int32_t id) const {
+  if (role_form_array.contains(id)) return Verdict::no();
   const MstRoleForm* f = MasterManager::Instance().getRoleForm(id);
-  if (!f) {
-    GameHooks::showNotice("已达最大等级");
-    return 0;
-  }
-  if (level < f->need_level) {
-    GameHooks::showNotice("境界不足");
-    return 0;
-  }
+  if (!f) return Verdict::no("已达最大等级");
+  if (level < f->need_level) return Verdict::no("境界不足");
   // Coin is checked before the material here.
-  if (coin < f->cost_coin) {
-    GameHooks::showNotice("货币不足");
-    return 0;
-  }
-  if (getItemCount(ItemId::RoleForm) < f->cost_item) {
-    GameHooks::showNotice("材料不足");
-    return 0;
-  }
+  if (coin < f->cost_coin) return Verdict::no("货币不足");
+  if (getItemCount(ItemId::RoleForm) < f->cost_item) return Verdict::no("材料不足");
+  return Verdict::yes();
+}
+
+int PlyPlayer::unlockRoleForm(int32_t id) {
+  if (const Verdict v = canUnlockRoleForm(id); !v) return refuse(v);
+  const MstRoleForm* f = MasterManager::Instance().getRoleForm(id);
   pay(*this, ItemId::RoleForm, f->cost_item, f->cost_coin);
   role_form_array.insert_or_assign(id, PlyRoleForm::Create(id));
   RequestSave();
@@ -308,17 +306,43 @@ int PlyPlayer::removeRoleForm() {
 
 // --- role properties ---
 
-int PlyPlayer::upgradeRoleProperty(int32_t type, int32_t count) {
-  if (type < 1 || type > kRoleProperties) return 0;
-  auto& mm = MasterManager::Instance();
-  // Some properties open only once a skill reaches a level (the screen shows the lock).
-  if (const auto* need = mm.getRolePropertyLimit(type); need && need->first != 0) {
-    const PlySkill* skill = skill_array.get(need->first);
-    if ((skill ? skill->level : 0) < need->second) {
-      GameHooks::showNotice("条件不满足");
-      return 0;
-    }
+namespace {
+// Whether role property `type` is one of the seven and open: some open only once a skill
+// reaches a level (the screen shows the lock).
+Verdict rolePropertyOpen(const PlyPlayer& p, int32_t type) {
+  if (type < 1 || type > kRoleProperties) return Verdict::no();
+  if (const auto* need = MasterManager::Instance().getRolePropertyLimit(type); need && need->first != 0) {
+    const PlySkill* skill = p.skill_array.get(need->first);
+    if ((skill ? skill->level : 0) < need->second) return Verdict::no("条件不满足");
   }
+  return Verdict::yes();
+}
+
+// The price of the level after `level` of role property `type`; 0 when that level is beyond
+// the property's maximum (no price or no value for it).
+BigInteger rolePropertyPrice(int32_t type, int32_t level) {
+  const MstRoleProperty* next = MasterManager::Instance().getRoleProperty(level + 1);
+  if (!next) return BigInteger(0);
+  const auto price = next->coinArray.find(type);
+  const auto value = next->valueArray.find(type);
+  if (price == next->coinArray.end() || value == next->valueArray.end() || value->second == 0) return BigInteger(0);
+  return BigInteger(price->second);
+}
+}  // namespace
+
+Verdict PlyPlayer::canUpgradeRoleProperty(int32_t type) const {
+  if (const Verdict v = rolePropertyOpen(*this, type); !v) return v;
+  const int32_t* lv = role_property_level_array.get(type);
+  const BigInteger price = rolePropertyPrice(type, lv && *lv > 0 ? *lv : 0);
+  if (price <= 0) return Verdict::no();
+  // A lucky level may come free, but the price is what the player must be ready to pay.
+  if (coin < price) return Verdict::no("货币不足");
+  return Verdict::yes();
+}
+
+int PlyPlayer::upgradeRoleProperty(int32_t type, int32_t count) {
+  if (const Verdict v = rolePropertyOpen(*this, type); !v) return refuse(v);
+  auto& mm = MasterManager::Instance();
   int32_t& lv = role_property_level_array[type];
   if (lv < 0) lv = 0;  // a damaged save: the property starts again from its first level
   const int32_t from = lv;

@@ -229,8 +229,10 @@ void PlyPlayer::checkAutoBoxReward() {
   RequestSave();
 }
 
+Verdict PlyPlayer::canGetAutoBoxReward() const { return auto_box_coin > 0 ? Verdict::yes() : Verdict::no(); }
+
 int PlyPlayer::getAutoBoxReward(int32_t rewardRate) {
-  if (auto_box_coin <= 0) return 0;
+  if (!canGetAutoBoxReward()) return 0;
   DropModule::dropOne(*this, 1, ItemId::Coin, auto_box_coin * rewardRate);
   auto_box_coin = BigInteger(0);
   RequestSave();

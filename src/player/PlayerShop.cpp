@@ -62,13 +62,17 @@ int PlyPlayer::buyShopItem(int32_t id, int32_t count) {
   return 1;
 }
 
+int32_t PlyPlayer::lotteryTickets(int32_t count) { return count == kTenDraws ? kTenDrawTickets : count; }
+
+Verdict PlyPlayer::canBeginLottery(int32_t count) const {
+  if (count <= 0 || count > kMaxDraws) return Verdict::no();
+  if (getItemCount(ItemId::LotteryTicket) < BigInteger(lotteryTickets(count))) return Verdict::no("材料不足");
+  return Verdict::yes();
+}
+
 int PlyPlayer::beginLottery(int32_t group, int32_t count, std::vector<DropConfigElement>& rewardArray) {
-  if (count <= 0 || count > kMaxDraws) return 0;
-  const int32_t tickets = count == kTenDraws ? kTenDrawTickets : count;
-  if (getItemCount(ItemId::LotteryTicket) < BigInteger(tickets)) {
-    GameHooks::showNotice("材料不足");
-    return 0;
-  }
+  if (const Verdict v = canBeginLottery(count); !v) return refuse(v);
+  const int32_t tickets = lotteryTickets(count);
   MasterManager& mm = MasterManager::Instance();
   int32_t* record = drawRecord(*this, group);
   const bool counted = group >= 1 && group <= 3;

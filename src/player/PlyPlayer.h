@@ -15,6 +15,7 @@
 #include "engine/BigInteger.h"
 #include "player/OrderedMap.h"
 #include "player/PlyRecords.h"
+#include "player/Verdict.h"
 
 namespace qy {
 
@@ -373,6 +374,29 @@ class PlyPlayer {
   int getAccumulativeAdvertiseReward(int32_t id);
   int getTaskReward(int32_t id);
   int upgradeMonsterRecord(int32_t id);  // the task reward under another name; no caller
+
+  // --- what an operation would do now: the checks the operations themselves run first ---
+  Verdict canSignReward() const;
+  Verdict canGetOnlineReward(int32_t id) const;
+  Verdict canGetTaskReward(int32_t id) const;
+  Verdict canGetAutoBoxReward() const;
+  // The next practice step (the stored stage + 1, into the next group after stage 5).
+  Verdict canUpgradePractice() const;
+  Verdict canUpgradeMountain(int32_t id) const;
+  // One level of role property `type`.
+  Verdict canUpgradeRoleProperty(int32_t type) const;
+  Verdict canUpgradeSwordLevel() const;
+  Verdict canUpgradeSwordAdvance() const;
+  Verdict canUpgradeRoleStar() const;
+  Verdict canUnlockRoleForm(int32_t id) const;
+  // The pill of the realm: its coin, then its herbs.
+  Verdict canStartMedicine() const;
+  // `count` draws of the lottery: their tickets (ten draws take nine).
+  Verdict canBeginLottery(int32_t count) const;
+  static int32_t lotteryTickets(int32_t count);
+  // The practice group and stage the character screen offers: a finished group (stage 5)
+  // below the realm's group offers the next group from stage 0.
+  void shownPractice(int32_t& group, int32_t& stage) const;
 
   // --- talents, fortunes and spirit talents ---
   // Talent points: one per ten levels; the free ones are those not yet learned.

@@ -1,6 +1,12 @@
 #pragma once
 // The lobby: the battle area, the top bar with the GM and player-group buttons, and the tab
 // bar that switches the main view (character, mountains, travel, territory).
+//
+// Over the fight, the label names the fight that is on (the map and level, a challenge, a
+// tower floor or an equipment trial); it follows the battle on the frame the fight changes.
+// The tabs and the strip's buttons carry the badges of what lies behind them; a tab whose
+// line has not opened says under its caption what opens it, and pressed it also says so.
+#include <cstdint>
 #include <string>
 
 #include "engine/Messenger.h"
@@ -15,12 +21,15 @@ class UILobbyView : public UIBaseView {
   void onCreate() override;
   void onStart() override;
   void onDestroy() override;
+  void onUpdate(float delta) override;
   void onUpdateSecond() override;
 
   void onRefresh();
   void onChooseMainView(const std::string& path);
   void onOpenSystemBtnClick(const std::string& path);
   void onOpenQQBtnClick();
+  // The label over the fight now ("青云山脚 第3关", "挑战 赤蛟潭·困难", "镇妖塔 第5层").
+  static std::string fightLabel();
   // The battle panel, where the battle puts damage numbers.
   Node* damagePanel() const { return damagePanel_; }
 
@@ -34,9 +43,17 @@ class UILobbyView : public UIBaseView {
   Text* battleInfo_ = nullptr;
   struct Tab {
     const char* view;
-    Text* label;
+    const char* line;  // the line whose lock the tab shows, or none
+    Text* label = nullptr;
+    Text* lockTips = nullptr;
+    Node* dot = nullptr;
   };
-  Tab tabs_[4] = {{"UIPlayer", nullptr}, {"UIMountain", nullptr}, {"UITravel", nullptr}, {"UIWar", nullptr}};
+  Tab tabs_[4] = {{"UIPlayer", nullptr}, {"UIMountain", "mountain"}, {"UITravel", "travel"}, {"UIWar", nullptr}};
+  Node* mapBoxDot_ = nullptr;
+  // The fight the label shows: mode, id and level.
+  int32_t shownFight_[3] = {-1, -1, -1};
+  void refreshFight();
+  void refreshBadges();
   Connection refreshListener_;
 };
 

@@ -3,15 +3,20 @@
 #include "core/CommonUtil.h"
 #include "core/Property.h"
 #include "core/StringManager.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
 #include "persistence/DataManager.h"
+#include "player/Goals.h"
 #include "player/PlyPlayer.h"
+#include "player/Unlocks.h"
 #include "screens/RolePropertyCell.h"
 #include "screens/UILobbyView.h"
 #include "screens/ViewKit.h"
 #include "ui/NoticeManager.h"
+#include "ui/PlayerWatch.h"
+#include "ui/UIUtil.h"
 
 namespace qy {
 namespace {
@@ -25,15 +30,6 @@ std::string idx(const char* base, int k) { return std::string("ContentRoot/") + 
 
 UIPlayerView::UIPlayerView() = default;
 UIPlayerView::~UIPlayerView() = default;
-
-void UIPlayerView::shownPractice(int storedGroup, int storedLevel, int realmGroup, int& group, int& stage) {
-  group = storedGroup;
-  stage = storedLevel;
-  if (stage == 5 && group < realmGroup) {
-    group += 1;
-    stage = 0;
-  }
-}
 
 void UIPlayerView::onCreate() {
   Node* r = node();
@@ -52,7 +48,9 @@ void UIPlayerView::onCreate() {
     upgradeBtn_[k - 1] = requireNode(r, idx("PracticeLevelUpgradeBtn", k));
     successTip_[k - 1] = requireNode(r, idx("PracticeSuccessTips", k));
     bindClick(r, idx("PracticeLevelUpgradeBtn", k), [this, k] { onPracticeLevelUpgradeBtnClick(k); });
+    practiceDot_[k - 1] = r->find(idx("PracticeLevelUpgradeBtn", k) + "/RedDot");
   }
+  goal_ = UIUtil::FindText(r, "ContentRoot/GoalText");
   autoBtn_ = requireNode(r, "ContentRoot/PracticeLevelUpgradeAutoBtn");
   bindClick(r, "ContentRoot/PracticeLevelUpgradeAutoBtn", [this] { onPracticeLevelUpgradeAutoBtnClick(); });
   for (int k = 1; k <= 4; ++k) mainProperty_[k - 1] = requireText(r, idx("MainProperty", k));
@@ -78,6 +76,23 @@ void UIPlayerView::onCreate() {
   for (auto& [button, view] : opens) {
     std::string name = view;
     bindClick(r, std::string("ContentRoot/") + button, [name] { openSystemView(name); });
+  }
+  // Alchemy opens with the first realm: before it the furnace's button says so (and still
+  // shows the furnace).
+  medicineBtn_ = requireNode(r, "ContentRoot/OpenMedicineBtn");
+  if (Button* b = UIUtil::FindButton(r, "ContentRoot/OpenMedicineBtn")) {
+    b->onClick.addListener([] {
+      const LineState s = PlayerWatch::Instance().line("medicine");
+      if (!s.open) NoticeManager::Instance().addMessage(s.name + s.opensWith);
+    });
+  }
+  const std::pair<const char*, Badge> badges[] = {
+      {"OpenTaskBtn", Badge::Task},           {"OpenSignBtn", Badge::Sign},
+      {"OpenOnlineRewardBtn", Badge::OnlineReward}, {"OpenRolePropertyBtn", Badge::RoleProperty},
+      {"OpenSwordStarBtn", Badge::SwordStar}, {"OpenSwordAdvanceBtn", Badge::SwordAdvance},
+      {"OpenRoleStarBtn", Badge::RoleStar},   {"OpenRoleFormBtn", Badge::RoleForm}};
+  for (auto& [button, badge] : badges) {
+    if (Node* dot = r->find(std::string("ContentRoot/") + button + "/RedDot")) dots_.emplace_back(dot, badge);
   }
   tapRewardBtn_ = requireNode(r, "ContentRoot/OpenTapRewardBtn");
   setActive(tapRewardBtn_, false);
@@ -169,9 +184,12 @@ void UIPlayerView::onRefresh() {
   } else {
     setText(totalExp_, "");
   }
-  int group = 0, stage = 0;
-  shownPractice(p->practice_group, p->practice_level, p->getLevelGroup(), group, stage);
+  int32_t group = 0, stage = 0;
+  p->shownPractice(group, stage);
   setText(nowGroup_, mm.getLevelGroupName(group));
+  setText(goal_, nextGoal(*p));
+  // Only the step after the stage reached can be bought, and only when it can be paid.
+  const bool canPractice = p->canUpgradePractice().ok;
   setActive(autoBtn_, p->practice_level == 0);
   for (int k = 1; k <= 5; ++k) {
     setText(value_[k - 1], "");
@@ -188,8 +206,21 @@ void UIPlayerView::onRefresh() {
     } else {
       setActive(upgradeBtn_[k - 1], true);
       setActive(costNode_[k - 1], true);
+      showDoable(upgradeBtn_[k - 1], k == stage + 1 && canPractice);
     }
   }
+  refreshBadges();
+}
+
+void UIPlayerView::refreshBadges() {
+  PlayerWatch& w = PlayerWatch::Instance();
+  for (auto& [dot, badge] : dots_) setActive(dot, w.shows(badge));
+  const PlyPlayer* p = currentPlayer();
+  int32_t group = 0, stage = 0;
+  if (p) p->shownPractice(group, stage);
+  const bool practice = w.shows(Badge::Practice);
+  for (int k = 1; k <= 5; ++k) setActive(practiceDot_[k - 1], practice && k == stage + 1);
+  showDoable(medicineBtn_, w.line("medicine").open);
 }
 
 void UIPlayerView::onTalentRefresh() {
@@ -208,8 +239,8 @@ void UIPlayerView::onTalentRefresh() {
 void UIPlayerView::onPracticeLevelUpgradeBtnClick(int level) {
   PlyPlayer* p = currentPlayer();
   if (!p) return;
-  int group = 0, stage = 0;
-  shownPractice(p->practice_group, p->practice_level, p->getLevelGroup(), group, stage);
+  int32_t group = 0, stage = 0;
+  p->shownPractice(group, stage);
   if (level != stage + 1) {
     NoticeManager::Instance().addMessage("请先修行上一阶段");
     return;

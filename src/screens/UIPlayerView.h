@@ -1,10 +1,13 @@
 #pragma once
 // The character screen: currencies, realm and experience, the practice ladder of the current
-// realm group, the four headline attributes, the six fortune slots, the buttons that open the
-// feature screens, and the role-property list (opened over it by its button).
+// realm group with the next goal under it, the four headline attributes, the six fortune
+// slots, the buttons that open the feature screens (with the badges of what waits behind
+// them), and the role-property list (opened over it by its button).
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "player/Badges.h"
 #include "ui/UIBaseView.h"
 #include "ui/UIWrapGroup.h"
 
@@ -32,10 +35,7 @@ class UIPlayerView : public UIBaseView {
   void onLockBtnClick(int pos);
   void openRolePropertyPanel(bool open);
   void refreshRoleProperties();
-
-  // The practice group and stage the screen shows: a finished group (stage 5) below the
-  // realm's group shows the next group from stage 0.
-  static void shownPractice(int storedGroup, int storedLevel, int realmGroup, int& group, int& stage);
+  void refreshBadges();
 
  private:
   Text *coin_ = nullptr, *diamond_ = nullptr, *nowLevel_ = nullptr, *nowExp_ = nullptr, *totalExp_ = nullptr,
@@ -53,6 +53,11 @@ class UIPlayerView : public UIBaseView {
   Text* talentDesc_[6] = {};
   Image* talentBg_[6] = {};
   Text* lockLabel_[6] = {};
+  Text* goal_ = nullptr;
+  Node* practiceDot_[5] = {};
+  Node* medicineBtn_ = nullptr;
+  // Feature buttons' badges: the dot and the badge it shows.
+  std::vector<std::pair<Node*, Badge>> dots_;
   Node* rolePropertyPanel_ = nullptr;
   std::unique_ptr<UIWrapGroup> rolePropertyList_;
   std::vector<std::unique_ptr<RolePropertyCell>> rolePropertyCells_;

@@ -70,4 +70,14 @@ void bindClose(Node* root, const std::string& viewName) {
   }
 }
 
+void showDoable(Node* button, bool doable) {
+  if (!button) return;
+  if (Image* img = button->getComponent<Image>()) img->setColor(doable ? Color{} : Color{128, 128, 128, 255});
+  if (Text* label = UIUtil::FindText(button, "Text")) {
+    Color c = label->color();
+    c.a = doable ? 255 : 150;
+    label->setColor(c);
+  }
+}
+
 }  // namespace qy

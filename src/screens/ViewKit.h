@@ -37,4 +37,8 @@ std::string rewardListText(const std::vector<DropConfigElement>& rewards);
 // "ContentRoot/CloseBtn" and the full-screen dim layer "ContentRoot/MaskBtn" around it.
 void bindClose(Node* root, const std::string& viewName);
 
+// A button whose action would be refused now looks disabled: its image greyed and its label
+// faded. It still takes presses, so that pressing it says why (the operation's notice).
+void showDoable(Node* button, bool doable);
+
 }  // namespace qy

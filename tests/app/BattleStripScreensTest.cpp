@@ -44,13 +44,16 @@ TEST_F(BattleStripScreensTest, TheMapScreenShowsTheMapFoughtOnAndEnteringALevelM
   ASSERT_EQ(v.tabs.size(), mm().getMapArray().size());
   for (auto& tab : v.tabs) {
     Text* label = tab->transform->find("ChooseBtn/Text")->getComponent<Text>();
-    EXPECT_EQ(label->color(), CommonUtil::GetColor(tab->mapId == 3 ? "#FFFE5D" : "#FFFFFF")) << tab->mapId;
+    // The chosen map in gold, the maps not open yet greyed.
+    const char* colour = tab->mapId == 3 ? "#FFFE5D" : tab->mapId > 3 ? "#9A9A9A" : "#FFFFFF";
+    EXPECT_EQ(label->color(), CommonUtil::GetColor(colour)) << tab->mapId;
   }
   const MstMap* map3 = mm().getMap(3);
   ASSERT_EQ(v.levels.size(), static_cast<size_t>(map3->level_range));
   for (auto& cell : v.levels) {
     SCOPED_TRACE(cell->level);
-    EXPECT_EQ(cellText(*cell, "LevelName"), "第" + std::to_string(cell->level) + "层");
+    // The level fought on is marked.
+    EXPECT_EQ(cellText(*cell, "LevelName"), "第" + std::to_string(cell->level) + "层" + (cell->level == 2 ? "（当前）" : ""));
     EXPECT_EQ(cellShown(*cell, "FinishState"), cell->level <= 4);  // the furthest map: up to its level
     EXPECT_EQ(cellText(*cell, "RewardSkillItem"),
               "通关后每10秒获得 秘法碎片x" + std::to_string(map3->base_skill_item + map3->add_skill_item * cell->level));

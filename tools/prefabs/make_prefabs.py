@@ -17,7 +17,7 @@ import views_rank
 import views_rewards
 import views_settings
 from ui import (popup, close_button, title_width, GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
-                rect, shifted, view)
+                rect, red_dot, shifted, view)
 from views_activities import battle_strip, templates as activity_templates
 import views_shop
 
@@ -103,11 +103,20 @@ def battle_end():
 
 # ---------------------------------------------------------------- lobby and notices
 
+# The battle area under the top bar: a bar along its top with the fight's label and the five
+# strip buttons, and under it the field, where the battle frames the fight (FieldArea), so
+# that neither covers the hero or the monsters.
+STRIP_H = 300
+STRIP_BAR_H = 56
+
+
 def lobby():
     tabs = []
     names = [("OpenPlayerBtn", "角色"), ("OpenMountainBtn", "历练"), ("OpenTravelBtn", "云游"), ("OpenWarBtn", "争斗")]
     for i, (n, cap) in enumerate(names):
-        tabs.append(button(n, -405 + i * 270, 0, 260, 150, cap, "Images/ui/tab", 44))
+        # A locked tab says under its caption what opens it.
+        tabs.append(button(n, -405 + i * 270, 0, 260, 150, cap, "Images/ui/tab", 44, children=[
+            label("LockTips", 0, -48, 240, 40, "", 24, GRAY, active=False), red_dot()]))
     top = node("TopPanel", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 100)),
                [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], [
         label("GameName", -380, 0, 300, 80, "青云", 48, GOLD),
@@ -117,9 +126,13 @@ def lobby():
         button("OpenSettingBtn", 470, 0, 110, 76, "设置", "Images/ui/btn_gray", 30),
     ])
     # The battle area is open: the battle world shows through it (make_battle_prefabs.py).
-    damage = node("DamagePanel", rect((0, 1), (1, 1), (0.5, 1), (0, -100), (0, 300)), None, [
-        label("BattleInfo", -330, 115, 360, 50, "", 30, GOLD, "MiddleLeft"),
-        *battle_strip(),
+    bar_y = STRIP_H / 2 - STRIP_BAR_H / 2
+    damage = node("DamagePanel", rect((0, 1), (1, 1), (0.5, 1), (0, -100), (0, STRIP_H)), None, [
+        node("FieldArea", rect((0, 0), (1, 1), (0.5, 0), (0, 0), (0, -STRIP_BAR_H))),
+        node("StripBar", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, STRIP_BAR_H)),
+             [image("Images/ui/panel_dark", color="#000000AA", border=(24, 24, 24, 24), raycast=False)]),
+        label("BattleInfo", -330, bar_y, 380, STRIP_BAR_H - 6, "", 28, GOLD, "MiddleLeft"),
+        *battle_strip(bar_y, STRIP_BAR_H - 8),
     ])
     bottom = node("BottomPanel", rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 170)),
                   [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], tabs)
@@ -178,7 +191,8 @@ def player():
         rows += [
             label(f"PracticeLevelValue{k}", -330, y, 360, 58, "", 30, PAPER, "MiddleLeft"),
             label(f"PracticeLevelUpgradeCost{k}", 50, y, 360, 58, "", 30, GOLD, "MiddleLeft", active=False),
-            button(f"PracticeLevelUpgradeBtn{k}", 400, y, 190, 56, "修行", "Images/ui/btn_green", 30, active=False),
+            button(f"PracticeLevelUpgradeBtn{k}", 400, y, 190, 56, "修行", "Images/ui/btn_green", 30, active=False,
+                   children=[red_dot()]),
             label(f"PracticeSuccessTips{k}", 400, y, 190, 58, "已修成", 30, JADE, active=False),
         ]
     kids.append(backdrop("PracticePanel", 0, top - 448, 1060, 450))
@@ -186,7 +200,9 @@ def player():
         label("NowGroup", -300, 183, 420, 56, "", 38, GOLD, "MiddleLeft"),
         label("PracticeTotalExp", 250, 183, 480, 56, "", 32, JADE, "MiddleRight"),
         *rows,
-        button("PracticeLevelUpgradeAutoBtn", 0, -190, 360, 60, "打坐修炼", "Images/ui/btn_gold", 32, active=False),
+        # The next goal on the left; the hand practice, while it is there, on the right.
+        label("GoalText", -150, -190, 720, 56, "", 28, GOLD, "MiddleLeft"),
+        button("PracticeLevelUpgradeAutoBtn", 360, -190, 280, 60, "打坐修炼", "Images/ui/btn_gold", 32, active=False),
     ])
     # Headline attributes.
     # Four columns left of the "?" button: a name, a gap, room for a four-digit value.
@@ -227,7 +243,7 @@ def player():
         [(b, cap) for b, cap, _view in views_growth.OPEN_BUTTONS + views_rank.OPEN_BUTTONS + views_rewards.OPEN_BUTTONS]
     # Eight a row, three rows between the fortunes and the tab bar.
     fb = [button(n, -462 + (i % 8) * 132, -(i // 8) * 82, 124, 72, cap, "Images/ui/btn_blue", 30,
-                 active=(n != "OpenTapRewardBtn")) for i, (n, cap) in enumerate(feats)]
+                 active=(n != "OpenTapRewardBtn"), children=[red_dot()]) for i, (n, cap) in enumerate(feats)]
     kids += shifted(0, top - 1125, fb)
     kids.append(button("OpenPropertyDescPanelBtn", 485, top - 716, 70, 60, "?", "Images/ui/btn_gray", 30))
     # The role-property list, shown over the character screen by its button.

@@ -82,6 +82,13 @@ def button(name, x, y, w, h, caption="", sprite="Images/ui/btn_green", size=34, 
                 kids, active=active)
 
 
+def red_dot():
+    """The badge of a button: a red dot over its top right corner, shown by the screen when
+    what the button leads to can be claimed or bought."""
+    return node("RedDot", rect((1, 1), (1, 1), (0.5, 0.5), (-10, -10), (30, 30)),
+                [image("Images/ui/dot_red", raycast=False)], active=False)
+
+
 # The mask reaches this far past the canvas on each side, so that it still covers the screen
 # while its dialog opens from OPEN_FROM of its size.
 MASK_OVERHANG = 240

@@ -4,7 +4,7 @@ alchemy furnace. make_prefabs.py writes them with the rest (`templates()`), and 
 takes its battle-strip buttons from `battle_strip()`.
 """
 from ui import (popup, scroll_grid, GOLD, GRAY, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, panel,
-                rect, shifted, view)
+                rect, red_dot, shifted, view)
 
 MAIN_TOP, MAIN_BOTTOM = 560, -790
 MAIN_H = MAIN_TOP - MAIN_BOTTOM
@@ -36,9 +36,11 @@ STRIP = [("OpenMapBtn", "地图", "UIMap"), ("OpenChallengeBtn", "挑战", "UICh
          ("OpenMonsterRecordBtn", "图鉴", "UIMonsterRecord")]
 
 
-def battle_strip():
-    """The buttons along the top of the battle area (children of the lobby's DamagePanel)."""
-    return [button(n, -50 + i * 128, 115, 120, 58, cap, "Images/ui/btn_blue", 26) for i, (n, cap, _) in enumerate(STRIP)]
+def battle_strip(y, h):
+    """The buttons of the bar along the top of the battle area (children of the lobby's
+    DamagePanel), each with its badge."""
+    return [button(n, -50 + i * 128, y, 120, h, cap, "Images/ui/btn_blue", 26, children=[red_dot()])
+            for i, (n, cap, _) in enumerate(STRIP)]
 
 
 # ---------------------------------------------------------------- mountains (历练)

@@ -50,8 +50,11 @@ void MapTabCell::onRefresh() {
   const MstMap* map = MasterManager::Instance().getMap(mapId);
   setText(label_, map ? map->map_name : "");
   const bool chosen = view_->choose_map_id == mapId;
-  if (image_) image_->setColor(CommonUtil::GetColor(chosen ? "#E5FF00" : "#FFFFFF"));
-  setTextColor(label_, chosen ? "#FFFE5D" : "#FFFFFF");
+  // A map not open yet is greyed; pressed, it says what opens it.
+  const PlyPlayer* p = currentPlayer();
+  const bool locked = p && p->pass_max_map_id < mapId;
+  if (image_) image_->setColor(CommonUtil::GetColor(chosen ? "#E5FF00" : locked ? "#808080" : "#FFFFFF"));
+  setTextColor(label_, chosen ? "#FFFE5D" : locked ? "#9A9A9A" : "#FFFFFF");
 }
 
 MapLevelCell::MapLevelCell(int id, int lv, UIMapView* view) : mapId(id), level(lv), view_(view) {
@@ -75,7 +78,10 @@ void MapLevelCell::OnCreateComplete() {
 void MapLevelCell::onRefresh() {
   PlyPlayer* p = currentPlayer();
   if (!p || !transform) return;
-  setText(levelName_, "第" + std::to_string(level) + "层");
+  // The level the hero fights on is marked.
+  const bool current = p->choose_map_id == mapId && p->choose_map_level == level;
+  setText(levelName_, "第" + std::to_string(level) + "层" + (current ? "（当前）" : ""));
+  setTextColor(levelName_, current ? "#7FE0C0" : "#F2CF72");
   const MstMap* map = MasterManager::Instance().getMap(mapId);
   if (!map) {
     setActive(finish_, false);

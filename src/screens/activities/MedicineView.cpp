@@ -45,6 +45,7 @@ void UIMedicineView::onCreate() {
   detailDesc_ = requireText(r, "ContentRoot/MedicineDetialPanel/MedicineDetialContent/MedicineDetialDesc");
   detailEffect_ = requireText(r, "ContentRoot/MedicineDetialPanel/MedicineDetialContent/MedicineDetialEffect");
   bindClick(r, "ContentRoot/StartMedicineBtn", [this] { onStartMedicineBtn(); });
+  startBtn_ = requireNode(r, "ContentRoot/StartMedicineBtn");
   bindClick(r, "ContentRoot/RefreshMedicineBoxBtn", [this] { onRefreshMedicineBoxBtn(); });
   bindClick(r, "ContentRoot/MaskBtn", [this] { onMaskBtn(); });
   bindClick(r, "ContentRoot/CloseBtn", [this] { onMaskBtn(); });
@@ -79,6 +80,8 @@ void UIMedicineView::onRefresh() {
   if (!p) return;
   MasterManager& mm = MasterManager::Instance();
   const MstMedicine* m = mm.getMedicine(p->getLevelGroup());
+  // Brewing looks possible only when the pill can be paid and no brew is under way.
+  showDoable(startBtn_, startState != 1 && p->canStartMedicine().ok);
   if (!m) return;
   setText(refreshCount_, "消耗" + mm.getItemName(ItemId::MedicineReroll) + " " +
                              CommonUtil::FormatNumber(p->getItemCount(ItemId::MedicineReroll)) + "/" +

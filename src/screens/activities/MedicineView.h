@@ -40,6 +40,7 @@ class UIMedicineView : public UIBaseView {
        *detailEffect_ = nullptr;
   Text* property_[4] = {};
   Node* detail_ = nullptr;
+  Node* startBtn_ = nullptr;
 };
 
 }  // namespace qy

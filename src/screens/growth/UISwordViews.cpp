@@ -87,6 +87,7 @@ void UISwordStarView::onRefresh() {
   setText(costItem_, mm.getItemName(next->cost_item_id) + " " + CommonUtil::FormatNumber(p->getItemCount(next->cost_item_id)) +
                          " / " + CommonUtil::FormatNumber(BigInteger(next->cost_item_count)));
   setText(costCoin_, "灵石 " + CommonUtil::FormatNumber(p->coin) + " / " + CommonUtil::FormatNumber(BigInteger(next->cost_coin)));
+  showDoable(upgradeBtn_, p->canUpgradeSwordLevel().ok);
 }
 
 // ---------------------------------------------------------------- step ladders
@@ -142,8 +143,11 @@ void StepLadderCell::onRefresh() {
   setText(need_, std::string(sword ? "剑灵 Lv" : "角色 Lv") + std::to_string(need));
   setText(item_, std::string(sword ? "圣灵草 x" : "神元石 x") + CommonUtil::FormatNumber(BigInteger(items)));
   setText(coin_, "灵石 x" + CommonUtil::FormatNumber(BigInteger(coin)));
-  const bool reached = (sword ? p->sword_advance_level : p->role_star_level) >= id;
+  const int32_t now = sword ? p->sword_advance_level : p->role_star_level;
+  const bool reached = now >= id;
   setActive(upgradeBtn_, !reached);
+  // Only the next step can be taken, and only when its need is met and it can be paid.
+  showDoable(upgradeBtn_, now + 1 == id && (sword ? p->canUpgradeSwordAdvance() : p->canUpgradeRoleStar()).ok);
   setActive(finish_, reached);
   if (bg_) bg_->setColor(CommonUtil::GetColor(reached ? "#FFFFFF" : "#7E7E7E"));
 }
@@ -198,6 +202,7 @@ void RoleFormCell::OnCreateComplete() {
   item_ = requireText(transform, "ItemCount");
   coin_ = requireText(transform, "CoinCount");
   btnText_ = requireText(transform, "UnlockBtn/Text");
+  unlockBtn_ = requireNode(transform, "UnlockBtn");
   choose_ = requireNode(transform, "ChooseState");
   bindClick(transform, "UnlockBtn", [this] { onClick(); });
   onRefresh();
@@ -222,6 +227,7 @@ void RoleFormCell::onRefresh() {
   const bool worn = unlocked && p->role_form_id == id;
   setActive(choose_, worn);
   setText(btnText_, !unlocked ? "解锁" : worn ? "取消" : "选择");
+  showDoable(unlockBtn_, unlocked || p->canUnlockRoleForm(id).ok);
 }
 
 void RoleFormCell::onClick() {

@@ -88,6 +88,7 @@ class RoleFormCell : public WrapGroupCell {
  private:
   UIRoleFormView* screen_;
   Text *level_ = nullptr, *props_[3] = {}, *need_ = nullptr, *item_ = nullptr, *coin_ = nullptr, *btnText_ = nullptr;
+  Node* unlockBtn_ = nullptr;
   Node* choose_ = nullptr;
 };
 

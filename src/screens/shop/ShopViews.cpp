@@ -12,6 +12,7 @@
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 #include "screens/shop/AdvertViews.h"
+#include "ui/UIUtil.h"
 
 namespace qy {
 
@@ -131,6 +132,8 @@ void UILotteryView::onCreate() {
   tickets_ = r->find("ContentRoot/TicketCount") ? requireText(r, "ContentRoot/TicketCount") : nullptr;
   bindClick(r, "ContentRoot/LotteryTenBtn", [this] { onLotteryBtnClick(kLotteryGroup, 1); });
   bindClick(r, "ContentRoot/LotteryThreeBtn", [this] { onLotteryBtnClick(kLotteryGroup, 10); });
+  draws_[0] = {requireNode(r, "ContentRoot/LotteryTenBtn"), 1, "抽一次"};
+  draws_[1] = {requireNode(r, "ContentRoot/LotteryThreeBtn"), 10, "抽十次"};
   bindClose(r, "UILottery");
 }
 
@@ -141,7 +144,13 @@ void UILotteryView::onStart() {
 
 void UILotteryView::onUpdateSecond() {
   PlyPlayer* p = currentPlayer();
-  if (p) setText(tickets_, "拥有寻仙令：" + CommonUtil::FormatNumber(p->getItemCount(ItemId::LotteryTicket)));
+  if (!p) return;
+  setText(tickets_, "拥有寻仙令：" + CommonUtil::FormatNumber(p->getItemCount(ItemId::LotteryTicket)));
+  // Each draw button names its price, and looks pressable only when the tickets are there.
+  for (auto& [btn, count, caption] : draws_) {
+    setText(UIUtil::FindText(btn, "Text"), std::string(caption) + " 寻仙令x" + std::to_string(PlyPlayer::lotteryTickets(count)));
+    showDoable(btn, p->canBeginLottery(count).ok);
+  }
 }
 
 void UILotteryView::onLotteryBtnClick(int32_t group, int32_t count) {

@@ -80,6 +80,13 @@ class UILotteryView : public UIBaseView {
   std::unique_ptr<UIWrapGroup> list_;
   std::vector<std::unique_ptr<RewardItemCell>> cells_;
   Text* tickets_ = nullptr;
+  // The two draw buttons: the button, its draws and its caption.
+  struct Draw {
+    Node* btn = nullptr;
+    int32_t count = 0;
+    const char* caption = "";
+  };
+  Draw draws_[2];
 };
 
 class UIGoldFingerView : public UIBaseView {
