@@ -27,6 +27,9 @@
 namespace qy {
 namespace {
 
+// The exit code of a run whose last save could not be written.
+constexpr int kExitSaveFailed = 4;
+
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
@@ -194,6 +197,12 @@ int runGame(const RunOptions& options) {
   }
   if (GameLaunch::startupFailed()) return 3;
   writePendingSave();
+  // A run whose last save did not reach the disk must not look like one that ended well.
+  if (DataManager::HasInstance() && !DataManager::Instance().finishSaves()) {
+    const DataManager& dm = DataManager::Instance();
+    std::cerr << "qingyun: 最后的存档没有写入（" << dm.lastWriteReason() << "）：" << dm.lastWriteError() << std::endl;
+    return kExitSaveFailed;
+  }
   return code;
 }
 

@@ -24,7 +24,9 @@ struct RunOptions {
 
 // Parses the command line; on a bad option writes the usage to `err` and answers nothing.
 std::optional<RunOptions> parseOptions(int argc, char** argv, std::ostream& err);
-// The exit code of the run.
+// The exit code of the run: 0; 1 for a failed script line, a refused export or import, a
+// window that cannot be opened, or a data folder another process holds; 3 when start-up failed; 4 when the last save could not be
+// written (the reason on standard error). A bad command line is 2 (parseOptions).
 int runGame(const RunOptions& options);
 
 }  // namespace qy

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -79,12 +80,24 @@ std::string temporaryFor(const std::string& file) {
   return (p.parent_path() / name).string();
 }
 
-StoredText unreadable(int code, const std::string& what, const std::string& file) {
+StoredText unreadable(int code, const std::string& what, const std::string& file, bool notAFile = false) {
   StoredText r;
   r.state = StoredText::State::Unreadable;
   r.error = code;
   r.why = what + " " + file + ": " + std::strerror(code);
+  r.notAFile = notAFile;
   return r;
+}
+
+// Renames `from` to `to` unless `to` exists, whatever `from` is. False with errno set.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that rename: a second name, then the first one goes. link() takes
+  // a link itself, not what it points to; it fails for a folder.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
 }
 
 }  // namespace
@@ -96,20 +109,23 @@ StoredText readStoredFile(const std::string& file) {
     fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0) break;
     const int code = errno;
+    // A link in a loop, or a socket.
+    if (code == ELOOP || code == ENXIO) return unreadable(code, "cannot open", file, true);
     if (code != ENOENT) return unreadable(code, "cannot open", file);
     // Nothing there at all is a first start; a link whose target is gone (a card taken out)
-    // is a file that cannot be read now. Anything else was put in place by a writer between
-    // the two looks: open it again.
+    // leads nowhere. Anything else was put in place by a writer between the two looks: open
+    // it again.
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0) return {};
-    if (S_ISLNK(st.st_mode) || attempt >= 3) return unreadable(code, "cannot open", file);
+    if (S_ISLNK(st.st_mode)) return unreadable(code, "cannot open", file, true);
+    if (attempt >= 3) return unreadable(code, "cannot open", file);
   }
   StoredText r;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     r = unreadable(errno, "cannot inspect", file);
   } else if (!S_ISREG(st.st_mode)) {
-    r = unreadable(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "not a file:", file);
+    r = unreadable(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "not a file:", file, true);
   } else {
     r.state = StoredText::State::Present;
     r.text.reserve(static_cast<size_t>(st.st_size));
@@ -259,14 +275,12 @@ bool KeyValueStore::remove(std::string_view key) {
 std::optional<std::string> KeyValueStore::moveAside(std::string_view key) {
   if (!isValidKey(key)) return std::nullopt;
   const std::string target = path(key);
-  if (::access(target.c_str(), F_OK) != 0) return std::nullopt;
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return std::nullopt;
   const std::string stamp = Device::localTimeText(std::time(nullptr), "%Y%m%d-%H%M%S");
   for (int n = 0; n < 1000; ++n) {
     std::string name = std::string(key) + ".bad-" + stamp + (n ? '-' + std::to_string(n) : "");
-    std::string dest = path(name);
-    // link() fails when the name exists, so an earlier copy is never overwritten.
-    if (::link(target.c_str(), dest.c_str()) == 0) {
-      ::unlink(target.c_str());
+    if (renameNoReplace(target, path(name))) {
       StoreError err;
       flushFolder(folder_, err);
       log::error("stored " + std::string(key) + " moved aside as " + name);
@@ -280,6 +294,11 @@ std::optional<std::string> KeyValueStore::moveAside(std::string_view key) {
     }
   }
   return std::nullopt;
+}
+
+std::optional<std::string> KeyValueStore::movePreviousAside(std::string_view key) {
+  if (!isValidKey(key)) return std::nullopt;
+  return moveAside(std::string(key) + ".prev");
 }
 
 }  // namespace qy

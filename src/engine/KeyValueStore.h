@@ -11,7 +11,8 @@
 //
 // Reading tells a key with nothing stored from one whose file is there but cannot be read
 // (no permission, an I/O error, a folder or a broken link in its place): the caller must not
-// write over the second.
+// write over the second. Of those, what is no file at all (a folder, a link that leads nowhere
+// or in a loop, a pipe, a device) can never be read as a save; it can be moved aside whole.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ struct StoredText {
   std::string text;   // when present
   int error = 0;      // errno of the failure when unreadable
   std::string why;    // the failure as a log line when unreadable
+  bool notAFile = false;  // unreadable because something other than a file is in its place
 
   bool present() const { return state == State::Present; }
   bool missing() const { return state == State::Missing; }
@@ -57,9 +59,12 @@ class KeyValueStore {
              bool keepPrevious = true);
   bool has(std::string_view key) const { return read(key).has_value(); }
   bool remove(std::string_view key);
-  // Moves the stored text aside to a new name (KEY.bad-TIME[-N]) that no write ever uses;
-  // returns that name, or nothing when there was nothing to move or the move failed.
+  // Moves what is stored under the key aside to a new name (KEY.bad-TIME[-N]) that no write
+  // ever uses, whatever it is (a file, a folder, a link, a pipe), never over anything already
+  // there; returns that name, or nothing when there was nothing to move or the move failed.
   std::optional<std::string> moveAside(std::string_view key);
+  // The same for the previous copy (KEY.prev).
+  std::optional<std::string> movePreviousAside(std::string_view key);
 
  private:
   std::string path(std::string_view key, std::string_view suffix = {}) const;

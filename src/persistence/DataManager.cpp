@@ -8,6 +8,7 @@
 #include "core/GameConst.h"
 #include "core/GameHooks.h"
 #include "core/Logger.h"
+#include "engine/Device.h"
 #include "persistence/DBPlayer.h"
 #include "persistence/SaveBackups.h"
 #include "persistence/SaveManager.h"
@@ -109,10 +110,37 @@ void DataManager::load() {
   StoredText current = store.LoadStored(key);
   StoredText previous = store.LoadPreviousStored(key);
 
-  // A save that is there but cannot be read is not a first start: a write now would replace
-  // it, or two writes later its previous copy. Nothing is written this run.
-  if (const StoredText* blocked = current.unreadable() ? &current : previous.unreadable() ? &previous : nullptr) {
+  // A save file that is there but cannot be read now (no permission, an I/O error) is not a
+  // first start: a write now would replace it, or two writes later its previous copy. Nothing
+  // is written this run.
+  auto laterPerhaps = [](const StoredText& t) { return t.unreadable() && !t.notAFile; };
+  if (const StoredText* blocked = laterPerhaps(current) ? &current : laterPerhaps(previous) ? &previous : nullptr) {
     holdSaves("存档无法读取（" + problemText(blocked->error) + "）", "the save cannot be read: " + blocked->why);
+    if (current.present()) applySaveText(current.text, "stored");
+    return;
+  }
+  // Set when a copy was there that did not load: the next copy down is tried, and the player
+  // is told which one was loaded.
+  bool damaged = false;
+  // What is no file at all in a copy's place (a folder, a link leading nowhere or in a loop,
+  // a pipe) is moved aside whole, where no save writes; the copy counts as missing then.
+  auto setAside = [&](StoredText& copy, bool isPrevious) {
+    if (!copy.notAFile) return true;
+    const char* what = isPrevious ? "previous" : "stored";
+    Logger::LogError("load save: the {0} save cannot be read: {1}", what, copy.why);
+    auto aside = isPrevious ? store.MovePreviousAside(key) : store.MoveAside(key);
+    if (!aside) {
+      holdSaves("存档无法读取（" + problemText(copy.error) + "）",
+                std::string("the ") + what + " save cannot be moved aside: " + copy.why);
+      return false;
+    }
+    Logger::LogError("load save: what was in the place of the {0} save is kept as {1} in {2}", what, *aside,
+                     store.folder());
+    copy = StoredText{};
+    damaged = true;
+    return true;
+  };
+  if (!setAside(current, false) || !setAside(previous, true)) {
     if (current.present()) applySaveText(current.text, "stored");
     return;
   }
@@ -127,6 +155,7 @@ void DataManager::load() {
     if (applySaveText(current.text, "stored")) return;
     if (heldForCipher()) return;
     Logger::LogError("load data error player is null");
+    damaged = true;
     // The unreadable text goes where no save writes, so it can still be looked at or repaired.
     if (auto aside = store.MoveAside(key)) {
       Logger::LogError("load save: the unreadable save is kept as {0} in {1}", *aside, store.folder());
@@ -136,27 +165,42 @@ void DataManager::load() {
       holdSaves("存档损坏且无法备份", "the unreadable save cannot be kept aside");
     }
   }
-  if (!previous.present()) {
-    if (current.missing()) Logger::LogError("load json error json is null");  // a first start
-    else tellAtFirstSave("存档已损坏，已另存备份，从头开始");
-    return;  // the fresh player made by Init stays
+  if (previous.present()) {
+    if (!damaged) Logger::LogError("load save: no current save; trying the previous copy");
+    if (applySaveText(previous.text, "previous")) {
+      Logger::LogError("load save: the previous good copy was loaded");
+      if (damaged) tellAtFirstSave("存档已损坏，已读取上一份存档");
+      return;
+    }
+    if (heldForCipher()) return;
+    damaged = true;
+    // The store replaces its previous copy at the second write from now: keep this one too.
+    if (!savesHeld_) {
+      if (std::string copy = keepCopy(previous.text, "previous"); !copy.empty())
+        Logger::LogError("load save: the unreadable previous copy is copied to {0} in {1}", copy, store.folder());
+      else
+        holdSaves("存档损坏且无法备份", "the unreadable previous copy cannot be kept aside");
+    }
   }
-  if (current.missing()) Logger::LogError("load save: no current save; trying the previous copy");
-  if (applySaveText(previous.text, "previous")) {
-    Logger::LogError("load save: the previous good copy was loaded");
-    if (current.present()) tellAtFirstSave("存档已损坏，已读取上一份存档");
+  if (!damaged) {
+    Logger::LogError("load json error json is null");  // a first start: the fresh player made by Init stays
     return;
   }
-  if (current.missing() && heldForCipher()) return;
-  // The store replaces its previous copy at the second write from now: keep this one too.
-  if (!savesHeld_) {
-    if (std::string copy = keepCopy(previous.text, "previous"); !copy.empty())
-      Logger::LogError("load save: the unreadable previous copy is copied to {0} in {1}", copy, store.folder());
-    else
-      holdSaves("存档损坏且无法备份", "the unreadable previous copy cannot be kept aside");
-  }
+  if (loadNewestBackup()) return;
   tellAtFirstSave("存档已损坏，已另存备份，从头开始");
   Logger::LogError("load data error player is null");
+}
+
+bool DataManager::loadNewestBackup() {
+  for (const SaveBackupInfo& b : SaveBackups::list()) {  // newest first
+    if (!b.readable) continue;
+    auto text = SaveBackups::read(b.name);
+    if (!text || !applySaveText(*text, "backup")) continue;
+    Logger::LogError("load save: no copy of the save could be loaded; the backup {0} was", b.name);
+    tellAtFirstSave("已从备份恢复（" + Device::localTimeText(b.time, "%Y-%m-%d %H:%M:%S") + "）");
+    return true;
+  }
+  return false;
 }
 
 void DataManager::holdSaves(std::string notice, const std::string& why) {
@@ -170,8 +214,14 @@ void DataManager::tellAtFirstSave(std::string notice) {
   if (!savesHeld_) loadNotice_ = std::move(notice);
 }
 
-void DataManager::createNewSave() {
-  player = PlyPlayer::Create();
+void DataManager::createNewSave() { install(PlyPlayer::Create()); }
+
+void DataManager::install(std::unique_ptr<PlyPlayer> next) {
+  // The time away is measured once a run: a player put in later counts as measured when the
+  // one it replaces did, so its saves stamp their own time and the time played since is not
+  // paid out again as time away at the next start.
+  next->offline_counted = player && player->offline_counted;
+  player = std::move(next);
   afterLoad();
 }
 
@@ -190,18 +240,14 @@ bool DataManager::loadFromCloud(std::string_view json) {
     Logger::LogError("load cloud save: {0}", why);
     return false;
   }
-  player = PlyPlayer::Create();
-  player->loadFromData(*record);
-  afterLoad();
+  replacePlayer(*record);
   return true;
 }
 
 void DataManager::replacePlayer(const DBPlayer& record) {
-  const bool measured = player && player->offline_counted;
-  player = PlyPlayer::Create();
-  player->loadFromData(record);
-  player->offline_counted = measured;
-  afterLoad();
+  auto next = PlyPlayer::Create();
+  next->loadFromData(record);
+  install(std::move(next));
 }
 
 // The side file holding SaveText::cipherCheck() of the settings the save was written under.
@@ -305,10 +351,12 @@ void DataManager::noteWrite(bool ok, const StoreError& error, const std::string&
     if (!writeFailing_) return;
     writeFailing_ = false;
     lastWriteError_.clear();
+    lastWriteReason_.clear();
     Logger::Log("save written again after failed writes");
     GameHooks::showNotice("存档已恢复正常");
     return;
   }
+  lastWriteReason_ = reason;
   if (writeFailing_ && error.why == lastWriteError_) return;
   Logger::LogError("save not written: {0}; the last save is kept (repeats are not logged)", error.why);
   if (!writeFailing_) GameHooks::showNotice("存档失败（" + reason + "），进度暂未保存");

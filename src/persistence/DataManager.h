@@ -5,16 +5,18 @@
 // reads the local save into a fresh player; save() writes it back.
 //
 // A stored save is never lost:
-//   - a save file that is there but cannot be read (no permission, an I/O error, a folder in
-//     its place), cipher settings that cannot be used, or a save written under other cipher
-//     settings: every file is left as it is and nothing is saved this run;
-//   - a text that does not decrypt to a record is moved aside under a new name (and logged),
-//     the store's previous good copy is tried, and only then does the game start from a fresh
-//     player; the text kept aside is never overwritten;
+//   - a save file that is there but cannot be read now (no permission, an I/O error), cipher
+//     settings that cannot be used, or a save written under other cipher settings: every file
+//     is left as it is and nothing is saved this run;
+//   - a copy that does not load (a text that does not decrypt to a record, or no file at all in
+//     its place: a folder, a link leading nowhere or in a loop, a pipe) is moved aside under a
+//     new name (and logged), where nothing ever writes; then the next copy down is tried: the
+//     store's previous copy, then the newest good backup, and only then does the game start
+//     from a fresh player;
 //   - a record with values of the wrong kind loads with those fields at their defaults, and a
 //     copy of the original text is kept aside.
-// The player is told on screen at the first save after start-up, and when writes start to
-// fail and work again.
+// The player is told on screen at the first save after start-up which copy was loaded, and
+// when writes start to fail and work again.
 //
 // The first save written on each day of the game clock is also kept as the day's backup
 // (persistence/SaveBackups.h), by the writer right after it landed; a backup that cannot be
@@ -54,7 +56,9 @@ class DataManager : public Singleton<DataManager> {
   void Init() override;
   // Reads the local save into the current player (see the header comment for damaged saves).
   void load();
-  // Replaces the player with a fresh one; the next save overwrites the stored record.
+  // Replaces the player with a fresh one; the next save overwrites the stored record. Like
+  // every replacement of the player (replacePlayer, loadFromCloud) it carries over whether this
+  // run measured the time away.
   void createNewSave();
   // Fills the weapon slots from the skills owned and rebuilds the attributes.
   void afterLoad();
@@ -79,6 +83,9 @@ class DataManager : public Singleton<DataManager> {
   // Waits until every save handed over is written and tells how they went; true when the last
   // write worked (or none failed). Run at quit, so a pending save is not lost.
   bool finishSaves();
+  // While the last write failed: why, for the player ("磁盘空间不足"), and as logged.
+  const std::string& lastWriteReason() const { return lastWriteReason_; }
+  const std::string& lastWriteError() const { return lastWriteError_; }
   // The save text of the current player; empty when the cipher settings are unusable.
   std::string getSaveContent() const;
 
@@ -109,6 +116,11 @@ class DataManager : public Singleton<DataManager> {
   DataManager();
   // Applies a decoded text onto the current player; false when it is not a record.
   bool applySaveText(std::string_view text, const char* what);
+  // Puts `next` in the current player's place, counting its time away as measured when the
+  // current player's was, and fills in what a load fills in.
+  void install(std::unique_ptr<PlyPlayer> next);
+  // Loads the newest backup that reads as a save; false when there is none.
+  bool loadNewestBackup();
   // True when the save beside us was written under other cipher settings than ours.
   bool cipherDiffers() const;
   // Nothing is written this run; `notice` (without its ending) tells the player why.
@@ -132,6 +144,7 @@ class DataManager : public Singleton<DataManager> {
   std::string cipherCheck_;  // as stored beside the save
   bool writeFailing_ = false;
   std::string lastWriteError_;
+  std::string lastWriteReason_;
   int64_t backupDay_ = INT64_MIN;  // the day of the game clock whose backup is there
   int64_t backupAskedDay_ = 0;     // the day of the backup a save in flight carries
   bool backupInFlight_ = false;

@@ -25,6 +25,10 @@ std::optional<std::string> SaveManager::LoadPreviousData(std::string_view key) c
 
 std::optional<std::string> SaveManager::MoveAside(std::string_view key) { return store().moveAside(key); }
 
+std::optional<std::string> SaveManager::MovePreviousAside(std::string_view key) {
+  return store().movePreviousAside(key);
+}
+
 std::string SaveManager::folder() const { return Device::dataDir(); }
 
 void SaveManager::QuitGame() { Device::quit(); }

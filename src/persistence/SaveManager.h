@@ -25,9 +25,10 @@ class SaveManager : public Singleton<SaveManager> {
                 bool keepPrevious = true);
   // The copy the store held before the last write.
   std::optional<std::string> LoadPreviousData(std::string_view key) const;
-  // Moves the stored text aside under a new name that no save ever writes to; that name, or
-  // nothing when there was nothing to move.
+  // Moves what is stored (or its previous copy) aside under a new name that no save ever
+  // writes to, whatever it is; that name, or nothing when there was nothing to move.
   std::optional<std::string> MoveAside(std::string_view key);
+  std::optional<std::string> MovePreviousAside(std::string_view key);
   // The folder the texts live in (the data folder).
   std::string folder() const;
   // Ends the application after this frame.

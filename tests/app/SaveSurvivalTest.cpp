@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameProcess.h"
 #include "engine/Resources.h"
 #include "support/FolderSnapshot.h"
 #include "support/LoopbackServer.h"
@@ -71,6 +72,33 @@ TEST(SaveSurvival, ASaveMadeUnreadableSurvivesTwoRunsByteForByte) {
   ASSERT_TRUE(log);
   EXPECT_NE(log->find("the save cannot be read: cannot open"), std::string::npos) << *log;
   EXPECT_NE(log->find("nothing is saved this run"), std::string::npos);
+}
+
+// A run whose last save cannot be written (a data folder that became read-only while it ran)
+// ends with exit code 4 and the reason, not as a run that went well.
+TEST(SaveSurvival, ALastSaveThatCannotBeWrittenEndsTheRunWithItsReason) {
+  test::TempDir dir;
+  test::LoopbackServer server;
+  server.stop();
+  const std::string data = dir.file("data");
+  std::filesystem::create_directories(data);
+  test::handToUnprivileged(dir.path());
+  const bool canRun = test::runUnprivileged([&] {
+    if (::access((std::string(QY_TEST_BINARY_DIR) + "/qingyun").c_str(), X_OK) != 0) ::_exit(77);
+  });
+  if (!canRun) GTEST_SKIP() << "the unprivileged user cannot start the game from this build folder";
+  const std::vector<std::string> args{"--headless", "--data-dir", data, "--server", server.baseUrl(), "--script", "-"};
+  const std::string play = "wait 1\nclick UIStart ContentRoot/StartGameBtn\nwait 12\nquit\n";
+
+  ASSERT_TRUE(test::runUnprivileged([&] {
+    test::GameRun first = test::runGame(args, play, {}, true);
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_EQ(::chmod(data.c_str(), 0555), 0);  // no new file can be made in it
+    test::GameRun second = test::runGame(args, play, {}, true);
+    EXPECT_EQ(second.code, 4);
+    EXPECT_NE(second.err.find("qingyun: 最后的存档没有写入（没有读写权限）："), std::string::npos) << second.err;
+    ::chmod(data.c_str(), 0755);
+  }));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "persistence/DataManager.h"
+#include "persistence/SaveBackups.h"
 #include "persistence/SaveManager.h"
 #include "persistence/SaveText.h"
 #include "support/FolderSnapshot.h"
@@ -272,10 +273,11 @@ TEST_F(LocalSave, TheStoresPreviousGoodCopyIsTriedBeforeStartingFresh) {
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(aside.begin()->second, damaged);
 
-  // Both copies damaged: both are kept, and the game starts fresh.
+  // Both copies damaged and no backup: both are kept, and the game starts fresh.
   ASSERT_TRUE(saveNow(DataManager::Instance()));  // level 5 again as the current copy
   { std::ofstream(dir.file(kSaveKey), std::ios::binary | std::ios::trunc) << "x1"; }
   { std::ofstream(dir.file(std::string(kSaveKey) + ".prev"), std::ios::binary | std::ios::trunc) << "x2"; }
+  std::filesystem::remove_all(SaveBackups::folder());  // the day's backup of the first save
   DataManager& fresh = start();
   EXPECT_EQ(fresh.player->level, 0);
   std::vector<std::string> texts;
@@ -320,6 +322,36 @@ TEST_F(LocalSave, ACloudSaveReplacesThePlayerOnlyWhenItIsARecord) {
   EXPECT_EQ(dm.player->item_array.size(), 0u);
   EXPECT_EQ(*dm.player->role_skill_array.get(1), 301001);
   EXPECT_EQ(*dm.player->role_skill_array.get(6), 0);
+}
+
+// Every way of putting another player in place (the GM reset, a cloud save, an import) keeps
+// what the run knows of the time away: once measured, the new player's saves stamp their own
+// time, so the time played after the change is not paid again as time away at the next start.
+TEST_F(LocalSave, APlayerPutInLaterKeepsTheRunsMeasureOfTheTimeAway) {
+  const std::string cloud = SaveText::encode(test::makeRichPlayer()->saveToData());
+  struct Case {
+    const char* name;
+    std::function<void(DataManager&)> putIn;
+  };
+  const Case cases[] = {
+      {"a new save", [](DataManager& dm) { dm.createNewSave(); }},
+      {"a cloud save", [&](DataManager& dm) { ASSERT_TRUE(dm.loadFromCloud(cloud)); }},
+      {"an imported record", [&](DataManager& dm) { dm.replacePlayer(*SaveText::decode(cloud)); }},
+  };
+  for (const Case& c : cases) {
+    for (bool measured : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (measured ? " after the time away was measured" : " before"));
+      GameClock::instance().setServerTime(1766400000);
+      DataManager& dm = start();
+      dm.player->offline_counted = measured;
+      c.putIn(dm);
+      const int32_t heldBefore = dm.player->last_save_time;
+      EXPECT_EQ(dm.player->offline_counted, measured);
+      GameClock::instance().setServerTime(1766400040);  // played on for 40 seconds
+      ASSERT_TRUE(saveNow(dm));
+      EXPECT_EQ(start().player->last_save_time, measured ? 1766400040 : heldBefore);
+    }
+  }
 }
 
 TEST_F(LocalSave, SwitchesAndTheAdvertProviderDraw) {
@@ -368,9 +400,9 @@ TEST_F(LocalSave, AnUnusableKeySettingWritesNothing) {
   EXPECT_EQ(start().player->level, 4);
 }
 
-// A save that is there but cannot be read, or cipher settings that cannot read it, is not a
-// first start: the game starts fresh (or from the readable copy) and writes nothing for the
-// whole run, so the files are as they were, and the player is told once why it is not saving.
+// A save file that is there but cannot be read now, or cipher settings that cannot read it, is
+// not a first start: the game starts fresh and writes nothing for the whole run, so the files
+// are as they were, and the player is told once why it is not saving.
 TEST_F(LocalSave, AStoreThatCannotBeReadIsLeftAsItIsForTheWholeRun) {
   namespace fs = std::filesystem;
   struct Case {
@@ -384,31 +416,6 @@ TEST_F(LocalSave, AStoreThatCannotBeReadIsLeftAsItIsForTheWholeRun) {
   const Case cases[] = {
       {"no permission to read it", [](const std::string& f) { ::chmod(current(f).c_str(), 0); }, 0, "没有读写权限",
        true},
-      {"a folder in its place",
-       [](const std::string& f) {
-         fs::remove(current(f));
-         fs::create_directory(current(f));
-         std::ofstream(current(f) + "/inside") << "x";
-       },
-       0, "存档位置被文件夹占用", false},
-      {"a link to itself",
-       [](const std::string& f) {
-         fs::remove(current(f));
-         fs::create_symlink(kSaveKey, current(f));
-       },
-       0, "存档路径无效", false},
-      {"a link to a card taken out",
-       [](const std::string& f) {
-         fs::remove(current(f));
-         fs::create_symlink(f + "/card/" + kSaveKey, current(f));
-       },
-       0, "存档路径无效", false},
-      {"the previous copy a folder",
-       [](const std::string& f) {
-         fs::remove(current(f) + ".prev");
-         fs::create_directory(current(f) + ".prev");
-       },
-       10, "存档位置被文件夹占用", false},
       {"a key of 31 characters",
        [](const std::string&) { Settings::instance().overrideForRun("game_url_key1", std::string(31, 'k')); }, 0,
        "存档密钥设置无效", false},
@@ -454,6 +461,92 @@ TEST_F(LocalSave, AStoreThatCannotBeReadIsLeftAsItIsForTheWholeRun) {
     else run();
     EXPECT_EQ(snapshot(caseDir.path()), before);
     Settings::instance().reset();
+  }
+  Device::setDataDir(dir.path());
+}
+
+// A copy that does not load (a damaged text, or no file at all in its place) is set aside
+// whole, where nothing writes, and the next copy down is loaded: the store's previous copy,
+// then the newest backup that reads as a save. The player is told which; saving goes on and
+// never touches what was set aside.
+TEST_F(LocalSave, ACopyThatDoesNotLoadIsSetAsideAndTheNextCopyDownIsLoaded) {
+  namespace fs = std::filesystem;
+  struct Kind {
+    const char* name;
+    void (*damage)(const std::string& file);
+  };
+  const Kind kinds[] = {
+      {"a damaged text", [](const std::string& f) { std::ofstream(f, std::ios::trunc) << "not a save"; }},
+      {"a folder",
+       [](const std::string& f) {
+         fs::remove(f);
+         fs::create_directories(f + "/inside");
+       }},
+      {"a link to itself",
+       [](const std::string& f) {
+         fs::remove(f);
+         fs::create_symlink(fs::path(f).filename(), f);
+       }},
+      {"a link to a card taken out",
+       [](const std::string& f) {
+         fs::remove(f);
+         fs::create_symlink(fs::path(f).parent_path() / "card" / kSaveKey, f);
+       }},
+      {"a pipe",
+       [](const std::string& f) {
+         fs::remove(f);
+         ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+       }},
+  };
+  enum class Damaged { Current, Previous, Both };
+  const int64_t firstSave = GameClock::instance().serverTime;  // its text is the day's backup
+  const std::string backupNotice = "已从备份恢复（" + Device::localTimeText(firstSave, "%Y-%m-%d %H:%M:%S") + "）";
+  for (const Kind& k : kinds) {
+    for (Damaged d : {Damaged::Current, Damaged::Previous, Damaged::Both}) {
+      SCOPED_TRACE(std::string(k.name) + (d == Damaged::Current ? " as the save" : d == Damaged::Previous ? " as the previous copy" : " as both copies"));
+      test::TempDir caseDir;
+      Device::setDataDir(caseDir.path());
+      DataManager& first = start();
+      for (int32_t level : {7, 9, 10}) {  // the day's backup, then the previous and the current copy
+        first.player->level = level;
+        ASSERT_TRUE(saveNow(first));
+      }
+      DataManager::Release();
+      ASSERT_EQ(SaveBackups::list().size(), 1u);
+      // A newer backup that is no save: passed over.
+      std::ofstream(SaveBackups::folder() + "/" + Device::localTimeText(firstSave + 60, "%Y%m%d-%H%M%S") + "-import.sav")
+          << "damaged";
+      const std::string save = caseDir.file(kSaveKey);
+      if (d != Damaged::Previous) k.damage(save);
+      if (d != Damaged::Current) k.damage(save + ".prev");
+      if (::testing::Test::HasFatalFailure()) return;
+
+      notices.clear();
+      DataManager& dm = start();
+      EXPECT_EQ(dm.player->level, d == Damaged::Current ? 9 : d == Damaged::Previous ? 10 : 7);
+      EXPECT_FALSE(dm.savesHeld());
+      // What did not load is kept, under names no save writes to.
+      std::map<std::string, std::string> aside;
+      for (auto& [name, what] : test::folderSnapshot(caseDir.path(), kSaveKey))
+        if (name.find(".bad-") != std::string::npos) aside[name] = what;
+      // A damaged previous copy behind a current one that loads is not read at all; it is
+      // the older copy of the same save, and the store's next writes replace it.
+      const bool unread = d == Damaged::Previous && k.damage == kinds[0].damage;
+      EXPECT_EQ(aside.size(), d == Damaged::Both ? 2u : unread ? 0u : 1u);
+
+      dm.player->level = 11;
+      ASSERT_TRUE(saveNow(dm));
+      ASSERT_TRUE(saveNow(dm));
+      const std::vector<std::string> told =
+          d == Damaged::Current ? std::vector<std::string>{"存档已损坏，已读取上一份存档"}
+          : d == Damaged::Both  ? std::vector<std::string>{backupNotice}
+                                : std::vector<std::string>{};
+      EXPECT_EQ(notices, told);
+      for (auto& [name, what] : aside) EXPECT_EQ(test::folderSnapshot(caseDir.path(), name).at(name), what) << name;
+      EXPECT_EQ(start().player->level, 11);
+      EXPECT_EQ(SaveManager::Instance().LoadPreviousStored(kSaveKey).state, StoredText::State::Present);
+      DataManager::Release();
+    }
   }
   Device::setDataDir(dir.path());
 }

@@ -278,22 +278,26 @@ TEST_F(SaveTransferTest, WhileSavesAreHeldNothingIsImportedOrRestored) {
   std::string backup;
   ASSERT_TRUE(SaveBackups::add(good, "daily", kStart, nullptr, &backup));
   DataManager::Release();
-  // A folder where the save should be: the game cannot read it and holds every save.
+  // A save the player may not read: the game holds every save (as any unprivileged user).
   const std::string save = data + "/" + kSaveKey;
-  fs::remove(save);
-  fs::create_directories(save + "/inside");
+  ASSERT_EQ(::chmod(save.c_str(), 0), 0);
+  const std::string copy = dir.write("copy.txt", good);
+  test::handToUnprivileged(dir.path());
   const auto before = everything();
 
-  DataManager& dm = start();
-  ASSERT_TRUE(dm.savesHeld());
-  for (TransferResult r : {SaveTransfer::importText(good), SaveTransfer::restore(backup),
-                           SaveTransfer::importStored(dir.write("copy.txt", good))}) {
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(contains(r.notice, "存档位置被文件夹占用") || contains(r.notice, "存档无法读取（该位置是文件夹）"))
-        << r.notice;
-    EXPECT_TRUE(contains(r.notice, "存档不会被替换")) << r.notice;
-  }
-  EXPECT_EQ(dm.player->level, 0);
+  EXPECT_TRUE(test::runUnprivileged([&] {
+    DataManager& dm = start();
+    ASSERT_TRUE(dm.savesHeld());
+    for (TransferResult r :
+         {SaveTransfer::importText(good), SaveTransfer::restore(backup), SaveTransfer::importStored(copy)}) {
+      EXPECT_FALSE(r.ok);
+      EXPECT_TRUE(contains(r.notice, "存档无法读取（没有读写权限）") || contains(r.notice, "存档无法读取（没有权限）"))
+          << r.notice;
+      EXPECT_TRUE(contains(r.notice, "存档不会被替换")) << r.notice;
+    }
+    EXPECT_EQ(dm.player->level, 0);
+    DataManager::Release();
+  }));
   EXPECT_EQ(everything(), before);
 }
 

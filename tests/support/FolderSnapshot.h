@@ -25,6 +25,8 @@ inline std::map<std::string, std::string> folderSnapshot(const std::string& fold
       d += " -> " + std::filesystem::read_symlink(e.path()).string();
     } else if (S_ISDIR(st.st_mode)) {
       d += " folder of " + std::to_string(std::distance(std::filesystem::directory_iterator(e.path()), {}));
+    } else if (!S_ISREG(st.st_mode)) {
+      d += " (not a file)";  // a pipe or a device is never opened: a read could wait forever
     } else if (std::ifstream in(e.path(), std::ios::binary); in) {
       std::ostringstream bytes;
       bytes << in.rdbuf();
