@@ -1,5 +1,6 @@
 #include "core/CommonUtil.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,12 @@ GameClock& GameClock::instance() {
   return clock;
 }
 
+void GameClock::setServerTime(int64_t seconds) {
+  serverTime = seconds;
+  systemDeltaTime = 0.0;
+  deviceAtServerTime = Device::nowUtc();
+}
+
 // ---- clock ----
 
 int64_t CommonUtil::GetOsTime() {
@@ -29,7 +36,12 @@ int64_t CommonUtil::GetOsTime() {
 
 int64_t CommonUtil::GetServerTime() {
   GameClock& c = GameClock::instance();
-  if (c.serverTime == 0) c.serverTime = GetOsTime();
+  if (c.serverTime == 0) {
+    c.serverTime = GetOsTime();
+    // The frames counted before this first look took their time on the device clock too.
+    const double before = std::isfinite(c.systemDeltaTime) ? std::clamp(c.systemDeltaTime, 0.0, 1e9) : 0.0;
+    c.deviceAtServerTime = c.serverTime - static_cast<int64_t>(before);
+  }
   return c.serverTime;
 }
 
@@ -41,6 +53,18 @@ int32_t CommonUtil::GetCurrentTime() {
   const bool usable = std::isfinite(played) && std::fabs(played) < 1e15;
   const int64_t sum = static_cast<int64_t>(server) + (usable ? static_cast<int64_t>(played) : 0);
   return static_cast<int32_t>(static_cast<uint32_t>(sum));
+}
+
+int32_t CommonUtil::GetSaveTime() {
+  const int32_t game = GetCurrentTime();
+  const GameClock& c = GameClock::instance();
+  const double played = std::floor(c.systemDeltaTime + GameClock::kSecondTolerance);
+  // A device clock put back while the game ran counts as no time passed.
+  const int64_t passed = std::max<int64_t>(GetOsTime() - c.deviceAtServerTime, 0);
+  if (!std::isfinite(played) || std::fabs(played) >= 1e15 || played <= static_cast<double>(passed)) return game;
+  // Behind the game clock by what the frames ran ahead, wrapping as the game clock does.
+  const int64_t behind = static_cast<int64_t>(played) - passed;
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(game) - behind));
 }
 
 int32_t CommonUtil::GetCurrentDayTime() {

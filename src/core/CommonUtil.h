@@ -26,6 +26,12 @@ class CommonUtil {
   // The game clock: the server time as 32 bits plus the frame time since it arrived, rounded
   // down. Every time stored in the player record is on this clock.
   static int32_t GetCurrentTime();
+  // The time a save is stamped with: the game clock, but never further past the last server
+  // time (or, without one, the device clock at the first look) than the device clock moved
+  // since. A headless run's frames outrun the wall clock, and a save stamped on them would lie
+  // ahead of the next start's clock and pay no time away; a device clock that is merely off
+  // from the server's by a constant changes nothing.
+  static int32_t GetSaveTime();
   // The local midnight of today on the game clock (its time plus the device's UTC offset).
   static int32_t GetCurrentDayTime();
   // Forgets the server time and the counted frame time (tests).

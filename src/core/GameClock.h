@@ -12,13 +12,15 @@ struct GameClock {
   // counting 60 fps frames after about a week and drifts by minutes a day before that.
   double systemDeltaTime = 0.0;
 
+  // The device clock when serverTime was set: how much time really passed since then, as the
+  // device clock tells it (whatever its offset from the server's), which a headless run's
+  // frames outrun.
+  int64_t deviceAtServerTime = 0;
+
   static GameClock& instance();
 
   // A server reply: the new time, and the frame time counts from it again.
-  void setServerTime(int64_t seconds) {
-    serverTime = seconds;
-    systemDeltaTime = 0.0;
-  }
+  void setServerTime(int64_t seconds);
   void addFrameTime(double delta) { systemDeltaTime += delta; }
 
   // How close to one second the gathered frame time must come for the whole-second tick:

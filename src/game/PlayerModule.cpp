@@ -8,6 +8,7 @@
 #include "engine/Messenger.h"
 #include "net/HttpModule.h"
 #include "persistence/DataManager.h"
+#include "player/PlayerClocks.h"
 #include "player/PlyPlayer.h"
 #include "ui/NoticeManager.h"
 
@@ -36,6 +37,7 @@ void PlayerModule::onUpdate(float delta) {
 void PlayerModule::onUpdateSecond() {
   PlyPlayer* player = DataManager::Instance().player.get();
   if (player) {
+    reanchorClocks(*player);  // before any timer reads its moment
     player->checkOnCrossDay();
     player->checkPractice(1);
     player->checkMountain(1, nullptr);

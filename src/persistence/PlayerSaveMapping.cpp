@@ -77,7 +77,7 @@ class Saver {
   // Until this run has measured the time away, a save keeps the time the last run saved at,
   // so quitting on the start view (no server time yet) loses none of the time away.
   void savedAt(const char*, int32_t& d, int32_t live, const PlyPlayer& p, SaveRange) {
-    d = p.offline_counted ? CommonUtil::GetCurrentTime() : live;
+    d = p.offline_counted ? CommonUtil::GetSaveTime() : live;
   }
   void slot(const char*, int32_t& d, const OrderedMap<int32_t, int32_t>& map, int32_t key, SaveRange) {
     const int32_t* v = map.get(key);

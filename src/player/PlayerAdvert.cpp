@@ -3,14 +3,13 @@
 #include "engine/Messenger.h"
 #include "player/ClampInt.h"
 #include "player/DropModule.h"
+#include "player/PlayerClocks.h"
 #include "player/PlyPlayer.h"
 
 namespace qy {
 
 namespace {
 constexpr int32_t kDailyAdverts = 50;
-constexpr int32_t kAdvertCooldown = 10;  // seconds before the next paid advert
-constexpr int32_t kEnergyBuffSeconds = 86400;
 constexpr int32_t kTaskAdvertWatched = 9;
 }  // namespace
 
@@ -38,7 +37,7 @@ int PlyPlayer::getAdvertiseReward(bool isFree) {
   if (CommonUtil::Random() < getArtifactValue(9)) DropModule::dropOne(*this, 1, ItemId::Diamond, d);
   ad.watch_count = clampInt32(int64_t{ad.watch_count} + 1);
   ad.total_watch_count = clampInt32(int64_t{ad.total_watch_count} + 1);
-  if (!isFree) ad.cd_time = CommonUtil::GetCurrentTime() + kAdvertCooldown;
+  if (!isFree) ad.cd_time = CommonUtil::GetCurrentTime() + ClockPeriod::AdvertPause;
   history_advertise_count = clampInt32(int64_t{history_advertise_count} + 1);
   RequestSave();
   Messenger::Broadcast("OnUIAdvertiseRefresh");
@@ -50,7 +49,7 @@ int PlyPlayer::getEnergyBuff() {
   if (ad.energy_buff_watch_flag == 1) return 0;
   const int32_t now = CommonUtil::GetCurrentTime();
   const int32_t from = ad.energy_buff_end_time > now ? ad.energy_buff_end_time : now;
-  ad.energy_buff_end_time = clampInt32(int64_t{from} + kEnergyBuffSeconds);
+  ad.energy_buff_end_time = clampInt32(int64_t{from} + ClockPeriod::EnergyBuff);
   ad.energy_buff_watch_flag = 1;
   history_advertise_count += 1;
   recalculate(1);

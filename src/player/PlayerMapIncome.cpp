@@ -4,14 +4,12 @@
 #include "masterdata/MasterManager.h"
 #include "player/ClampInt.h"
 #include "player/DropModule.h"
+#include "player/PlayerClocks.h"
 #include "player/PlyPlayer.h"
 
 namespace qy {
 
 namespace {
-
-constexpr int32_t kTowerPeriod = 300;
-constexpr int32_t kSkillItemPeriod = 10;
 
 // Whole periods elapsed on `clock`, which moves on by them. A clock that never ran starts now
 // (and asks for a save); 0 periods when less than one has passed.
@@ -33,7 +31,7 @@ int64_t takePeriods(int32_t& clock, int32_t period) {
 void PlyPlayer::checkTowerReward() {
   const MstTower* tower = MasterManager::Instance().getTower(tower_level);
   if (!tower) return;
-  const int64_t n = takePeriods(tower_reward_time, kTowerPeriod);
+  const int64_t n = takePeriods(tower_reward_time, ClockPeriod::Tower);
   if (n == 0) return;
   DropModule::dropOne(*this, 1, ItemId::TowerCoin, BigInteger(n) * tower->fire_coin);
   RequestSave();
@@ -53,7 +51,7 @@ void PlyPlayer::checkSkillItemReward() {
   }
   const MstMap* map = mm.getMap(mapId);
   if (!map) return;
-  const int64_t n = takePeriods(skill_item_reward_time, kSkillItemPeriod);
+  const int64_t n = takePeriods(skill_item_reward_time, ClockPeriod::SkillItem);
   if (n == 0) return;
   const BigInteger perPeriod = BigInteger(map->base_skill_item) + BigInteger(level) * map->add_skill_item;
   DropModule::dropOne(*this, 1, ItemId::SkillMaterial, perPeriod * n);

@@ -2,6 +2,7 @@
 // server times beyond 32 bits, and, in the program itself, a save made two hours ago that a
 // start without any server pays for.
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 
 #include "GameFixture.h"
@@ -161,6 +162,30 @@ TEST(StartClockProgramTest, ASaveTwoHoursOldStartedWithoutAServerPaysTheTwoHours
                                  CommonUtil::LoadJsonDataToInt(record.root()["exp"])),
             paid);
   MasterManager::Release();
+}
+
+// A headless run's frames outrun the wall clock: ten minutes of game time pass in seconds. Its
+// saves are stamped no later than the real time, so the next start of that folder measures
+// its time away from there.
+TEST(StartClockProgramTest, AHeadlessRunStampsItsSavesNoLaterThanTheRealTime) {
+  test::TempDir dir;
+  test::LoopbackServer server;
+  server.stop();
+  const std::vector<std::string> args{"--headless", "--data-dir", dir.path(), "--server", server.baseUrl(),
+                                      "--script", "-"};
+  const int64_t before = std::time(nullptr);
+  test::GameRun played = test::runGame(args, "wait 1\nclick UIStart ContentRoot/StartGameBtn\nwait 600\nquit\n");
+  const int64_t after = std::time(nullptr);
+  ASSERT_EQ(played.code, 0) << played.out;
+  // On the start view of the next run the record is as loaded (no time away measured yet).
+  test::GameRun next = test::runGame(args, "wait 1\nprint-player\nquit\n");
+  ASSERT_EQ(next.code, 0) << next.out;
+  JsonDocument record = JsonDocument::parse(next.out.substr(next.out.find('{')));
+  ASSERT_TRUE(record.root().isObject()) << next.out;
+  const int64_t stamped = record.root()["last_save_time"].asInt();
+  EXPECT_GE(stamped, before);
+  EXPECT_LE(stamped, after);
+  EXPECT_GE(record.root()["history_online_time"].asInt(), 590);  // the game time did pass
 }
 
 }  // namespace

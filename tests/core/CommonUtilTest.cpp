@@ -68,6 +68,48 @@ TEST_F(ClockTest, BeforeAServerReplyTheDeviceClockAtTheFirstCallStandsIn) {
   EXPECT_EQ(CommonUtil::GetCurrentTime(), 1800000001);
 }
 
+// A save is stamped on the game clock, but never further past the last server time than the
+// device clock moved since: frames that outrun the wall clock (a headless run) do not carry
+// the stamp ahead; a device clock that is merely off from the server's changes nothing.
+TEST_F(ClockTest, TheSaveTimeNeverRunsAheadOfTheTimeTheDeviceClockSawPass) {
+  struct Case {
+    const char* name;
+    int64_t deviceOffset;  // of the device clock from the server's when it replied
+    double frames;         // game time played since the reply
+    int64_t deviceMoved;   // how far the device clock moved meanwhile
+    int64_t stamped;       // past the server time
+  };
+  const Case cases[] = {
+      {"frames in step with the device", 0, 600, 600, 600},
+      {"frames ten times faster (headless)", 0, 600, 60, 60},
+      {"frames slower than the device", 0, 60, 600, 60},
+      {"a device a day behind the server", -86400, 600, 600, 600},
+      {"a device a day ahead, headless", 86400, 600, 60, 60},
+      {"a device put back an hour while playing", 0, 600, -3600, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommonUtil::ResetClockForTests();
+    int64_t device = now_ + c.deviceOffset;
+    Device::setClockForTests([&device] { return device; });
+    GameClock::instance().setServerTime(now_);
+    GameClock::instance().addFrameTime(c.frames);
+    device += c.deviceMoved;
+    EXPECT_EQ(CommonUtil::GetCurrentTime(), now_ + static_cast<int64_t>(c.frames));
+    EXPECT_EQ(CommonUtil::GetSaveTime(), now_ + c.stamped);
+  }
+  // Before any server reply the device clock at the first look is the base.
+  CommonUtil::ResetClockForTests();
+  int64_t device = now_;
+  Device::setClockForTests([&device] { return device; });
+  EXPECT_EQ(CommonUtil::GetCurrentTime(), now_);
+  GameClock::instance().addFrameTime(3600);
+  device += 10;
+  EXPECT_EQ(CommonUtil::GetSaveTime(), now_ + 10);
+  EXPECT_EQ(CommonUtil::GetCurrentTime(), now_ + 3600);
+  Device::setClockForTests(nullptr);
+}
+
 TEST_F(ClockTest, DayStartIsTheLocalMidnightOnTheGameClock) {
   Device::setClockForTests([this] { return now_ - 5 * 86400 + 1234; });  // the device clock plays no part
   GameClock::instance().setServerTime(now_ - 1800);

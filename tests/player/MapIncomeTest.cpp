@@ -6,33 +6,12 @@
 namespace qy::test {
 namespace {
 
-std::string towerJson(int32_t id, int32_t fireCoin) {
-  std::string s = "{\"id\":" + std::to_string(id) + ",\"fire_coin\":" + std::to_string(fireCoin);
-  for (const char* k : {"health_point", "attack_point", "armor_point", "attack_interval", "attack_speed",
-                        "vampire_point", "dodge_point", "critical_rate", "critical_damage", "heal_rate"}) {
-    s += ",\"" + std::string(k) + "\":1";
-  }
-  return s + ",\"reward_array\":[]}";
-}
-
-std::string skillMapJson(int32_t id, int32_t levelRange, int32_t base, int32_t add) {
-  std::string s = mapJson(id, 0, levelRange, "1.0", "1.0");
-  const std::string from = "\"base_skill_item\":0,\"add_skill_item\":0";
-  s.replace(s.find(from), from.size(),
-            "\"base_skill_item\":" + std::to_string(base) + ",\"add_skill_item\":" + std::to_string(add));
-  return s;
-}
-
 class MapIncome : public PlayerWorld {
  protected:
   void SetUp() override {
     PlayerWorld::SetUp();
     addBasics();
-    tables["Item"].push_back(itemJson(1005, 3));
-    tables["Item"].push_back(itemJson(1009, 3));
-    tables["Tower"].push_back(towerJson(1, 7));
-    tables["Map"].push_back(skillMapJson(1, 20, 1, 2));
-    tables["Map"].push_back(skillMapJson(2, 20, 10, 5));
+    addMapIncome();
     load();
   }
 };

@@ -45,6 +45,9 @@ class PlayerWorld : public ::testing::Test {
 
   // The tables most rules need: the fixed items, levels 0..5 in groups 1..3, practice steps.
   void addBasics();
+  // The slow map incomes: tower currency 1005 (floor 1 pays 7 a period) and skill material
+  // 1009 (maps 1 and 2 pay 1 + 2 and 10 + 5 per level passed).
+  void addMapIncome();
   // Loads the tables; then makes a fresh player.
   void load();
   // Loads the shipped tables of assets/Config instead.
