@@ -528,8 +528,12 @@ struct Renderer::Impl {
     }
     float sx[4] = {0, b.left, st.w - b.right, static_cast<float>(st.w)};
     float sy[4] = {0, b.top, st.h - b.bottom, static_cast<float>(st.h)};
+    // The seams on whole pixels: drawn at fractions, two pieces each rounded on their own can
+    // leave a row or column between them undrawn (a dark line through a button's caption).
     float dx[4] = {dst.x, dst.x + l, dst.x + dst.w - r, dst.x + dst.w};
     float dy[4] = {dst.y, dst.y + t, dst.y + dst.h - bo, dst.y + dst.h};
+    for (float& v : dx) v = std::round(v);
+    for (float& v : dy) v = std::round(v);
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i)
         addCopy(st.texture, {sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]},

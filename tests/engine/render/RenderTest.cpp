@@ -91,6 +91,34 @@ TEST_F(RenderTest, SlicedImagesKeepTheirBordersAndFilledOnesShowTheirPart) {
   EXPECT_EQ(at({50.f, -450.f}), kBlack);
 }
 
+// A button whose slice borders meet in its middle (a short button, wide borders), placed at
+// any fraction of a pixel: the nine pieces leave no row or column of the picture undrawn.
+TEST_F(RenderTest, SlicedPiecesMeetWithoutAGapAtAnyFractionOfAPixel) {
+  sprite("Images/btn", 30, 30, 0xFFFFFFFFu);
+  Node* n = box(ui, "Btn", {0.f, 0.f}, {151.f, 71.f});
+  auto* img = n->addComponent<Image>();
+  img->setSprite("Images/btn");
+  img->setType(ImageType::Sliced);
+  img->setBorder({14, 14, 14, 14});
+  img->setBorderScale(3.f);  // 42 canvas units a border: more than half of the height
+  for (float offset : {0.f, 0.3f, 0.5f, 0.7f, 1.f, 1.25f, 1.5f, 1.9f}) {
+    SCOPED_TRACE(offset);
+    n->rect().anchoredPosition = {offset + 101.f, offset + 33.f};
+    renderer->invalidate();
+    draw();
+    // The pixels well inside the button (one pixel in from each edge).
+    const Vec2 c = n->rect().anchoredPosition;
+    const int x0 = static_cast<int>(std::ceil(270.f + (c.x - 75.5f) * 0.5f)) + 1;
+    const int x1 = static_cast<int>(270.f + (c.x + 75.5f) * 0.5f) - 1;
+    const int y0 = static_cast<int>(std::ceil(480.f - (c.y + 35.5f) * 0.5f)) + 1;
+    const int y1 = static_cast<int>(480.f - (c.y - 35.5f) * 0.5f) - 1;
+    ASSERT_LT(x0, x1);
+    ASSERT_LT(y0, y1);
+    for (int y = y0; y <= y1; ++y) EXPECT_EQ(renderer->pixelAt((x0 + x1) / 2, y), 0xFFFFFFFFu) << "row " << y;
+    for (int x = x0; x <= x1; ++x) EXPECT_EQ(renderer->pixelAt(x, (y0 + y1) / 2), 0xFFFFFFFFu) << "column " << x;
+  }
+}
+
 TEST_F(RenderTest, ScrollAreasClipWhatLiesOutsideTheirViewport) {
   sprite("Images/white", 8, 8, 0xFFFFFFFFu);
   Node* list = box(ui, "List", {0.f, 0.f}, {400.f, 400.f});
