@@ -222,7 +222,7 @@ std::string CommonUtil::GetColorString(std::string_view text, const Color& color
 std::string_view CommonUtil::getColorTextByQuality(int quality) {
   switch (quality) {
     case 2: return "#1599A4";
-    case 3: return "#AB37FF";
+    case 3: return "#C07CFF";  // a light purple: a darker one is faint on the dark panels
     case 4: return "#DB840E";
     case 5: return "#FF2500";
     default: return "#278C12";  // quality 1, and every quality without its own colour

@@ -21,7 +21,6 @@
 namespace qy {
 namespace {
 constexpr int32_t kFortuneStone = 1008;
-constexpr const char* kHeadlineHelp = "四项加成：修炼、历练、云游、争斗收益（%）";
 
 PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 
@@ -97,7 +96,10 @@ void UIPlayerView::onCreate() {
   tapRewardBtn_ = requireNode(r, "ContentRoot/OpenTapRewardBtn");
   setActive(tapRewardBtn_, false);
   // The "?" beside the four headline values says what they are.
-  bindClick(r, "ContentRoot/OpenPropertyDescPanelBtn", [] { NoticeManager::Instance().addMessage(kHeadlineHelp); });
+  // The "?" shows its note under the attributes; the note goes away when tapped.
+  Node* help = requireNode(r, "ContentRoot/PropertyDescPanel");
+  bindClick(r, "ContentRoot/OpenPropertyDescPanelBtn", [help] { setActive(help, help && !help->activeSelf()); });
+  bindClick(r, "ContentRoot/PropertyDescPanel/PropertyDescBtn", [help] { setActive(help, false); });
 
   rolePropertyPanel_ = r->find("ContentRoot/RolePropertyPanel");
   if (rolePropertyPanel_) {

@@ -212,9 +212,16 @@ TEST_F(PlayerScreenTest, CurrenciesAndRealmReadFromTheRecord) {
   screen().onRefresh();
   EXPECT_EQ(text("NowLevel"), "");
   EXPECT_EQ(text("NowExp"), "150 / 0");
-  // The "?" beside the headline values tells what they add to.
-  run("click UIPlayer ContentRoot/OpenPropertyDescPanelBtn\n");
-  EXPECT_TRUE(noticeShown("四项加成：修炼、历练、云游、争斗收益（%）"));
+  // The "?" beside the headline values opens its note under them; a tap on the note, or on
+  // "?" again, puts it away.
+  run("expect-active UIPlayer ContentRoot/PropertyDescPanel false\n"
+      "click UIPlayer ContentRoot/OpenPropertyDescPanelBtn\nexpect-active UIPlayer ContentRoot/PropertyDescPanel true\n"
+      "expect-text UIPlayer ContentRoot/PropertyDescPanel/PropertyDescBtn/Text "
+      "根骨、气感、机缘、魅力：修炼、历练、云游、争斗收益的加成（%）\n"
+      "click UIPlayer ContentRoot/PropertyDescPanel/PropertyDescBtn\n"
+      "expect-active UIPlayer ContentRoot/PropertyDescPanel false\n"
+      "click UIPlayer ContentRoot/OpenPropertyDescPanelBtn\nclick UIPlayer ContentRoot/OpenPropertyDescPanelBtn\n"
+      "expect-active UIPlayer ContentRoot/PropertyDescPanel false\n");
 }
 
 TEST_F(PlayerScreenTest, HistoryAndDetailViewsOpenFromTheScreenAndShowTheRecord) {

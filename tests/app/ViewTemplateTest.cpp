@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include <SDL_ttf.h>
+
 #include "engine/Resources.h"
+#include "engine/render/Renderer.h"
+#include "engine/widgets/TextLayout.h"
 #include "engine/input/Input.h"
 #include "engine/widgets/AudioSource.h"
 #include "engine/widgets/Button.h"
@@ -117,8 +121,8 @@ TEST_F(ViewTemplateTest, EveryViewOfTheTableHasItsTemplateOpensAndClosesByItsBut
   }
 }
 
-// Every dialog that its mask closes has the same close button in the same place: the top
-// right corner of its panel.
+// Every dialog that its mask closes has the same close button in the same place, the top
+// right corner of its panel, and everything it shows lies on that panel.
 TEST_F(ViewTemplateTest, EveryDialogHasTheSameCloseButtonAtTheTopRightOfItsPanel) {
   boot();
   int dialogs = 0;
@@ -139,6 +143,13 @@ TEST_F(ViewTemplateTest, EveryDialogHasTheSameCloseButtonAtTheTopRightOfItsPanel
     EXPECT_FLOAT_EQ(c.h, 70.f);
     EXPECT_FLOAT_EQ((p.x + p.w) - (c.x + c.w), 25.f) << "gap to the panel's right edge";
     EXPECT_FLOAT_EQ((p.y + p.h) - (c.y + c.h / 2), 60.f) << "its centre below the panel's top";
+    // What the dialog shows lies on its panel: no list or row runs over its edge.
+    for (auto& child : root->find("ContentRoot")->children()) {
+      if (!child->activeSelf() || child.get() == mask || child.get() == panel) continue;
+      const Rect r = child->rootRect();
+      EXPECT_TRUE(r.x >= p.x - 0.5f && r.y >= p.y - 0.5f && r.x + r.w <= p.x + p.w + 0.5f && r.y + r.h <= p.y + p.h + 0.5f)
+          << child->name() << " reaches past the panel";
+    }
   }
   ASSERT_GT(dialogs, 10);
 }
@@ -170,6 +181,65 @@ TEST_F(ViewTemplateTest, EveryButtonClicksAndGrowsAndNoTwoBoxesOfATemplateCover)
         if (owner(a.node) && owner(a.node) == owner(b.node)) continue;  // one widget's own parts
         EXPECT_FALSE(overlap(a.rect, b.rect)) << a.node->pathFromRoot() << " covers " << b.node->pathFromRoot();
       }
+    }
+  }
+}
+
+// The renderer's font, measured as it lays a label out: lines broken at the label's width (when
+// it wraps), each the font's line height apart.
+class FontMeasure {
+ public:
+  FontMeasure() {
+    if (!TTF_WasInit() && TTF_Init() != 0) return;
+    int index = 0;
+    const std::string file = findCjkFontFile(&index);
+    if (!file.empty()) font_ = TTF_OpenFontIndex(file.c_str(), 28, index);
+  }
+  ~FontMeasure() {
+    if (font_) TTF_CloseFont(font_);
+  }
+  bool ok() const { return font_ != nullptr; }
+  // The width and height the label's text takes in a box `width` wide.
+  Vec2 size(const Text& label, float width) {
+    TTF_SetFontSize(font_, label.fontSize());
+    const std::vector<TextRun> runs{{label.plainText(), {}}};
+    TTF_Font* f = font_;
+    const std::vector<TextLine> lines =
+        layoutTextLines(runs, label.wrap() ? static_cast<int>(width) : 0, [f](uint32_t cp) {
+          int minx, maxx, miny, maxy, adv = 0;
+          if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
+          return adv;
+        });
+    int widest = 0;
+    for (const TextLine& l : lines) widest = std::max(widest, l.width);
+    const float lineHeight = std::round(TTF_FontLineSkip(font_) * label.lineSpacing());
+    return {static_cast<float>(widest), lineHeight * static_cast<float>(lines.size())};
+  }
+
+ private:
+  TTF_Font* font_ = nullptr;
+};
+
+// Every text a template writes fits its label's box: no caption runs past its button, no
+// title or tip wraps out under the next row.
+TEST_F(ViewTemplateTest, EveryTextOfATemplateFitsItsBox) {
+  boot();
+  FontMeasure font;
+  ASSERT_TRUE(font.ok()) << "the renderer's font";
+  for (const std::string& path : shippedTemplates()) {
+    SCOPED_TRACE(path);
+    Node* root = place(path);
+    ASSERT_NE(root, nullptr);
+    if (Node* content = root->find("ContentRoot")) content->rect().scale = {1.f, 1.f};
+    std::vector<Box> boxes;
+    collect(root, nullptr, boxes);
+    for (const Box& b : boxes) {
+      const Text* label = b.node->getComponent<Text>();
+      if (!label || label->plainText().empty()) continue;
+      const Vec2 need = font.size(*label, b.rect.w);
+      EXPECT_LE(need.x, b.rect.w + 1.f) << b.node->pathFromRoot() << " \"" << label->plainText() << "\" is too wide";
+      EXPECT_LE(need.y, b.rect.h + 1.f) << b.node->pathFromRoot() << " \"" << label->plainText() << "\" takes "
+                                        << need.y << " of " << b.rect.h;
     }
   }
 }

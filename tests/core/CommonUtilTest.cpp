@@ -272,7 +272,7 @@ TEST(ColorTest, HtmlColourTexts) {
 }
 
 TEST(ColorTest, QualityColours) {
-  const std::map<int, const char*> quality{{1, "#278C12"}, {2, "#1599A4"}, {3, "#AB37FF"}, {4, "#DB840E"},
+  const std::map<int, const char*> quality{{1, "#278C12"}, {2, "#1599A4"}, {3, "#C07CFF"}, {4, "#DB840E"},
                                            {5, "#FF2500"}, {6, "#278C12"}, {7, "#278C12"}, {0, "#278C12"}};
   for (const auto& [q, text] : quality)
     EXPECT_EQ(CommonUtil::getColorByQuality(q), CommonUtil::GetColor(text)) << q;

@@ -246,6 +246,11 @@ def player():
                  active=(n != "OpenTapRewardBtn"), children=[red_dot()]) for i, (n, cap) in enumerate(feats)]
     kids += shifted(0, top - 1125, fb)
     kids.append(button("OpenPropertyDescPanelBtn", 485, top - 716, 70, 60, "?", "Images/ui/btn_gray", 30))
+    # The "?" button's note, just under the attributes it explains (over the fortunes' title);
+    # a tap on it, or on "?" again, puts it away.
+    kids.append(node("PropertyDescPanel", at(0, top - 716 - 84, 1060, 96), None, [
+        button("PropertyDescBtn", 0, 0, 1040, 92, "根骨、气感、机缘、魅力：修炼、历练、云游、争斗收益的加成（%）",
+               "Images/ui/panel_dark", 30)], active=False))
     # The role-property list, shown over the character screen by its button.
     kids.append(node("RolePropertyPanel", at(0, MAIN_Y, 1080, MAIN_H), [image(None, color="#000000CC")], [
         panel("Frame", 0, 0, 1040, MAIN_H - 40, "Images/ui/panel_dark", [

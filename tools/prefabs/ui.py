@@ -73,7 +73,9 @@ def panel(name, x, y, w, h, sprite="Images/ui/panel_dark", children=None, r=None
 
 def button(name, x, y, w, h, caption="", sprite="Images/ui/btn_green", size=34, color=PAPER, r=None, active=True,
            children=None):
-    kids = [label("Text", 0, 0, w - 20, h - 10, caption, size, color, r=full(8))]
+    # The caption keeps clear of the button's rounded sides and takes nearly all its height,
+    # so that one line fits even a short button.
+    kids = [label("Text", 0, 0, w - 20, h - 10, caption, size, color, r=rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-16, -4)))]
     if children:
         kids += children
     return node(name, r or at(x, y, w, h),
@@ -172,11 +174,14 @@ def backdrop(name, x, y, w, h, sprite="Images/ui/panel_dark", color=None):
 
 
 def scroll_grid(name, r, frame, view_name, view_rect, content_name, content_size, cell, spacing, columns,
-                mask_color="#00000000"):
+                mask_color="#00000000", padding=None):
     """NAME > VIEW_NAME (clipped, scrolls vertically) > CONTENT_NAME, the grid the screen fills
-    with cells. `frame` is the outer node's components (None for none)."""
+    with cells. `frame` is the outer node's components (None for none); `padding` is the grid's
+    [left, right, top, bottom]."""
     grid = {"type": "GridLayout", "cellSize": list(cell), "spacing": list(spacing),
             "constraint": "FixedColumnCount", "constraintCount": columns}
+    if padding:
+        grid["padding"] = list(padding)
     return node(name, r, frame, [
         node(view_name, view_rect, [image(None, color=mask_color), {"type": "RectMask2D"},
                                     {"type": "ScrollRect", "vertical": True, "horizontal": False,
@@ -187,7 +192,12 @@ def scroll_grid(name, r, frame, view_name, view_rect, content_name, content_size
 
 
 def framed_scroll_list(name, x, y, w, h, cell_w, cell_h, columns, spacing=10):
-    """"NAME/NAMEView/NAMEContent": a framed, clipped, vertically scrolling grid."""
+    """"NAME/NAMEView/NAMEContent": a framed, clipped, vertically scrolling grid, its columns
+    centred in the frame and clear of its border, a little room above the first row."""
+    inner = w - 20
+    used = columns * cell_w + (columns - 1) * spacing
+    assert used <= inner, f"{name}: {columns} columns of {cell_w} need {used}, the frame holds {inner}"
+    side = (inner - used) // 2
     return scroll_grid(name, at(x, y, w, h), [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)],
                        name + "View", full(10), name + "Content", (w - 20, cell_h), (cell_w, cell_h),
-                       (spacing, spacing), columns)
+                       (spacing, spacing), columns, padding=(side, side, 6, 6))

@@ -94,12 +94,16 @@ def equip_view():
                               detail_panel()])
 
 
+# The bag's item row, also the lottery's result cell: three to a row in either list.
+BAG_CELL_W, BAG_CELL_H = 300, 130
+
+
 def bag_item_cell():
-    return node("BagItemCell", at(0, 0, 326, 130), None, [
-        button("ClickBtn", 0, 0, 326, 130, "", "Images/ui/panel_top", r=full(), children=[
-            *piece_icon(-102, 0, 100),
-            label("ItemName", 55, 24, 200, 50, "", 28, PAPER, "MiddleLeft"),
-            label("ItemCount", 55, -26, 200, 44, "", 28, GRAY, "MiddleLeft"),
+    return node("BagItemCell", at(0, 0, BAG_CELL_W, BAG_CELL_H), None, [
+        button("ClickBtn", 0, 0, BAG_CELL_W, BAG_CELL_H, "", "Images/ui/panel_top", r=full(), children=[
+            *piece_icon(-88, 0, 100),
+            label("ItemName", 60, 24, 170, 50, "", 26, PAPER, "MiddleLeft"),
+            label("ItemCount", 60, -26, 170, 44, "", 26, GRAY, "MiddleLeft"),
         ]),
     ])
 
@@ -124,7 +128,7 @@ def bag_view():
         button("OpenEquipBtn", -400, 820, 180, 70, "装备", "Images/ui/btn_blue", 30),
         label("Title", 0, 820, 500, 70, "背包", 44, GOLD),
         close_button(1040, 1780),
-        framed_scroll_list("BagList", 0, -45, 1010, 1610, 326, 130, 3),
+        framed_scroll_list("BagList", 0, -45, 1010, 1610, BAG_CELL_W, BAG_CELL_H, 3, spacing=20),
         label("EmptyTips", 0, -45, 800, 80, "背包空空如也", 32, GRAY, active=False),
     ]
     return dialog("UIBag", [mask_button(), backdrop("Panel", 0, 0, 1040, 1780), *shifted(0, 0, body),

@@ -50,7 +50,8 @@ def sign_cell():
 # ---------------------------------------------------------------- online-time rewards
 
 def online_reward(popup):
-    return popup("UIOnlineReward", 960, 1300, "在线奖励", [
+    # Eight rows: the panel holds the list with a margin below its last row.
+    return popup("UIOnlineReward", 960, 1360, "在线奖励", [
         label("OnlineTime", 0, 500, 860, 60, "", 34, JADE),
         label("Rule", 0, 440, 860, 50, "今日在线时间达到要求即可领取，每日零点重置", 26, GRAY),
         scroll_list("OnlineReward", 0, -130, 900, 1060, 860, 120, 1),

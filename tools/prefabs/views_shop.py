@@ -5,6 +5,7 @@ shows in the bag's "BagItemCell").
 make_prefabs.py writes them with the others; the widget paths are those src/screens/shop
 looks up.
 """
+from views_equip import BAG_CELL_H, BAG_CELL_W
 from ui import popup, framed_scroll_list, GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, dialog, full, image, label, mask_button, node, rect, \
     shifted
 
@@ -30,7 +31,8 @@ def lottery():
     return popup("UILottery", 1000, 1400, "寻仙问道", [
         label("Desc", 0, 560, 900, 90, "每十次抽奖必得珍品；十连抽只需九张寻仙令", 30, JADE),
         label("TicketCount", 0, 480, 600, 56, "", 32, PAPER),
-        framed_scroll_list("RewardList", 0, -20, 920, 880, 170, 200, 5),
+        # The drawn items in the bag's own cells, three to a row.
+        framed_scroll_list("RewardList", 0, -20, 960, 880, BAG_CELL_W, BAG_CELL_H, 3),
         button("LotteryTenBtn", -220, -570, 340, 120, "抽一次", "Images/ui/btn_green", 36),
         button("LotteryThreeBtn", 220, -570, 340, 120, "抽十次", "Images/ui/btn_gold", 36),
     ])

@@ -23,11 +23,12 @@ const MstRoleTalent* slotTalent(const PlyPlayer& p, int32_t pos) {
   return t && t->talent_id > 0 ? MasterManager::Instance().getRoleTalent(t->talent_id) : nullptr;
 }
 
-// A fortune's frame, and its name in the quality colour.
+// A fortune's frame, and its name in the bright colour of its quality's frame: the dark item
+// colours of the lower qualities do not read on the frame's dark inside.
 void showTalent(const MstRoleTalent& t, Image* frame, Text* name) {
   if (frame) frame->setSprite(MasterManager::getTalentQualityPath(t.quality));
   setText(name, t.name);
-  if (name) name->setColor(CommonUtil::getColorByQuality(t.quality));
+  if (name) name->setColor(CommonUtil::getTalentBgColorByQuality(t.quality));
 }
 
 }  // namespace
