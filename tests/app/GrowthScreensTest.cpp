@@ -438,8 +438,12 @@ TEST_F(GrowthScreensTest, FortunesAreRolledOnceFreeLockedInTheDetailAndListedInT
   for (int32_t pos = 1; pos <= 6; ++pos) {
     const int32_t id = player().role_talent_array.get(pos)->talent_id;
     drawn.insert(id);
-    EXPECT_EQ(textOf("UIRoleTalent", "ContentRoot/RoleTalent" + std::to_string(pos) + "/Text"),
-              MasterManager::Instance().getRoleTalent(id)->name);
+    const MstRoleTalent* t = MasterManager::Instance().getRoleTalent(id);
+    Node* name = widget("UIRoleTalent", "ContentRoot/RoleTalent" + std::to_string(pos) + "/Text");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getComponent<Text>()->text(), t->name);
+    // In the bright colour of its frame, which reads on the frame's dark inside.
+    EXPECT_EQ(name->getComponent<Text>()->color(), CommonUtil::getTalentBgColorByQuality(t->quality));
   }
   EXPECT_EQ(drawn.size(), 6u);
 
