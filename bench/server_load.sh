@@ -5,13 +5,15 @@
 #     on SQLite and on PostgreSQL (a throwaway cluster in a temporary folder).
 #  2. players: PLAYERS simulated players (bench/players, default 10,000) at the game's cadence,
 #     each on a kept-alive connection of its own: a login, then the server time every 30 s and
-#     a rank report every 30 s. Against 1, 2 and 4 server processes on one PostgreSQL (2 and 4
-#     behind HAProxy with deploy/haproxy.cfg), with PostgreSQL durable (fsync and
-#     synchronous_commit on, its defaults) and fast (both off: an acknowledged write can be
-#     lost in a crash, so those figures are not durable ones).
+#     a rank report every 30 s. Against 1, 2 and 4 server processes on one PostgreSQL, each
+#     client address keeping to one process as deploy/haproxy.cfg's `balance source` does (the
+#     proxy itself is left out: 10,000 players through it need 20,000 descriptors, this
+#     machine's hard limit; tests/server/ProcessesTest.cpp runs the processes behind it), with
+#     PostgreSQL durable (fsync and synchronous_commit on, its defaults) and fast (both off: an
+#     acknowledged write can be lost in a crash, so those figures are not durable ones).
 #
 #   bench/server_load.sh [DURATION]     wrk seconds a run (default 10)
-#   PLAYERS=10000 SECONDS_RUN=240 RAMP=150 PROCESSES="1 2 4" MODES="durable fast" SKIP_WRK=1
+#   PLAYERS=10000 SECONDS_RUN=300 RAMP=200 PROCESSES="1 2 4" MODES="durable fast" SKIP_WRK=1
 #
 # Builds qingyun-server and the simulator in Release in build/bench. Nothing is left running.
 set -euo pipefail
@@ -20,9 +22,9 @@ duration=${1:-10}
 connections=${CONNECTIONS:-64}
 threads=${THREADS:-4}
 players=${PLAYERS:-10000}
-seconds=${SECONDS_RUN:-240}
-ramp=${RAMP:-150}
-command -v wrk >/dev/null && command -v haproxy >/dev/null || scripts/setup
+seconds=${SECONDS_RUN:-300}
+ramp=${RAMP:-200}
+command -v wrk >/dev/null || scripts/setup
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQY_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc 2>/dev/null || echo 2)" --target qingyun-server qy_players >/dev/null
 server=build/bench/qingyun-server
@@ -65,23 +67,6 @@ stop_servers() {
   rm -f "$work"/server-*.log
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
   pids=()
-}
-
-# HAProxy on a free port in front of the given server ports; sets PROXY_PORT.
-start_proxy() {
-  PROXY_PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-  local servers="" i=1
-  for p in "$@"; do servers+="    server game$i 127.0.0.1:$p\n"; i=$((i + 1)); done
-  sed -e "s/bind :80/bind 127.0.0.1:$PROXY_PORT/" -e '/log \/dev\/log/d' -e "s/maxconn 20000/maxconn $((players + 1000))/" \
-    -e "s|    server game1 127.0.0.1:8765 check|$servers|" deploy/haproxy.cfg >"$work/haproxy.cfg"
-  haproxy -db -f "$work/haproxy.cfg" >"$work/haproxy.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 100); do
-    if python3 -c "import socket; socket.create_connection(('127.0.0.1', $PROXY_PORT), 1)" 2>/dev/null; then return 0; fi
-    sleep 0.05
-  done
-  cat "$work/haproxy.log" >&2
-  return 1
 }
 
 # 1,000 logged-in accounts "load-0001" …: their session tokens as a Lua table in $work/tokens.lua.
@@ -178,14 +163,15 @@ run_players() {
     start_server "$url" --trusted-proxy 127.0.0.1
     ports+=("$STARTED_PORT")
   done
-  if [ "$n" -eq 1 ]; then port=${ports[0]}; else start_proxy "${ports[@]}"; port=$PROXY_PORT; fi
+  port=$(IFS=,; echo "${ports[*]}")
   local out
   out=$("$simulator" --port "$port" --players "$players" --seconds "$seconds" --ramp "$ramp" 2>"$work/sim.err" || true)
-  local failures p50 p99 max rate logins
+  local failures p50 p99 max rate logins later
   failures=$(awk '/^players/ {print $12}' <<<"$out")
   read -r rate p50 p99 max < <(awk '/^steady_calls/ {print $4, $6, $10, $12}' <<<"$out")
   logins=$(awk '/^logins/ {print $4 "/" $6}' <<<"$out")
-  printf '%-8s %9s %9s %11s %9s %9s %9s %9s %14s\n' "$mode" "$n" "$players" "$rate" "$failures" "$p50" "$p99" "$max" "$logins"
+  later=$(awk '/^logins/ {print $10}' <<<"$out")
+  printf '%-8s %9s %9s %11s %9s %9s %9s %9s %14s %8s\n' "$mode" "$n" "$players" "$rate" "$failures" "$p50" "$p99" "$max" "$logins" "$later"
   head -n 3 "$work/sim.err" | sed 's/^/  simulator: /'
   stop_servers
 }
@@ -203,7 +189,7 @@ if [ "${SKIP_WRK:-0}" != 1 ]; then
   echo
 fi
 
-printf '%-8s %9s %9s %11s %9s %9s %9s %9s %14s\n' postgres processes players "calls/s" failures "p50 ms" "p99 ms" "max ms" "login p50/p99"
+printf '%-8s %9s %9s %11s %9s %9s %9s %9s %14s %8s\n' postgres processes players "calls/s" failures "p50 ms" "p99 ms" "max ms" "login p50/p99" "503s"
 for mode in ${MODES:-durable fast}; do
   if [ "$mode" = durable ]; then export PG_CLUSTER_DURABLE=1; else export PG_CLUSTER_DURABLE=0; fi
   pg_cluster_start || { echo "PostgreSQL could not start:" >&2; cat "$PG_CLUSTER_DIR/log" >&2; exit 1; }

@@ -149,9 +149,12 @@ struct HttpServer::Impl {
         limits(std::move(l)),
         io(loopCount(limits)),
         pool(limits.workers, limits.queue),
-        logins(limits.loginWorkers > 0 ? limits.loginWorkers
-                                       : std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 8),
-               limits.queue) {}
+        logins(loginCount(limits), limits.loginQueue > 0 ? limits.loginQueue : 64 * loginCount(limits)) {}
+
+  static int loginCount(const HttpLimits& l) {
+    return l.loginWorkers > 0 ? l.loginWorkers
+                              : std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 8);
+  }
 
   static int loopCount(const HttpLimits& l) {
     if (l.loops > 0) return l.loops;

@@ -37,6 +37,8 @@ struct HttpLimits {
   int workers = 16;                 // calls served at the same time (database connections)
   int loginWorkers = 0;             // logins, apart (a password hash is 25 ms of a core); 0 = half the cores, 2 to 8
   int queue = 4096;                 // calls waiting for a worker; more are answered 503
+  int loginQueue = 0;               // logins waiting; 0 = 64 a login worker (about 1.5 s of work).
+                                    // More are answered 503 at once: the game tries again later
   std::vector<std::string> trustedProxies;  // exempt from perAddress
 };
 

@@ -4,11 +4,15 @@
 // failed (an error status, a dropped connection, no answer within the game's 10 s) and the
 // latency of the calls after the ramp-up, as percentiles.
 //
-//   qy_players --port N [--host 127.0.0.1] [--players 10000] [--seconds 120] [--ramp 60]
+//   qy_players --port N[,N...] [--host 127.0.0.1] [--players 10000] [--seconds 120] [--ramp 60]
 //              [--addresses 250] [--interval 30]
 //
 // Players come from `addresses` loopback addresses (127.0.1.1 …), as players behind many
-// homes would, so per-address limits see a fair share. One thread, epoll, non-blocking sockets.
+// homes would, so per-address limits see a fair share. With several ports (processes), each
+// address keeps to one of them, as a proxy balancing by source address does. A login the
+// server refuses for the moment (503, 429) is tried again after 1, 2, 4, 8, then 16 s, as the
+// game does; those refusals are counted apart from the failures. One thread, epoll,
+// non-blocking sockets.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -36,7 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
   std::string host = "127.0.0.1";
-  int port = 8765;
+  std::vector<int> ports = {8765};
   int players = 10000;
   double seconds = 120;
   double ramp = 60;
@@ -55,6 +59,7 @@ struct Player {
   size_t sent = 0;
   std::string in;
   bool busy = false;
+  int loginTries = 0;
   Kind kind = Login;
   Clock::time_point started;
   double nextTime = 0, nextRank = 0;  // seconds since the run's start
@@ -62,7 +67,7 @@ struct Player {
 
 struct Stats {
   std::vector<float> steady, logins;
-  long requests = 0, failures = 0, loggedIn = 0;
+  long requests = 0, failures = 0, loggedIn = 0, loginRefusals = 0;
   long byStatus[6] = {};
 };
 
@@ -116,7 +121,15 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string k = argv[i], v = argv[i + 1];
     if (k == "--host") o.host = v;
-    else if (k == "--port") o.port = std::atoi(v.c_str());
+    else if (k == "--port") {
+      o.ports.clear();
+      for (size_t at = 0; at <= v.size();) {
+        size_t comma = v.find(',', at);
+        o.ports.push_back(std::atoi(v.substr(at, comma - at).c_str()));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
+    }
     else if (k == "--players") o.players = std::atoi(v.c_str());
     else if (k == "--seconds") o.seconds = std::atof(v.c_str());
     else if (k == "--ramp") o.ramp = std::atof(v.c_str());
@@ -133,10 +146,14 @@ int main(int argc, char** argv) {
   setrlimit(RLIMIT_NOFILE, &nofile);
   passwd = qy::Crypto::encryptXXTEA("470258", "41d9b7a0c3e85f2690d4a1c7b3e05f82");
 
-  sockaddr_in server{};
-  server.sin_family = AF_INET;
-  server.sin_port = htons(static_cast<uint16_t>(o.port));
-  inet_pton(AF_INET, o.host.c_str(), &server.sin_addr);
+  std::vector<sockaddr_in> servers;
+  for (int port : o.ports) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, o.host.c_str(), &a.sin_addr);
+    servers.push_back(a);
+  }
   const int ep = epoll_create1(0);
   std::vector<Player> players(static_cast<size_t>(o.players));
   const auto t0 = Clock::now();
@@ -164,7 +181,16 @@ int main(int argc, char** argv) {
     p.busy = false;
     closeConn(p);
     // A player whose login failed tries again in a while, as the game would on its next start.
-    due.push({now() + (p.token.empty() ? 5.0 : 0.0) + 0.001, p.id});
+    due.push({now() + (p.token.empty() ? 30.0 : 0.0) + 0.001, p.id});
+  };
+  // The server asks to come back later: the game's back-off, no failure.
+  auto later = [&](Player& p) {
+    ++stats.loginRefusals;
+    p.busy = false;
+    p.in.clear();
+    const double wait = std::min(16, 1 << std::min(p.loginTries, 4));
+    ++p.loginTries;
+    due.push({now() + wait, p.id});
   };
   auto flush = [&](Player& p) {
     while (p.sent < p.out.size()) {
@@ -186,7 +212,8 @@ int main(int argc, char** argv) {
       ::bind(p.fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
       int one = 1;
       setsockopt(p.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-      ::connect(p.fd, reinterpret_cast<sockaddr*>(&server), sizeof server);
+      const sockaddr_in& server = servers[static_cast<size_t>(p.id % o.addresses) % servers.size()];
+      ::connect(p.fd, reinterpret_cast<const sockaddr*>(&server), sizeof server);
       epoll_event ev{};
       ev.events = EPOLLIN | EPOLLOUT | EPOLLET;
       ev.data.u32 = static_cast<uint32_t>(p.id);
@@ -213,6 +240,11 @@ int main(int argc, char** argv) {
     const float ms = std::chrono::duration<float, std::milli>(Clock::now() - p.started).count();
     p.busy = false;
     ++stats.byStatus[std::clamp(status / 100, 0, 5)];
+    if (p.kind == Login && (status == 503 || status == 429)) {
+      p.in.erase(0, head + 4 + length);
+      later(p);
+      return true;
+    }
     if (status != 200) {
       fail(p, ("status " + std::to_string(status)).c_str());
       return true;
@@ -294,7 +326,8 @@ int main(int argc, char** argv) {
   std::printf("steady_calls %zu rate_per_s %.0f p50_ms %.2f p90_ms %.2f p99_ms %.2f max_ms %.2f\n", stats.steady.size(),
               stats.steady.size() / std::max(1.0, o.seconds - o.ramp - 5), percentile(stats.steady, 50),
               percentile(stats.steady, 90), percentile(stats.steady, 99), percentile(stats.steady, 100));
-  std::printf("logins %zu p50_ms %.2f p99_ms %.2f max_ms %.2f\n", stats.logins.size(), percentile(stats.logins, 50),
-              percentile(stats.logins, 99), percentile(stats.logins, 100));
+  std::printf("logins %zu p50_ms %.2f p99_ms %.2f max_ms %.2f come_back_later %ld\n", stats.logins.size(),
+              percentile(stats.logins, 50), percentile(stats.logins, 99), percentile(stats.logins, 100),
+              stats.loginRefusals);
   return stats.failures == 0 ? 0 : 1;
 }
