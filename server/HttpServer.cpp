@@ -29,6 +29,7 @@ using tcp = net::ip::tcp;
 namespace {
 
 constexpr std::string_view kPrefix = "/gameapi/app/morvenda/";
+constexpr auto kLoginWait = std::chrono::seconds(3);
 
 std::string errorBody(int status, const char* msg) {
   return std::string("{\"code\":") + std::to_string(status) + ",\"msg\":\"" + msg + "\"}";
@@ -288,9 +289,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (answeredOnLoop(call->path)) return answer(*call, server_.api.handle(*call), std::chrono::steady_clock::now());
     auto started = std::chrono::steady_clock::now();
     auto self = shared_from_this();
-    WorkerPool& pool = call->path == "account/user/login/" ? server_.logins : server_.pool;
-    bool taken = pool.post([self, call, started] {
-      ApiReply out = self->server_.api.handle(*call);
+    const bool login = call->path == "account/user/login/";
+    WorkerPool& pool = login ? server_.logins : server_.pool;
+    bool taken = pool.post([self, call, started, login] {
+      // A login that waited its turn too long is sent back at once: hashed now, its answer
+      // would come after the game has given up on it (10 s), and the game tries again anyway.
+      ApiReply out = login && std::chrono::steady_clock::now() - started > kLoginWait
+                         ? ApiReply{503, errorBody(503, "server busy")}
+                         : self->server_.api.handle(*call);
       net::post(self->stream_.get_executor(), [self, call, out = std::move(out), started] {
         self->answer(*call, out, started);
       });
