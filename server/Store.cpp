@@ -241,6 +241,18 @@ void Store::reportRank(int64_t uid, const RankValues& values, int64_t now) {
   for (const std::string& v : values) params.emplace_back(v);
   params.emplace_back(now);
   Lease c(*this, Lease::Write);
+  if (c->dialect() == Dialect::Postgres) {
+    // A rank row is replaced by the player's next report 30 s later, so its commit does not
+    // wait for the disk (asynchronous commit, for this transaction only): a crash loses at most
+    // the last fraction of a second of rank rows, never an account, a session, a code's use or
+    // a save, which all commit durably.
+    transaction(*c, [&] {
+      c->exec("SET LOCAL synchronous_commit TO off");
+      c->exec(sql, params);
+      return true;
+    });
+    return;
+  }
   c->exec(sql, params, Retry::Once);  // the same row again is the same row
 }
 

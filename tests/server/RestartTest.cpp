@@ -23,6 +23,11 @@ TEST(PostgresRestart, EveryKindOfCallIsServedRightAfterTheDatabaseDroppedAllConn
       {"advert info", [&] { return server.get("api/statistic/getAdInfo/", {{"token", dev}}); }},
       {"advert watch", [&] { return server.get("api/statistic/advertise_watch/", {{"token", dev}, {"ad_type", "1"}}); }},
       {"cloud save", [&] { return server.post("api/statistic/cloudsave/", {{"token", dev}, {"content", "c2F2ZQ=="}, {"type", "2"}}); }},
+      {"rank report", [&] {
+         test::Fields f = {{"token", dev}};
+         for (const char* k : server::kRankKeys) f.emplace_back(k, "1");
+         return server.get("api/statistic/rankreport/", f);
+       }},
       {"rank list", [&] { return server.get("api/statistic/rankget/", {{"token", dev}, {"type", "1"}}); }},
       {"gift code", [&] { return server.get("api/statistic/activecode/", {{"token", dev}, {"active_code", "GIFT"}}); }},
   };
