@@ -170,6 +170,7 @@ void DataManager::load() {
     if (applySaveText(previous.text, "previous")) {
       Logger::LogError("load save: the previous good copy was loaded");
       if (damaged) tellAtFirstSave("存档已损坏，已读取上一份存档");
+      storeRecovered();
       return;
     }
     if (heldForCipher()) return;
@@ -186,9 +187,23 @@ void DataManager::load() {
     Logger::LogError("load json error json is null");  // a first start: the fresh player made by Init stays
     return;
   }
-  if (loadNewestBackup()) return;
-  tellAtFirstSave("存档已损坏，已另存备份，从头开始");
-  Logger::LogError("load data error player is null");
+  if (!loadNewestBackup()) {
+    tellAtFirstSave("存档已损坏，已另存备份，从头开始");
+    Logger::LogError("load data error player is null");
+  }
+  storeRecovered();
+}
+
+// What was loaded in place of the save is written as the save at once: a run that ends before
+// its first save must not leave the next start to find no save (and so a first start) where
+// the damaged copies were set aside.
+void DataManager::storeRecovered() {
+  if (savesHeld_ || !SaveText::cipherProblem().empty()) return;
+  std::string json;
+  SaveText::appendJson(*player, json);
+  writer().submit({SaveManager::Instance().folder(), GameConst::SavePath, std::move(json), true, SaveText::aesKey(),
+                   SaveText::aesIv(), true, 0});
+  Logger::LogError("load save: the copy loaded is written as the save");
 }
 
 bool DataManager::loadNewestBackup() {

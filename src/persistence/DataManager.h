@@ -121,6 +121,8 @@ class DataManager : public Singleton<DataManager> {
   void install(std::unique_ptr<PlyPlayer> next);
   // Loads the newest backup that reads as a save; false when there is none.
   bool loadNewestBackup();
+  // Hands the player loaded in place of the save (another copy, or a new one) to the writer.
+  void storeRecovered();
   // True when the save beside us was written under other cipher settings than ours.
   bool cipherDiffers() const;
   // Nothing is written this run; `notice` (without its ending) tells the player why.

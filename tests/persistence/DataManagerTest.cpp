@@ -117,6 +117,17 @@ class LocalSave : public ::testing::Test {
     }
     return out;
   }
+  // Makes `folder` the data folder with three saves of one day: the day's backup holds level 7,
+  // the previous copy level 9, the save level 10.
+  void threeSaves(const test::TempDir& folder) {
+    Device::setDataDir(folder.path());
+    DataManager& dm = start();
+    for (int32_t level : {7, 9, 10}) {
+      dm.player->level = level;
+      ASSERT_TRUE(saveNow(dm));
+    }
+    DataManager::Release();
+  }
   // The record's JSON with the time of saving taken out, for comparing players.
   static std::string withoutSaveTime(DBPlayer d) {
     d.last_save_time = 0;
@@ -505,13 +516,7 @@ TEST_F(LocalSave, ACopyThatDoesNotLoadIsSetAsideAndTheNextCopyDownIsLoaded) {
     for (Damaged d : {Damaged::Current, Damaged::Previous, Damaged::Both}) {
       SCOPED_TRACE(std::string(k.name) + (d == Damaged::Current ? " as the save" : d == Damaged::Previous ? " as the previous copy" : " as both copies"));
       test::TempDir caseDir;
-      Device::setDataDir(caseDir.path());
-      DataManager& first = start();
-      for (int32_t level : {7, 9, 10}) {  // the day's backup, then the previous and the current copy
-        first.player->level = level;
-        ASSERT_TRUE(saveNow(first));
-      }
-      DataManager::Release();
+      ASSERT_NO_FATAL_FAILURE(threeSaves(caseDir));
       ASSERT_EQ(SaveBackups::list().size(), 1u);
       // A newer backup that is no save: passed over.
       std::ofstream(SaveBackups::folder() + "/" + Device::localTimeText(firstSave + 60, "%Y%m%d-%H%M%S") + "-import.sav")
@@ -547,6 +552,31 @@ TEST_F(LocalSave, ACopyThatDoesNotLoadIsSetAsideAndTheNextCopyDownIsLoaded) {
       EXPECT_EQ(SaveManager::Instance().LoadPreviousStored(kSaveKey).state, StoredText::State::Present);
       DataManager::Release();
     }
+  }
+  Device::setDataDir(dir.path());
+}
+
+// The copy loaded in place of the save is written as the save at once: a run that ends before
+// its first save does not leave the next start to find nothing and begin a new player.
+TEST_F(LocalSave, ARunEndingBeforeItsFirstSaveKeepsTheCopyItLoaded) {
+  namespace fs = std::filesystem;
+  for (bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "folders in place of both copies" : "both copies damaged texts");
+    test::TempDir caseDir;
+    ASSERT_NO_FATAL_FAILURE(threeSaves(caseDir));
+    for (const std::string& f : {caseDir.file(kSaveKey), caseDir.file(std::string(kSaveKey) + ".prev")}) {
+      fs::remove(f);
+      if (folder) fs::create_directory(f);
+      else std::ofstream(f) << "x";
+    }
+    EXPECT_EQ(start().player->level, 7);  // from the backup
+    DataManager::Release();                // quit before any save
+    const auto aside = snapshot(caseDir.path());
+    log::clearCaptured();
+    EXPECT_EQ(start().player->level, 7);
+    EXPECT_EQ(log::captured().find("load data error"), std::string::npos) << log::captured();
+    EXPECT_EQ(snapshot(caseDir.path()), aside);  // nothing more set aside or written
+    DataManager::Release();
   }
   Device::setDataDir(dir.path());
 }
