@@ -31,13 +31,28 @@ enum Code : int {
   kCodeExpired = 6,
   kNoCloudSave = 7,
   kSessionExpired = 8,
+  kCloudMoved = 9,
+  kUnknownMail = 10,
+  kMailExpired = 11,
+  kMailTaken = 12,
+  kMailNoReward = 13,
   kTooMany = 429,
   kNotFound = 404,
   kStorage = 500,
 };
 
 // Login statuses the game's login view knows.
-enum LoginStatus : int { kLoginOk = 0, kNoAccount = 11, kNoPassword = 13, kShortPassword = 14, kWrongPassword = 21 };
+// Login statuses the game's login view knows; 22 to 24 are those of an account of a player's own.
+enum LoginStatus : int {
+  kLoginOk = 0,
+  kNoAccount = 11,
+  kNoPassword = 13,
+  kShortPassword = 14,
+  kWrongPassword = 21,
+  kNoSuchAccount = 22,
+  kNameTaken = 23,
+  kBadName = 24,
+};
 
 constexpr size_t kNumberDigits = 64;  // longest decimal a rank report may carry
 constexpr size_t kFieldLimit = 256;   // longest value of any field but a cloud save's content
@@ -170,6 +185,18 @@ Api::Api(Store& store, ApiConfig config, Clock clock)
   if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
 }
 
+bool Api::registrableName(const std::string& name) {
+  if (!validName(name)) return false;
+  // White space: the space, the no-break space and the ideographic space (validName already
+  // refuses the control characters, tab and line breaks among them).
+  for (const char* space : {" ", "\xC2\xA0", "\xE3\x80\x80"})
+    if (name.find(space) != std::string::npos) return false;
+  size_t chars = 0;
+  for (unsigned char c : name)
+    if ((c >> 6) != 2) ++chars;  // not a continuation byte: a character starts here
+  return chars >= 3 && chars <= 20;
+}
+
 bool Api::validName(const std::string& text, size_t limit) {
   if (text.empty() || text.size() > limit) return false;
   for (size_t i = 0; i < text.size();) {
@@ -274,6 +301,7 @@ ApiReply Api::route(Call& call) {
   };
   static const Route routes[] = {
       {"account/user/login/", false, &Api::login},
+      {"account/user/register/", true, &Api::registerAccount},
       {"api/statistic/gameinfo/", true, &Api::gameInfo},
       {"api/statistic/getAdInfo/", false, &Api::adInfo},
       {"api/statistic/advertise_watch/", false, &Api::watchAdvert},
@@ -281,6 +309,8 @@ ApiReply Api::route(Call& call) {
       {"api/statistic/rankreport/", false, &Api::rankReport},
       {"api/statistic/rankget/", false, &Api::rankGet},
       {"api/statistic/activecode/", false, &Api::activeCode},
+      {"api/mail/list/", false, &Api::mailList},
+      {"api/mail/claim/", true, &Api::mailClaim},
   };
   if (path == "api/app_version/checkgame/" || path == "api/statistic/gettime/") {
     if (post) return error(405, kBadRequest, "use GET");
@@ -325,30 +355,69 @@ std::optional<ApiReply> Api::authenticate(Call& call, Account& caller) {
   if (auto refused = authenticate(call, callerAccount)) return *refused; \
   const Account* caller = &callerAccount;
 
+template <class Fn>
+auto Api::slowly(Fn fn) {
+  // Hashes take memory and a core each: only so many at once.
+  hashing_->acquire();
+  struct Release {
+    std::counting_semaphore<1024>& s;
+    ~Release() { s.release(); }
+  } release{*hashing_};
+  return fn();
+}
+
+std::optional<std::string> Api::password(Call& call, const std::string& name, bool known, ApiReply& refusal) {
+  auto passwd = call.field("passwd");
+  Json j;
+  if (!passwd || passwd->empty()) {
+    refusal = reply(j.set("status", kNoPassword).set("msg", "密码不能为空"));
+    return std::nullopt;
+  }
+  auto plain = Crypto::decryptXXTEA(*passwd, config_.encryptoKey + name);
+  if (!plain) {
+    refusal = reply(j.set("status", known ? kWrongPassword : kNoPassword).set("msg", "密码无法解读"));
+    return std::nullopt;
+  }
+  std::string text(plain->begin(), plain->end());
+  if (text.empty()) {
+    refusal = reply(j.set("status", kNoPassword).set("msg", "密码不能为空"));
+    return std::nullopt;
+  }
+  return text;
+}
+
+ApiReply Api::startSession(Call& call, const Account& account) {
+  const std::string token = newToken();
+  store_.addSession(tokenHash(token), account.uid, call.now, call.now + config_.sessionSeconds,
+                    config_.sessionsPerAccount);
+  if (++logins_ % 1024 == 0) store_.dropExpiredSessions(call.now);
+  Json j;
+  j.set("status", kLoginOk).raw().Key("data");
+  auto& w = j.raw();
+  w.StartObject();
+  w.Key("token");
+  w.String(token.c_str(), static_cast<rapidjson::SizeType>(token.size()));
+  w.Key("uid");
+  w.Int64(account.uid);
+  w.EndObject();
+  return reply(j);
+}
+
+// A login creates the account it names when there is none (the device login of a first start
+// relies on it), unless it says create=0: the account login of a player, where a mistyped name
+// must not become a new account.
 ApiReply Api::login(Call& call) {
   auto name = call.field("account");
-  auto passwd = call.field("passwd");
   Json j;
   if (!name || name->empty()) return reply(j.set("status", kNoAccount).set("msg", "账号不能为空"));
   if (!validName(*name)) return badRequest("bad account");
-  if (!passwd || passwd->empty()) return reply(j.set("status", kNoPassword).set("msg", "密码不能为空"));
-  auto plain = Crypto::decryptXXTEA(*passwd, config_.encryptoKey + *name);
   std::optional<Account> account = store_.findAccount(*name);
-  if (!plain) {
-    return reply(j.set("status", account ? kWrongPassword : kNoPassword).set("msg", "密码无法解读"));
-  }
-  std::string password(plain->begin(), plain->end());
-  if (password.empty()) return reply(j.set("status", kNoPassword).set("msg", "密码不能为空"));
-  // Hashes take memory and a core each: only so many at once.
-  auto slowly = [this](auto fn) {
-    hashing_->acquire();
-    struct Release {
-      std::counting_semaphore<1024>& s;
-      ~Release() { s.release(); }
-    } release{*hashing_};
-    return fn();
-  };
+  ApiReply refusal;
+  auto plain = password(call, *name, account.has_value(), refusal);
+  if (!plain) return refusal;
+  const std::string& password = *plain;
   if (!account) {
+    if (call.field("create") == "0") return reply(j.set("status", kNoSuchAccount).set("msg", "账号不存在"));
     if (password.size() < 6) return reply(j.set("status", kShortPassword).set("msg", "密码必须大于6位"));
     std::string hash = slowly([&] { return hashPassword(password); });
     account = store_.createAccount(*name, hash, call.now);
@@ -367,19 +436,28 @@ ApiReply Api::login(Call& call) {
     store_.setPasswordHash(account->uid, slowly([&] { return hashPassword(password); }));
     log::info("account " + std::to_string(account->uid) + ": password hash upgraded");
   }
-  const std::string token = newToken();
-  store_.addSession(tokenHash(token), account->uid, call.now, call.now + config_.sessionSeconds,
-                    config_.sessionsPerAccount);
-  if (++logins_ % 1024 == 0) store_.dropExpiredSessions(call.now);
-  j.set("status", kLoginOk).raw().Key("data");
-  auto& w = j.raw();
-  w.StartObject();
-  w.Key("token");
-  w.String(token.c_str(), static_cast<rapidjson::SizeType>(token.size()));
-  w.Key("uid");
-  w.Int64(account->uid);
-  w.EndObject();
-  return reply(j);
+  return startSession(call, *account);
+}
+
+// A new account of a player's own: refused when the name is taken, never logs into it.
+ApiReply Api::registerAccount(Call& call) {
+  auto name = call.field("account");
+  Json j;
+  if (!name || name->empty()) return reply(j.set("status", kNoAccount).set("msg", "账号不能为空"));
+  if (!validName(*name)) return badRequest("bad account");
+  if (!registrableName(*name))
+    return reply(j.set("status", kBadName).set("msg", "账号须为3到20个字符，不含空格"));
+  ApiReply refusal;
+  auto plain = password(call, *name, false, refusal);
+  if (!plain) return refusal;
+  if (plain->size() < 6) return reply(j.set("status", kShortPassword).set("msg", "密码必须大于6位"));
+  if (store_.findAccount(*name)) return reply(j.set("status", kNameTaken).set("msg", "账号已被注册"));
+  std::string hash = slowly([&] { return hashPassword(*plain); });
+  std::optional<Account> account = store_.createAccount(*name, hash, call.now);
+  // Registered by another request in the meantime.
+  if (!account) return reply(j.set("status", kNameTaken).set("msg", "账号已被注册"));
+  log::info("account " + std::to_string(account->uid) + " registered");
+  return startSession(call, *account);
 }
 
 ApiReply Api::gameInfo(Call& call) {
@@ -429,6 +507,9 @@ ApiReply Api::watchAdvert(Call& call) {
   return reply(j.set("code", int64_t{0}).set("advertise_count", n.today).set("total_watch_count", n.total));
 }
 
+// type 1 reads the newest upload (content, id, time); type 2 stores one. A write may name the
+// upload it replaces as `base` (0: none): when the cloud moved on since (another device
+// uploaded), nothing is stored and the reply is code 9 with the newest upload's id and time.
 ApiReply Api::cloudSave(Call& call) {
   QY_CALLER(call);
   auto type = call.field("type");
@@ -438,13 +519,32 @@ ApiReply Api::cloudSave(Call& call) {
   if (*type == "1") {
     auto save = store_.cloudSave(caller->uid);
     if (!save) return reply(j.set("code", int64_t{kNoCloudSave}).set("msg", "no cloud save"));
-    return reply(j.set("code", int64_t{0}).set("content", *save));
+    return reply(j.set("code", int64_t{0}).set("content", save->content).set("id", save->id).set("time", save->created));
   }
   if (!content || content->empty()) return badRequest("content is empty");
   if (content->size() > config_.cloudSaveLimit) return error(413, kBadRequest, "content too large");
-  if (!validName(*content, config_.cloudSaveLimit)) return badRequest("content is not text");
-  store_.putCloudSave(caller->uid, *content, call.now);
-  return reply(j.set("code", int64_t{0}));
+  // A save text is Base64: anything else is no save of the game's.
+  if (content->find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") !=
+      std::string::npos)
+    return badRequest("content is not a save text");
+  std::optional<int64_t> base;
+  if (auto b = call.field("base"); b && !b->empty()) {
+    base = smallNumber(*b, INT64_MAX / 2);
+    if (!base) return badRequest("base must be the number of an upload");
+  }
+  CloudPutResult put =
+      store_.putCloudSave(caller->uid, *content, call.now, base, config_.cloudSavesKept, config_.cloudSaveWindow);
+  switch (put.outcome) {
+    case CloudPut::Stored:
+      return reply(j.set("code", int64_t{0}).set("id", put.newest.id).set("time", put.newest.created));
+    case CloudPut::Moved:
+      return reply(j.set("code", int64_t{kCloudMoved})
+                       .set("msg", "the cloud save moved on")
+                       .set("id", put.newest.id)
+                       .set("time", put.newest.created));
+    case CloudPut::TooMany: return error(429, kTooMany, "too many cloud saves; try again later");
+  }
+  return error(500, kStorage, "unexpected outcome");
 }
 
 ApiReply Api::rankReport(Call& call) {
@@ -525,6 +625,75 @@ ApiReply Api::activeCode(Call& call) {
       return reply(j.set("code", int64_t{0}).set("key", *code).set("reward", r.reward));
     case Redeem::UsedUp: return reply(j.set("code", int64_t{kCodeUsedUp}).set("key", *code).set("msg", "兑换码已领完"));
     case Redeem::Expired: return reply(j.set("code", int64_t{kCodeExpired}).set("key", *code).set("msg", "兑换码已过期"));
+  }
+  return error(500, kStorage, "unexpected outcome");
+}
+
+// The account's mails, newest first: its own and those to all sent since it was made; expired
+// ones are gone. Each with its reward list as JSON text ("" when none) and whether the account
+// took it.
+ApiReply Api::mailList(Call& call) {
+  QY_CALLER(call);
+  std::vector<Mail> mails = store_.mailsFor(*caller, call.now, std::max(1, config_.mailsListed));
+  Json j;
+  j.set("code", int64_t{0}).set("time", call.now);
+  auto& w = j.raw();
+  w.Key("mails");
+  w.StartArray();
+  auto text = [&w](const char* key, const std::string& value) {
+    w.Key(key);
+    w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+  };
+  for (const Mail& m : mails) {
+    w.StartObject();
+    w.Key("id");
+    w.Int64(m.id);
+    text("title", m.title);
+    text("text", m.text);
+    text("reward", m.reward);
+    w.Key("time");
+    w.Int64(m.created);
+    w.Key("expires");
+    w.Int64(m.expires.value_or(0));
+    w.Key("claimed");
+    w.Int(m.claimed ? 1 : 0);
+    w.EndObject();
+  }
+  w.EndArray();
+  return reply(j);
+}
+
+// Takes a mail's reward, once per mail and account. `device` names the claimer: the one that
+// took it is answered the same reward again (its first reply may have been lost; the game keeps
+// the mails it paid and pays once), another device of the account is told it was taken.
+ApiReply Api::mailClaim(Call& call) {
+  QY_CALLER(call);
+  auto idText = call.field("mail_id");
+  auto id = idText ? smallNumber(*idText, INT64_MAX / 2) : std::nullopt;
+  if (!id) return badRequest("mail_id must be the number of a mail");
+  auto device = call.field("device");
+  if (!device || !validName(*device)) return badRequest("missing or bad device");
+  // A reward the game's tables no longer cover spends nothing: the mail is refused as it stands.
+  auto payable = [this, id = *id](const std::string& reward) {
+    if (!config_.tables) return true;
+    std::string why;
+    if (config_.tables->checkReward(reward, why)) return true;
+    log::error("mail " + std::to_string(id) + " cannot be paid: " + why);
+    return false;
+  };
+  MailClaimResult r = store_.claimMail(*caller, *id, *device, call.now, payable);
+  Json j;
+  j.set("id", *id);
+  switch (r.outcome) {
+    case MailClaim::Granted:
+      log::info("mail " + std::to_string(*id) + " claimed by account " + std::to_string(caller->uid));
+      [[fallthrough]];
+    case MailClaim::Again: return reply(j.set("code", int64_t{0}).set("reward", r.reward));
+    case MailClaim::Taken: return reply(j.set("code", int64_t{kMailTaken}).set("msg", "邮件奖励已在其他设备领取"));
+    case MailClaim::Unknown: return reply(j.set("code", int64_t{kUnknownMail}).set("msg", "邮件不存在"));
+    case MailClaim::Unpayable: return reply(j.set("code", int64_t{kUnknownMail}).set("msg", "邮件奖励无法发放"));
+    case MailClaim::Expired: return reply(j.set("code", int64_t{kMailExpired}).set("msg", "邮件已过期"));
+    case MailClaim::NoReward: return reply(j.set("code", int64_t{kMailNoReward}).set("msg", "邮件没有奖励"));
   }
   return error(500, kStorage, "unexpected outcome");
 }

@@ -29,6 +29,9 @@ struct ApiConfig {
   std::string groupLink;                  // the player group's link; empty = no group
   int64_t regionSize = 1000;              // accounts per rank region, by account number
   size_t cloudSaveLimit = 512 * 1024;     // bytes of one cloud save
+  int cloudSavesKept = 5;                 // uploads kept per account; the newest is the cloud save
+  int64_t cloudSaveWindow = 600;          // seconds in which at most cloudSavesKept uploads are taken
+  int mailsListed = 500;                  // newest mails a mail list answers
   // The key prefix the game enciphers login passwords under (its setting game_encrypto_key).
   std::string encryptoKey = "41d9b7a0c3e85f2690d4a1c7b3e05f82";
   double addressRate = 50;                // requests per second per client address; 0 = no limit
@@ -93,6 +96,9 @@ class Api {
                                    const std::vector<std::string>& trusted);
   // A text safe to keep and show: valid UTF-8, no control characters, 1 to `limit` bytes.
   static bool validName(const std::string& text, size_t limit = 64);
+  // An account name a player may register: 3 to 20 characters of valid UTF-8, none of them a
+  // control character or white space.
+  static bool registrableName(const std::string& name);
 
  private:
   struct Call;
@@ -100,6 +106,14 @@ class Api {
   // The session's account of a call, or the refusal to answer with.
   std::optional<ApiReply> authenticate(Call& call, Account& caller);
   ApiReply login(Call& call);
+  ApiReply registerAccount(Call& call);
+  // The password a login or a registration carries, deciphered; none with the reply to give.
+  std::optional<std::string> password(Call& call, const std::string& name, bool known, ApiReply& refusal);
+  // Starts a session for the account and answers it as a login does.
+  ApiReply startSession(Call& call, const Account& account);
+  // Runs `fn` holding one of the password-hashing places.
+  template <class Fn>
+  auto slowly(Fn fn);
   ApiReply gameInfo(Call& call);
   ApiReply adInfo(Call& call);
   ApiReply watchAdvert(Call& call);
@@ -107,6 +121,8 @@ class Api {
   ApiReply rankReport(Call& call);
   ApiReply rankGet(Call& call);
   ApiReply activeCode(Call& call);
+  ApiReply mailList(Call& call);
+  ApiReply mailClaim(Call& call);
 
   Store& store_;
   ApiConfig config_;

@@ -23,6 +23,9 @@ namespace qy::server {
 
 namespace {
 
+constexpr size_t kMailTitleLimit = 64;   // bytes of a mail's title
+constexpr size_t kMailTextLimit = 2000;  // bytes of its text
+
 constexpr const char* kUsage =
     "usage: qingyun-server serve [--host H] [--port N] [--database URL] [--app-version V]\n"
     "                            [--adverts on|off] [--group-link URL] [--region-size N]\n"
@@ -33,6 +36,11 @@ constexpr const char* kUsage =
     "                                                                          [--database URL]\n"
     "       qingyun-server gm ACCOUNT on|off [--database URL]\n"
     "       qingyun-server top TYPE [--limit N] [--database URL]\n"
+    "       qingyun-server mail send (--to ACCOUNT | --all) --title T --text T [--reward JSON]\n"
+    "                                [--expires DATE] [--assets DIR] [--database URL]\n"
+    "       qingyun-server mail list [--to ACCOUNT] [--limit N] [--database URL]\n"
+    "       qingyun-server cloud list ACCOUNT [--database URL]\n"
+    "       qingyun-server cloud restore ACCOUNT ID [--database URL]\n"
     "URL is sqlite:PATH or postgresql://...; DIR is the game's assets/Config (default: the game's own);\n"
     "the game's login key comes from the environment\n"
     "variable QINGYUN_GAME_ENCRYPTO_KEY (default: the game's default key).\n";
@@ -43,11 +51,16 @@ struct Parsed {
   std::string problem;
 };
 
-// Words and "--name value" options; every option takes a value.
+// Options that stand alone; every other option takes a value.
+bool isFlag(const std::string& option) { return option == "--all"; }
+
+// Words and "--name value" options (a flag is stored with the value "1").
 Parsed parse(const std::vector<std::string>& args) {
   Parsed p;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i].starts_with("--")) {
+    if (isFlag(args[i])) {
+      p.options[args[i].substr(2)] = "1";
+    } else if (args[i].starts_with("--")) {
       if (i + 1 >= args.size()) {
         p.problem = args[i] + " needs a value";
         return p;
@@ -230,6 +243,137 @@ int top(Parsed& p, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+std::string databaseOf(Parsed& p) { return p.options.count("database") ? p.options["database"] : defaultDatabase(); }
+
+std::string utcText(int64_t t) {
+  std::time_t tt = static_cast<std::time_t>(t);
+  std::tm tm{};
+  gmtime_r(&tt, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+// A mail's text may hold line breaks; a title is one line.
+bool validMailText(const std::string& text) {
+  if (text.empty() || text.size() > kMailTextLimit) return false;
+  std::string oneLine = text;
+  for (char& c : oneLine)
+    if (c == '\n') c = ' ';
+  return Api::validName(oneLine, kMailTextLimit);
+}
+
+int mailSend(Parsed& p, std::ostream& out, std::ostream& err) {
+  const bool all = p.options.count("all") > 0;
+  const bool one = p.options.count("to") > 0;
+  if (p.words.size() != 2 || all == one || !p.options.count("title") || !p.options.count("text")) {
+    err << "qingyun-server: mail send needs --to ACCOUNT or --all, --title and --text\n" << kUsage;
+    return 2;
+  }
+  const std::string& title = p.options["title"];
+  const std::string& text = p.options["text"];
+  if (!Api::validName(title, kMailTitleLimit)) {
+    err << "qingyun-server: --title is 1 to " << kMailTitleLimit << " bytes of text on one line\n";
+    return 1;
+  }
+  if (!validMailText(text)) {
+    err << "qingyun-server: --text is 1 to " << kMailTextLimit << " bytes of text\n";
+    return 1;
+  }
+  std::string reward;
+  if (p.options.count("reward")) {
+    // Checked against the game's tables as a gift code's is: the game must be able to pay it.
+    const GameTables tables = GameTables::load(p.options.count("assets") ? p.options["assets"] : GameTables::defaultFolder());
+    std::string why;
+    auto checked = tables.checkReward(p.options["reward"], why);
+    if (!checked) {
+      err << "qingyun-server: --reward: " << why << "\n";
+      return 1;
+    }
+    reward = *checked;
+  }
+  std::optional<int64_t> expires;
+  if (p.options.count("expires")) {
+    auto t = parseExpiry(p.options["expires"]);
+    if (!t) {
+      err << "qingyun-server: --expires must be YYYY-MM-DD or YYYY-MM-DDTHH:MM:SSZ\n";
+      return 1;
+    }
+    expires = *t;
+  }
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  if (expires && *expires <= now) {
+    err << "qingyun-server: --expires lies in the past\n";
+    return 1;
+  }
+  Store store(databaseOf(p));
+  std::optional<int64_t> uid;
+  if (one) {
+    auto account = store.findAccount(p.options["to"]);
+    if (!account) {
+      err << "qingyun-server: no account " << p.options["to"] << "\n";
+      return 1;
+    }
+    uid = account->uid;
+  }
+  const int64_t id = store.addMail(uid, title, text, reward, now, expires);
+  out << "mail " << id << " sent to " << (one ? p.options["to"] : std::string("every account")) << "\n";
+  return 0;
+}
+
+int mailList(Parsed& p, std::ostream& out, std::ostream& err) {
+  auto limit = number(p.options.count("limit") ? p.options["limit"] : "50", 1, 100000);
+  if (p.words.size() != 2 || !limit) {
+    err << kUsage;
+    return 2;
+  }
+  Store store(databaseOf(p));
+  std::optional<int64_t> uid;
+  if (p.options.count("to")) {
+    auto account = store.findAccount(p.options["to"]);
+    if (!account) {
+      err << "qingyun-server: no account " << p.options["to"] << "\n";
+      return 1;
+    }
+    uid = account->uid;
+  }
+  out << "id\tto\tsent\texpires\tclaims\ttitle\treward\n";
+  for (const Mail& m : store.allMails(uid, static_cast<int>(*limit)))
+    out << m.id << "\t" << (m.account.empty() ? "*" : m.account) << "\t" << utcText(m.created) << "\t"
+        << (m.expires ? utcText(*m.expires) : "-") << "\t" << m.claims << "\t" << m.title << "\t"
+        << (m.reward.empty() ? "-" : m.reward) << "\n";
+  return 0;
+}
+
+int cloud(Parsed& p, std::ostream& out, std::ostream& err) {
+  const bool list = p.words.size() == 3 && p.words[1] == "list";
+  const bool restore = p.words.size() == 4 && p.words[1] == "restore";
+  if (!list && !restore) {
+    err << kUsage;
+    return 2;
+  }
+  Store store(databaseOf(p));
+  auto account = store.findAccount(p.words[2]);
+  if (!account) {
+    err << "qingyun-server: no account " << p.words[2] << "\n";
+    return 1;
+  }
+  if (list) {
+    out << "id\tuploaded\tbytes\n";
+    for (const CloudUpload& u : store.cloudHistory(account->uid))
+      out << u.id << "\t" << utcText(u.created) << "\t" << u.bytes << "\n";
+    return 0;
+  }
+  auto id = number(p.words[3], 1, INT64_MAX / 2);
+  auto copy = id ? store.restoreCloudSave(account->uid, *id, static_cast<int64_t>(std::time(nullptr))) : std::nullopt;
+  if (!copy) {
+    err << "qingyun-server: account " << p.words[2] << " keeps no upload " << p.words[3] << "\n";
+    return 1;
+  }
+  out << "upload " << p.words[3] << " of " << p.words[2] << " is the cloud save again, as upload " << copy->id << "\n";
+  return 0;
+}
+
 }  // namespace
 
 std::optional<long long> parseExpiry(const std::string& text) {
@@ -271,6 +415,9 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (cmd == "code" && p.words.size() >= 2 && p.words[1] == "add") return codeAdd(p, out, err);
     if (cmd == "gm") return gm(p, out, err);
     if (cmd == "top") return top(p, out, err);
+    if (cmd == "mail" && p.words.size() >= 2 && p.words[1] == "send") return mailSend(p, out, err);
+    if (cmd == "mail" && p.words.size() >= 2 && p.words[1] == "list") return mailList(p, out, err);
+    if (cmd == "cloud") return cloud(p, out, err);
   } catch (const std::exception& e) {
     err << "qingyun-server: " << e.what() << "\n";
     return 1;

@@ -4,6 +4,10 @@
 //   code add CODE --reward JSON [--uses N] [--expires DATE] [--assets DIR] [--database URL]
 //   gm ACCOUNT on|off [--database URL]
 //   top TYPE [--limit N] [--database URL]
+//   mail send (--to ACCOUNT | --all) --title T --text T [--reward JSON] [--expires DATE] [--database URL]
+//   mail list [--to ACCOUNT] [--limit N] [--database URL]
+//   cloud list ACCOUNT [--database URL]
+//   cloud restore ACCOUNT ID [--database URL]
 // URL is sqlite:PATH or postgresql://…; the default is sqlite: DATA/server.db in the game's
 // data folder ($XDG_DATA_HOME/qingyun).
 #include <iosfwd>

@@ -39,6 +39,23 @@ const std::vector<Migration>& migrations() {
            "created BIGINT NOT NULL, expires BIGINT NOT NULL)",
            "CREATE INDEX sessions_by_uid ON sessions (uid, created)",
        }},
+      {3,
+       {
+           // A cloud save keeps its account's last uploads, each under its own number.
+           "CREATE TABLE cloud_uploads (id {ID}, uid BIGINT NOT NULL REFERENCES accounts(uid), "
+           "content TEXT NOT NULL, created BIGINT NOT NULL)",
+           "CREATE INDEX cloud_uploads_by_uid ON cloud_uploads (uid, id)",
+           "INSERT INTO cloud_uploads (uid, content, created) SELECT uid, content, updated FROM cloud_saves ORDER BY uid",
+           "DROP TABLE cloud_saves",
+           // Mail from the operator: to one account (uid) or to every account there was when it
+           // was sent (uid NULL); one claim per mail and account.
+           "CREATE TABLE mails (id {ID}, uid BIGINT REFERENCES accounts(uid), title TEXT NOT NULL, "
+           "body TEXT NOT NULL, reward TEXT NOT NULL, created BIGINT NOT NULL, expires BIGINT)",
+           "CREATE INDEX mails_by_uid ON mails (uid, id)",
+           "CREATE TABLE mail_claims (mail_id BIGINT NOT NULL REFERENCES mails(id), "
+           "uid BIGINT NOT NULL REFERENCES accounts(uid), device TEXT NOT NULL, at BIGINT NOT NULL, "
+           "PRIMARY KEY (mail_id, uid))",
+       }},
   };
   return steps;
 }
@@ -165,10 +182,11 @@ int Store::schemaVersion() {
 
 std::optional<Account> Store::findAccount(const std::string& name) {
   Lease c(*this);
-  Result r = c->exec("SELECT uid, name, password_hash, is_gm FROM accounts WHERE name = ?", {name}, Retry::Once);
+  Result r = c->exec("SELECT uid, name, password_hash, is_gm, created FROM accounts WHERE name = ?", {name},
+                     Retry::Once);
   if (r.rows.empty()) return std::nullopt;
   const Row& row = r.rows[0];
-  return Account{toInt(row[0]), row[1].value_or(""), row[2].value_or(""), toInt(row[3]) != 0};
+  return Account{toInt(row[0]), row[1].value_or(""), row[2].value_or(""), toInt(row[3]) != 0, toInt(row[4])};
 }
 
 std::optional<Account> Store::createAccount(const std::string& name, const std::string& passwordHash, int64_t now) {
@@ -178,7 +196,7 @@ std::optional<Account> Store::createAccount(const std::string& name, const std::
       "ON CONFLICT (name) DO NOTHING RETURNING uid",
       {name, passwordHash, now}, Retry::Once);
   if (r.rows.empty()) return std::nullopt;
-  return Account{toInt(r.rows[0][0]), name, passwordHash, false};
+  return Account{toInt(r.rows[0][0]), name, passwordHash, false, now};
 }
 
 bool Store::setGm(const std::string& name, bool on) {
@@ -207,12 +225,14 @@ void Store::addSession(const std::string& tokenHash, int64_t uid, int64_t now, i
 std::optional<Session> Store::findSession(const std::string& tokenHash, int64_t now) {
   Lease c(*this);
   Result r = c->exec(
-      "SELECT a.uid, a.name, a.password_hash, a.is_gm, s.expires FROM sessions s JOIN accounts a ON a.uid = s.uid "
+      "SELECT a.uid, a.name, a.password_hash, a.is_gm, s.expires, a.created FROM sessions s "
+      "JOIN accounts a ON a.uid = s.uid "
       "WHERE s.token_hash = ? AND s.expires > ?",
       {tokenHash, now}, Retry::Once);
   if (r.rows.empty()) return std::nullopt;
   const Row& row = r.rows[0];
-  return Session{Account{toInt(row[0]), row[1].value_or(""), row[2].value_or(""), toInt(row[3]) != 0}, toInt(row[4])};
+  return Session{Account{toInt(row[0]), row[1].value_or(""), row[2].value_or(""), toInt(row[3]) != 0, toInt(row[5])},
+                 toInt(row[4])};
 }
 
 void Store::renewSession(const std::string& tokenHash, int64_t expires) {
@@ -307,19 +327,159 @@ AdCounts Store::adCounts(int64_t uid, int64_t day) {
   return AdCounts{toInt(r.rows.at(0)[0]), toInt(r.rows.at(0)[1])};
 }
 
-void Store::putCloudSave(int64_t uid, const std::string& content, int64_t now) {
+CloudPutResult Store::putCloudSave(int64_t uid, const std::string& content, int64_t now, std::optional<int64_t> base,
+                                   int keep, int64_t window) {
   Lease c(*this, Lease::Write);
-  c->exec(
-      "INSERT INTO cloud_saves (uid, content, updated) VALUES (?, ?, ?) "
-      "ON CONFLICT (uid) DO UPDATE SET content = excluded.content, updated = excluded.updated",
-      {uid, content, now}, Retry::Once);
+  CloudPutResult out;
+  keep = std::max(1, keep);
+  transaction(*c, [&] {
+    // PostgreSQL: uploads of one account wait for each other on its row (SQLite's write lock
+    // is taken at the start already).
+    if (c->dialect() == Dialect::Postgres) c->exec("SELECT uid FROM accounts WHERE uid = ? FOR UPDATE", {uid});
+    Result kept = c->exec("SELECT id, created, length(content) FROM cloud_uploads WHERE uid = ? ORDER BY id DESC LIMIT ?",
+                          {uid, int64_t{keep}});
+    if (!kept.rows.empty())
+      out.newest = CloudUpload{toInt(kept.rows[0][0]), toInt(kept.rows[0][1]), {}, toInt(kept.rows[0][2])};
+    if (base && *base != out.newest.id) return (out.outcome = CloudPut::Moved), false;
+    if (window > 0 && static_cast<int>(kept.rows.size()) >= keep && toInt(kept.rows.back()[1]) > now - window)
+      return (out.outcome = CloudPut::TooMany), false;
+    Result r = c->exec("INSERT INTO cloud_uploads (uid, content, created) VALUES (?, ?, ?) RETURNING id",
+                       {uid, content, now});
+    out.newest = CloudUpload{toInt(r.rows.at(0)[0]), now, {}, static_cast<int64_t>(content.size())};
+    c->exec(
+        "DELETE FROM cloud_uploads WHERE uid = ? AND id NOT IN "
+        "(SELECT id FROM cloud_uploads WHERE uid = ? ORDER BY id DESC LIMIT ?)",
+        {uid, uid, int64_t{keep}});
+    out.outcome = CloudPut::Stored;
+    return true;
+  });
+  return out;
 }
 
-std::optional<std::string> Store::cloudSave(int64_t uid) {
+std::optional<CloudUpload> Store::cloudSave(int64_t uid) {
   Lease c(*this);
-  Result r = c->exec("SELECT content FROM cloud_saves WHERE uid = ?", {uid}, Retry::Once);
+  Result r = c->exec("SELECT id, created, content FROM cloud_uploads WHERE uid = ? ORDER BY id DESC LIMIT 1", {uid},
+                     Retry::Once);
   if (r.rows.empty()) return std::nullopt;
-  return r.rows[0][0];
+  std::string content = r.rows[0][2].value_or("");
+  const auto bytes = static_cast<int64_t>(content.size());
+  return CloudUpload{toInt(r.rows[0][0]), toInt(r.rows[0][1]), std::move(content), bytes};
+}
+
+std::vector<CloudUpload> Store::cloudHistory(int64_t uid) {
+  Lease c(*this);
+  Result r = c->exec("SELECT id, created, length(content) FROM cloud_uploads WHERE uid = ? ORDER BY id DESC", {uid});
+  std::vector<CloudUpload> out;
+  for (const Row& row : r.rows) out.push_back(CloudUpload{toInt(row[0]), toInt(row[1]), {}, toInt(row[2])});
+  return out;
+}
+
+std::optional<CloudUpload> Store::restoreCloudSave(int64_t uid, int64_t id, int64_t now, int keep) {
+  std::optional<std::string> content;
+  {
+    Lease c(*this);
+    Result r = c->exec("SELECT content FROM cloud_uploads WHERE uid = ? AND id = ?", {uid, id});
+    if (r.rows.empty()) return std::nullopt;
+    content = r.rows[0][0];
+  }
+  CloudPutResult put = putCloudSave(uid, content.value_or(""), now, std::nullopt, keep, 0);
+  return put.newest;
+}
+
+namespace {
+
+std::vector<Mail> mailRows(const Result& r) {
+  std::vector<Mail> out;
+  out.reserve(r.rows.size());
+  for (const Row& row : r.rows) {
+    Mail m;
+    m.id = toInt(row[0]);
+    m.account = row[1].value_or("");
+    m.title = row[2].value_or("");
+    m.text = row[3].value_or("");
+    m.reward = row[4].value_or("");
+    m.created = toInt(row[5]);
+    if (row[6]) m.expires = toInt(row[6]);
+    m.claimed = toInt(row[7]) != 0;
+    m.claims = toInt(row[7]);
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+}  // namespace
+
+int64_t Store::addMail(std::optional<int64_t> uid, const std::string& title, const std::string& text,
+                       const std::string& reward, int64_t now, std::optional<int64_t> expires) {
+  Lease c(*this, Lease::Write);
+  auto opt = [](std::optional<int64_t> v) { return v ? Param{*v} : Param{}; };
+  Result r = c->exec(
+      "INSERT INTO mails (uid, title, body, reward, created, expires) VALUES (?, ?, ?, ?, ?, ?) RETURNING id",
+      {opt(uid), title, text, reward, now, opt(expires)});
+  return toInt(r.rows.at(0)[0]);
+}
+
+std::vector<Mail> Store::mailsFor(const Account& account, int64_t now, int limit) {
+  Lease c(*this);
+  return mailRows(c->exec(
+      "SELECT m.id, '', m.title, m.body, m.reward, m.created, m.expires, "
+      "(SELECT COUNT(*) FROM mail_claims k WHERE k.mail_id = m.id AND k.uid = ?) "
+      "FROM mails m WHERE (m.uid = ? OR (m.uid IS NULL AND m.created >= ?)) "
+      "AND (m.expires IS NULL OR m.expires > ?) ORDER BY m.id DESC LIMIT ?",
+      {account.uid, account.uid, account.created, now, int64_t{limit}}));
+}
+
+std::vector<Mail> Store::allMails(std::optional<int64_t> uid, int limit) {
+  Lease c(*this);
+  const std::string select =
+      "SELECT m.id, COALESCE(a.name, ''), m.title, m.body, m.reward, m.created, m.expires, "
+      "(SELECT COUNT(*) FROM mail_claims k WHERE k.mail_id = m.id) "
+      "FROM mails m LEFT JOIN accounts a ON a.uid = m.uid ";
+  if (uid)
+    return mailRows(c->exec(select + "WHERE m.uid = ? OR m.uid IS NULL ORDER BY m.id DESC LIMIT ?",
+                            {*uid, int64_t{limit}}));
+  return mailRows(c->exec(select + "ORDER BY m.id DESC LIMIT ?", {int64_t{limit}}));
+}
+
+MailClaimResult Store::claimMail(const Account& account, int64_t mailId, const std::string& device, int64_t now,
+                                 const std::function<bool(const std::string& reward)>& payable) {
+  Lease c(*this, Lease::Write);
+  MailClaimResult out;
+  transaction(*c, [&] {
+    Result r = c->exec("SELECT reward, expires FROM mails WHERE id = ? AND (uid = ? OR (uid IS NULL AND created >= ?))",
+                       {mailId, account.uid, account.created});
+    if (r.rows.empty()) return (out.outcome = MailClaim::Unknown), false;
+    const std::string reward = r.rows[0][0].value_or("");
+    // Taken before: the same reward to the device that took it, whatever became of the mail.
+    auto takenBefore = [&] {
+      Result taken = c->exec("SELECT device FROM mail_claims WHERE mail_id = ? AND uid = ?", {mailId, account.uid});
+      if (taken.rows.empty()) return false;
+      if (taken.rows[0][0].value_or("") != device) {
+        out.outcome = MailClaim::Taken;
+      } else {
+        out.outcome = MailClaim::Again;
+        out.reward = reward;
+      }
+      return true;
+    };
+    if (takenBefore()) return false;
+    if (r.rows[0][1] && now >= toInt(r.rows[0][1])) return (out.outcome = MailClaim::Expired), false;
+    if (reward.empty()) return (out.outcome = MailClaim::NoReward), false;
+    if (payable && !payable(reward)) return (out.outcome = MailClaim::Unpayable), false;
+    // The claim's key decides: of two claims at the same moment (PostgreSQL lets them run side
+    // by side) one inserts, the other finds the row and answers as a repeat.
+    if (c->exec("INSERT INTO mail_claims (mail_id, uid, device, at) VALUES (?, ?, ?, ?) "
+                "ON CONFLICT (mail_id, uid) DO NOTHING",
+                {mailId, account.uid, device, now})
+            .changed == 0) {
+      if (!takenBefore()) out.outcome = MailClaim::Unknown;
+      return false;
+    }
+    out.reward = reward;
+    out.outcome = MailClaim::Granted;
+    return true;
+  });
+  return out;
 }
 
 bool Store::addCode(const std::string& code, const std::string& reward, std::optional<int64_t> uses,

@@ -27,6 +27,7 @@ struct Account {
   std::string name;
   std::string passwordHash;
   bool isGm = false;
+  int64_t created = 0;  // seconds since 1970
 };
 
 // A login session: the account it acts for and the moment it ends (seconds since 1970).
@@ -46,6 +47,51 @@ struct AdCounts {
   int64_t total = 0;  // ever
 };
 
+// One upload of an account's cloud save. Numbers grow with every upload of every account.
+struct CloudUpload {
+  int64_t id = 0;
+  int64_t created = 0;  // seconds since 1970
+  std::string content;  // left empty by the history list
+  int64_t bytes = 0;
+};
+
+enum class CloudPut {
+  Stored,    // the new newest upload
+  Moved,     // the newest upload is not the one the writer said it replaces: nothing stored
+  TooMany,   // the account's kept uploads were all made within the window: nothing stored
+};
+struct CloudPutResult {
+  CloudPut outcome = CloudPut::Stored;
+  CloudUpload newest;  // the stored one, or the newest there is (without content); id 0 = none
+};
+
+// A mail of the operator, as an account sees it (claimed: by that account) or as the operator
+// lists it (account: the one it went to, empty for all; claims: how many accounts took it).
+struct Mail {
+  int64_t id = 0;
+  std::string account;
+  std::string title, text;
+  std::string reward;  // the reward list as JSON text, or empty when the mail carries none
+  int64_t created = 0;
+  std::optional<int64_t> expires;  // refused and no longer listed from that moment on
+  bool claimed = false;
+  int64_t claims = 0;
+};
+
+enum class MailClaim {
+  Granted,       // this claim took the reward
+  Again,         // this account and device took it before: the same reward again
+  Taken,         // this account took it on another device
+  Unknown,       // no such mail for this account
+  Expired,
+  NoReward,
+  Unpayable,     // its reward names what the game's tables no longer have
+};
+struct MailClaimResult {
+  MailClaim outcome = MailClaim::Unknown;
+  std::string reward;
+};
+
 enum class Redeem { Granted, UnknownCode, AlreadyUsed, UsedUp, Expired, Unpayable };
 struct Redemption {
   Redeem outcome = Redeem::UnknownCode;
@@ -54,7 +100,7 @@ struct Redemption {
 
 class Store {
  public:
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   // Connects and migrates; throws DbError when the database cannot be opened or its schema is
   // newer than this program knows.
@@ -94,8 +140,34 @@ class Store {
   AdCounts watchAdvert(int64_t uid, int64_t day, int64_t adType);
   AdCounts adCounts(int64_t uid, int64_t day);
 
-  void putCloudSave(int64_t uid, const std::string& content, int64_t now);
-  std::optional<std::string> cloudSave(int64_t uid);
+  // Stores an upload as the account's newest and keeps only its `keep` newest. `base`: the
+  // upload the writer last knew as the newest (0: none at all); when given and not the newest,
+  // nothing is stored (Moved). When the account's `keep` newest were all made after
+  // now - `window`, nothing is stored either (TooMany), so a burst cannot wipe the history.
+  CloudPutResult putCloudSave(int64_t uid, const std::string& content, int64_t now,
+                              std::optional<int64_t> base = std::nullopt, int keep = 5, int64_t window = 0);
+  // The newest upload, with its content.
+  std::optional<CloudUpload> cloudSave(int64_t uid);
+  // The kept uploads, newest first, without their content.
+  std::vector<CloudUpload> cloudHistory(int64_t uid);
+  // Makes a copy of the kept upload `id` the newest (the operator's restore); none when the
+  // account keeps no such upload.
+  std::optional<CloudUpload> restoreCloudSave(int64_t uid, int64_t id, int64_t now, int keep = 5);
+
+  // Sends a mail to one account (uid) or to every account there is now (none); its number.
+  int64_t addMail(std::optional<int64_t> uid, const std::string& title, const std::string& text,
+                  const std::string& reward, int64_t now, std::optional<int64_t> expires);
+  // The mails an account sees at `now`, newest first, at most `limit`: its own and those to
+  // all sent since the account was made, not expired.
+  std::vector<Mail> mailsFor(const Account& account, int64_t now, int limit);
+  // Every mail, newest first, with its claims (the operator's list); `uid` only those to it
+  // and to all.
+  std::vector<Mail> allMails(std::optional<int64_t> uid, int limit);
+  // One transaction: a mail pays its reward once per account, whoever asks at the same moment.
+  // `device` names the claimer, so the one whose reply was lost gets the same reward again and
+  // another device of the account is told it was taken. `payable` sees the reward first.
+  MailClaimResult claimMail(const Account& account, int64_t mailId, const std::string& device, int64_t now,
+                            const std::function<bool(const std::string& reward)>& payable = nullptr);
 
   // False when the code exists already. `uses` none = unlimited, `expires` none = never
   // (seconds since 1970; the code is refused from that moment on).

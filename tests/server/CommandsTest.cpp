@@ -95,5 +95,83 @@ TEST(Commands, GmAndTopWorkOnTheStorage) {
   EXPECT_EQ(run({"launch"}).code, 2);
 }
 
+TEST(Commands, MailSendChecksWhatItSendsAndMailListShowsItsClaims) {
+  test::TempDir dir;
+  const std::string db = "sqlite:" + dir.file("s.db");
+  {
+    server::Store store(db);
+    ASSERT_TRUE(store.createAccount("hero", "h", 1));
+  }
+  const std::string reward = R"([{"type":1,"model_id":6000,"count":100}])";
+  Ran one = run({"mail", "send", "--to", "hero", "--title", "补偿", "--text", "第一行\n第二行", "--reward", reward,
+                 "--expires", "2099-01-01", "--database", db});
+  ASSERT_EQ(one.code, 0) << one.err;
+  EXPECT_EQ(one.out, "mail 1 sent to hero\n");
+  ASSERT_EQ(run({"mail", "send", "--all", "--title", "公告", "--text", "欢迎", "--database", db}).code, 0);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {"neither --to nor --all", {"--title", "t", "--text", "x"}, 2, "--to ACCOUNT or --all"},
+      {"both --to and --all", {"--to", "hero", "--all", "--title", "t", "--text", "x"}, 2, "--to ACCOUNT or --all"},
+      {"no title", {"--all", "--text", "x"}, 2, "--title"},
+      {"an account nobody has", {"--to", "ghost", "--title", "t", "--text", "x"}, 1, "no account ghost"},
+      {"a reward that is no list", {"--all", "--title", "t", "--text", "x", "--reward", "{}"}, 1, "--reward"},
+      {"a reward without count", {"--all", "--title", "t", "--text", "x", "--reward", R"([{"type":1,"model_id":6000}])"}, 1, "--reward"},
+      {"a date that is none", {"--all", "--title", "t", "--text", "x", "--expires", "soon"}, 1, "--expires"},
+      {"a date in the past", {"--all", "--title", "t", "--text", "x", "--expires", "2001-01-01"}, 1, "past"},
+      {"a title of two lines", {"--all", "--title", "a\nb", "--text", "x"}, 1, "--title"},
+      {"a title of 65 bytes", {"--all", "--title", std::string(65, 't'), "--text", "x"}, 1, "--title"},
+      {"an empty text", {"--all", "--title", "t", "--text", ""}, 1, "--text"},
+      {"a text with a control character", {"--all", "--title", "t", "--text", "a\x01b"}, 1, "--text"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"mail", "send"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--database", db});
+    Ran r = run(args);
+    EXPECT_EQ(r.code, c.code) << c.what;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+  }
+
+  server::Store store(db);
+  auto mails = store.allMails(std::nullopt, 10);
+  ASSERT_EQ(mails.size(), 2u);  // nothing of the refused ones
+  EXPECT_EQ(mails[1].text, "第一行\n第二行");
+  EXPECT_EQ(mails[1].reward, reward);
+  EXPECT_EQ(mails[1].expires, *server::parseExpiry("2099-01-01"));
+  EXPECT_EQ(mails[0].reward, "");
+  ASSERT_EQ(store.claimMail(*store.findAccount("hero"), 1, "d", 2).outcome, server::MailClaim::Granted);
+
+  Ran list = run({"mail", "list", "--database", db});
+  ASSERT_EQ(list.code, 0);
+  EXPECT_NE(list.out.find("2\t*\t"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("\t2099-01-02T00:00:00Z\t1\t补偿\t" + reward), std::string::npos) << list.out;
+  EXPECT_EQ(run({"mail", "list", "--to", "ghost", "--database", db}).code, 1);
+}
+
+TEST(Commands, CloudListsAnAccountsUploadsAndRestoresOne) {
+  test::TempDir dir;
+  const std::string db = "sqlite:" + dir.file("s.db");
+  {
+    server::Store store(db);
+    ASSERT_TRUE(store.createAccount("hero", "h", 1));
+    store.putCloudSave(1, "T0xE", 1000);
+    store.putCloudSave(1, "TkVXRVI=", 2000);
+  }
+  Ran list = run({"cloud", "list", "hero", "--database", db});
+  ASSERT_EQ(list.code, 0);
+  EXPECT_EQ(list.out, "id\tuploaded\tbytes\n2\t1970-01-01T00:33:20Z\t8\n1\t1970-01-01T00:16:40Z\t4\n");
+  Ran restore = run({"cloud", "restore", "hero", "1", "--database", db});
+  ASSERT_EQ(restore.code, 0) << restore.err;
+  EXPECT_EQ(server::Store(db).cloudSave(1)->content, "T0xE");
+  EXPECT_EQ(run({"cloud", "restore", "hero", "7", "--database", db}).code, 1);
+  EXPECT_EQ(run({"cloud", "list", "ghost", "--database", db}).code, 1);
+  EXPECT_EQ(run({"cloud", "forget", "hero", "--database", db}).code, 2);
+}
+
 }  // namespace
 }  // namespace qy

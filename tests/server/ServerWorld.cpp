@@ -231,9 +231,10 @@ std::string dumpStorage(const std::string& databaseUrl) {
   std::string out;
   for (const char* sql : {"SELECT * FROM schema_version", "SELECT * FROM accounts ORDER BY uid",
                           "SELECT * FROM ranks ORDER BY uid", "SELECT * FROM ad_watches ORDER BY uid, day, ad_type",
-                          "SELECT * FROM cloud_saves ORDER BY uid", "SELECT * FROM gift_codes ORDER BY code",
+                          "SELECT * FROM cloud_uploads ORDER BY id", "SELECT * FROM gift_codes ORDER BY code",
                           "SELECT * FROM gift_code_uses ORDER BY code, uid",
-                          "SELECT * FROM sessions ORDER BY token_hash"}) {
+                          "SELECT * FROM sessions ORDER BY token_hash", "SELECT * FROM mails ORDER BY id",
+                          "SELECT * FROM mail_claims ORDER BY mail_id, uid"}) {
     out += sql;
     out += '\n';
     for (const server::Row& row : c->exec(sql, {}).rows) {

@@ -77,8 +77,8 @@ TEST_P(SessionTest, TheTokenActsForItsOwnAccountOnlyUntilItExpiresAndUseRenewsIt
   // Each token writes its own account's save, and only that.
   EXPECT_EQ(save(alice, "A"), kServed);
   EXPECT_EQ(save(bob, "B"), kServed);
-  EXPECT_EQ(*server->store().cloudSave(server->store().findAccount("alice")->uid), "A");
-  EXPECT_EQ(*server->store().cloudSave(server->store().findAccount("bob")->uid), "B");
+  EXPECT_EQ(server->store().cloudSave(server->store().findAccount("alice")->uid)->content, "A");
+  EXPECT_EQ(server->store().cloudSave(server->store().findAccount("bob")->uid)->content, "B");
 
   // Six days on, alice plays (which renews her session), bob does not.
   now += 6 * 86400;
@@ -87,7 +87,7 @@ TEST_P(SessionTest, TheTokenActsForItsOwnAccountOnlyUntilItExpiresAndUseRenewsIt
   EXPECT_EQ(adInfo({{"token", alice}}), kServed);
   EXPECT_EQ(adInfo({{"token", bob}}), kExpired);
   EXPECT_EQ(save(bob, "lost"), kExpired);
-  EXPECT_EQ(*server->store().cloudSave(server->store().findAccount("bob")->uid), "B");
+  EXPECT_EQ(server->store().cloudSave(server->store().findAccount("bob")->uid)->content, "B");
   // A new login starts a new session.
   EXPECT_EQ(adInfo({{"token", server->login("bob")}}), kServed);
 }

@@ -118,7 +118,7 @@ TEST_P(StoreTest, CloudSavesAndAdvertCounts) {
   EXPECT_FALSE(store.cloudSave(1));
   store.putCloudSave(1, "first", 1);
   store.putCloudSave(1, "second", 2);
-  EXPECT_EQ(store.cloudSave(1), "second");
+  EXPECT_EQ(store.cloudSave(1)->content, "second");
 
   EXPECT_EQ(store.watchAdvert(1, 100, 1).today, 1);
   EXPECT_EQ(store.watchAdvert(1, 100, 2).today, 2);
