@@ -52,3 +52,6 @@ add_library(qy_boost INTERFACE)
 target_link_libraries(qy_boost INTERFACE Boost::headers Threads::Threads)
 target_compile_definitions(qy_boost INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW)
 add_library(qy::boost ALIAS qy_boost)
+# The player's remembered password in the desktop's secret service (engine/Credentials).
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+add_library(qy::secret ALIAS PkgConfig::LIBSECRET)
