@@ -11,6 +11,7 @@
 #include "engine/Template.h"
 #include "engine/widgets/Widgets.h"
 #include "GameSetup.h"
+#include "game/CloudAccount.h"
 #include "game/GameLaunch.h"
 #include "game/GameManager.h"
 #include "game/GameModule.h"
@@ -38,6 +39,7 @@ void loadSettings(const std::string& dataDir) {
   GameConst::DeclareSettings();
   HttpModule::DeclareSettings();
   SaveText::DeclareSettings();
+  CloudAccount::DeclareSettings();
   s.load(dataDir);
   readPlayerSettings();
 }

@@ -16,6 +16,7 @@
 #include "ui/NoticeManager.h"
 #include "ui/PlayerWatch.h"
 #include "ui/UIManager.h"
+#include "game/CloudAccount.h"
 #include "game/GameManager.h"
 
 namespace qy {
@@ -103,8 +104,9 @@ void GameLaunch::StartLogin() { StartNormalLogin(); }
 
 void GameLaunch::StartNormalLogin() {
   Logger::Log("StartNormalLogin ");
-  // The reply is not awaited: calls for the account wait for its session token.
-  HttpModule::loginDevice();
+  // The reply is not awaited: calls for the account wait for its session token. A data folder
+  // bound to a player's account logs into it, else the device logs in.
+  CloudAccount::startLogin();
   StartGame();
 }
 

@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "engine/Engine.h"
 #include "engine/Messenger.h"
+#include "game/CloudAccount.h"
 #include "game/LobbyScene.h"
 #include "persistence/DataManager.h"
 #include "ui/NoticeManager.h"
@@ -39,7 +40,12 @@ void GameManager::onUpdateSecond() {
     saveFlag = false;
     DataManager::Instance().save();
   }
-  if (lobbyScene) lobbyScene->onUpdateSecond();
+  // The day's backup came from a write that landed: a bound account's cloud save follows it.
+  if (DataManager::Instance().takeDailyBackupMade()) CloudAccount::onDailyBackup();
+  if (lobbyScene) {
+    lobbyScene->onUpdateSecond();
+    CloudAccount::onUpdateSecond();
+  }
 }
 
 void GameManager::switchScene(int scene) { Engine::instance().startRoutine(startEnterScene(scene), node()); }
@@ -77,6 +83,8 @@ void GameManager::OnApplicationQuit() {
   }
   // Saves are written on their own thread: the last one must be on the disk before the end.
   DataManager::Instance().finishSaves();
+  // The save on the disk now is the one a bound account's cloud save gets.
+  CloudAccount::atQuit();
 }
 
 }  // namespace qy

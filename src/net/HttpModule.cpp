@@ -107,6 +107,25 @@ void HttpModule::loginDevice() {
                                 loginFields(Device::uniqueId(), DeviceLoginPassword()), nullptr, nullptr, true);
 }
 
+void HttpModule::loginAccount(const std::string& account, const std::string& password, bool retry,
+                              SuccessFn onSuccess, FailedFn onFailed) {
+  FormData fields = loginFields(account, password);
+  fields.emplace_back("create", "0");
+  HttpSession::Again again{{}, {}, true};
+  HttpSession::Instance().login(address("account/user/login/"), std::move(fields), std::move(onSuccess),
+                                std::move(onFailed), retry, HttpInfo::Get, std::move(again));
+}
+
+void HttpModule::registerAccount(const std::string& account, const std::string& password, SuccessFn onSuccess,
+                                 FailedFn onFailed) {
+  // Logging in again is a login of the account, never a second registration.
+  FormData again = loginFields(account, password);
+  again.emplace_back("create", "0");
+  HttpSession::Instance().login(address("account/user/register/"), loginFields(account, password),
+                                std::move(onSuccess), std::move(onFailed), false, HttpInfo::Post,
+                                HttpSession::Again{address("account/user/login/"), std::move(again), true});
+}
+
 void HttpModule::getServerTime(SuccessFn onSuccess, FailedFn onFailed) {
   authed(HttpInfo::Get, "api/statistic/gettime/", {{"token", ""}}, std::move(onSuccess), std::move(onFailed));
 }
@@ -127,6 +146,21 @@ void HttpModule::watchAdvertise(int32_t adType, SuccessFn onSuccess, FailedFn on
 
 void HttpModule::uploadCloudSave(const std::string& content, SuccessFn onSuccess, FailedFn onFailed) {
   authed(HttpInfo::Post, "api/statistic/cloudsave/", {{"token", ""}, {"content", content}, {"type", "2"}},
+         std::move(onSuccess), std::move(onFailed));
+}
+
+void HttpModule::uploadCloudSave(const std::string& content, int64_t base, SuccessFn onSuccess, FailedFn onFailed) {
+  authed(HttpInfo::Post, "api/statistic/cloudsave/",
+         {{"token", ""}, {"content", content}, {"type", "2"}, {"base", std::to_string(base)}}, std::move(onSuccess),
+         std::move(onFailed));
+}
+
+void HttpModule::mailList(SuccessFn onSuccess, FailedFn onFailed) {
+  authed(HttpInfo::Get, "api/mail/list/", {{"token", ""}}, std::move(onSuccess), std::move(onFailed));
+}
+
+void HttpModule::mailClaim(int64_t mailId, const std::string& device, SuccessFn onSuccess, FailedFn onFailed) {
+  authed(HttpInfo::Post, "api/mail/claim/", {{"token", ""}, {"mail_id", std::to_string(mailId)}, {"device", device}},
          std::move(onSuccess), std::move(onFailed));
 }
 

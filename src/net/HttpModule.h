@@ -18,6 +18,12 @@
 //   rankReport           GET     api/statistic/rankreport/         the 27 fields of RankReport (session)
 //   rankGet              GET     api/statistic/rankget/            token, type             (session)
 //   activeCode           GET     api/statistic/activecode/         token, active_code, create_time (session)
+// and the calls of a served game, ours beside the description's:
+//   loginAccount         GET     account/user/login/               account, passwd, create=0
+//   registerAccount      POST    account/user/register/            account, passwd
+//   uploadCloudSave      POST    api/statistic/cloudsave/          token, content, type=2, base (session)
+//   mailList             GET     api/mail/list/                    token                   (session)
+//   mailClaim            POST    api/mail/claim/                   token, mail_id, device  (session)
 #include <cstdint>
 #include <string>
 
@@ -67,11 +73,26 @@ class HttpModule {
   // The device login of the start-up: the device id with the device password, tried again
   // with back-off when the server fails (HttpSession); its reply starts the session.
   static void loginDevice();
+  // The login of a player's own account: never creates one (status 22 when there is none).
+  // A refused one leaves the session as it was. `retry` as the device login's.
+  static void loginAccount(const std::string& account, const std::string& password, bool retry, SuccessFn onSuccess,
+                           FailedFn onFailed);
+  // A new account of the player's own (status 23 when the name is taken); its reply starts the
+  // session as a login's does, and a session that expires logs into it again.
+  static void registerAccount(const std::string& account, const std::string& password, SuccessFn onSuccess,
+                              FailedFn onFailed);
   static void getServerTime(SuccessFn onSuccess, FailedFn onFailed);
   static void getGameInfo(SuccessFn onSuccess, FailedFn onFailed);
   static void getAdInfo(SuccessFn onSuccess, FailedFn onFailed);
   static void watchAdvertise(int32_t adType, SuccessFn onSuccess, FailedFn onFailed);
   static void uploadCloudSave(const std::string& content, SuccessFn onSuccess, FailedFn onFailed);
+  // The upload that replaces upload `base` (0: the cloud holds none): refused with code 9 when
+  // the cloud moved on since.
+  static void uploadCloudSave(const std::string& content, int64_t base, SuccessFn onSuccess, FailedFn onFailed);
+  static void mailList(SuccessFn onSuccess, FailedFn onFailed);
+  // `device` names this data folder to the server: the same claim asked again from it is
+  // answered the same reward.
+  static void mailClaim(int64_t mailId, const std::string& device, SuccessFn onSuccess, FailedFn onFailed);
   static void getCloudSave(SuccessFn onSuccess, FailedFn onFailed);
   // Reports the live player (player/LiveAccount.h).
   static void rankReport(SuccessFn onSuccess, FailedFn onFailed);

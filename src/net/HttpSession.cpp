@@ -35,14 +35,22 @@ bool worthRetrying(const WebRequest* r) {
 
 }  // namespace
 
-void HttpSession::login(std::string url, FormData fields, SuccessFn onSuccess, FailedFn onFailed, bool retry) {
+void HttpSession::login(std::string url, FormData fields, SuccessFn onSuccess, FailedFn onFailed, bool retry,
+                        int type, Again again) {
   // A newer login replaces one on its way; the older reply is then ignored.
   ++serial_;
+  if (again.url.empty()) {
+    again.url = url;
+    again.fields = fields;
+  }
   // Also what a call answered 401 logs in with, even when this login fails: the server may
   // be back by then.
-  againUrl_ = url;
-  againFields_ = fields;
-  login_ = Login{std::move(url), std::move(fields), std::move(onSuccess), std::move(onFailed), retry, 0};
+  if (!again.onSuccessOnly) {
+    againUrl_ = again.url;
+    againFields_ = again.fields;
+  }
+  login_ = Login{std::move(url), std::move(fields), std::move(onSuccess), std::move(onFailed), retry, 0, type,
+                 std::move(again)};
   loggingIn_ = true;
   retryIn_ = 0;
   sendLogin();
@@ -52,13 +60,18 @@ void HttpSession::sendLogin() {
   ++login_.attempts;
   const uint64_t serial = serial_;
   const int attempt = login_.attempts;
-  SimpleHttp::HttpGet(login_.url, login_.fields, [serial, attempt](WebRequest* request) {
+  auto done = [serial, attempt](WebRequest* request) {
     if (!HttpSession::HasInstance()) return;
     HttpSession& s = HttpSession::Instance();
     // Only the latest attempt of the latest login counts.
     if (s.serial_ != serial || s.login_.attempts != attempt || !s.loggingIn_) return;
     s.onLoginFinished(request);
-  });
+  };
+  if (login_.type == HttpInfo::Post) {
+    SimpleHttp::HttpPost(login_.url, login_.fields, std::move(done));
+  } else {
+    SimpleHttp::HttpGet(login_.url, login_.fields, std::move(done));
+  }
 }
 
 void HttpSession::onLoginFinished(WebRequest* request) {
@@ -71,6 +84,10 @@ void HttpSession::onLoginFinished(WebRequest* request) {
       JsonValue t = reply["data"]["token"];
       if (ok && t.isString() && !t.asString().empty()) {
         token() = std::string(t.asString());
+        if (login_.again.onSuccessOnly) {
+          againUrl_ = login_.again.url;
+          againFields_ = login_.again.fields;
+        }
       }
     }
   } else if (login_.retry && login_.attempts < kLoginAttempts && worthRetrying(request)) {

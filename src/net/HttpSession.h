@@ -18,17 +18,29 @@
 
 namespace qy {
 
+// How a login logs in again when a call answers 401, and when that is decided.
+struct HttpLoginAgain {
+  std::string url;  // empty: the login itself
+  FormData fields;
+  // Only once this login succeeded (an account login or registration the player asked for:
+  // a refused one leaves the session it would have replaced as it is).
+  bool onSuccessOnly = false;
+};
+
 class HttpSession : public MonoSingleton<HttpSession> {
  public:
   using SuccessFn = HttpClient::SuccessFn;
   using FailedFn = HttpClient::FailedFn;
 
-  // Sends a login (`url` with its fields account and passwd, already enciphered). A reply of
-  // status 0 with data.token starts the session; the fields are kept for logging in again.
-  // The reply then goes to the caller.
+  using Again = HttpLoginAgain;
+  // Sends a login (`url` with its fields account and passwd, already enciphered; by GET, or
+  // by POST with `type` HttpInfo::Post). A reply of status 0 with data.token starts the
+  // session; the fields (or `again`) are kept for logging in again. The reply then goes to the
+  // caller.
   // `retry`: a failed attempt (5xx, 429, time-out) is tried again with back-off before the
   // caller hears of it.
-  void login(std::string url, FormData fields, SuccessFn onSuccess, FailedFn onFailed, bool retry);
+  void login(std::string url, FormData fields, SuccessFn onSuccess, FailedFn onFailed, bool retry,
+             int type = 0, Again again = {});
   // Sends a call that acts for the account. Its `token` field (put first when it has none) is
   // set to the session's token when the call goes out.
   void send(int type, std::string url, FormData fields, SuccessFn onSuccess, FailedFn onFailed);
@@ -59,6 +71,8 @@ class HttpSession : public MonoSingleton<HttpSession> {
     FailedFn onFailed;
     bool retry = false;
     int attempts = 0;
+    int type = 0;
+    Again again;
   };
 
   void sendLogin();

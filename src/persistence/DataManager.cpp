@@ -346,6 +346,7 @@ void DataManager::takeWrites() {
         backupInFlight_ = false;
         if (done.backupMade) {
           backupDay_ = backupAskedDay_;
+          dailyBackupMade_ = true;
         } else if (done.ok && !backupFailTold_) {
           backupFailTold_ = true;  // the next save tries again, without a notice each time
           GameHooks::showNotice("备份失败（" + done.backupWhy + "），游戏继续");

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/ParamInfo.h"
 #include "core/Singleton.h"
@@ -86,6 +87,9 @@ class DataManager : public Singleton<DataManager> {
   // While the last write failed: why, for the player ("磁盘空间不足"), and as logged.
   const std::string& lastWriteReason() const { return lastWriteReason_; }
   const std::string& lastWriteError() const { return lastWriteError_; }
+  // True once after the day's backup was written (the next call answers false till the next
+  // day's): a bound account's cloud save goes up after it.
+  bool takeDailyBackupMade() { return std::exchange(dailyBackupMade_, false); }
   // The save text of the current player; empty when the cipher settings are unusable.
   std::string getSaveContent() const;
 
@@ -150,6 +154,7 @@ class DataManager : public Singleton<DataManager> {
   int64_t backupDay_ = INT64_MIN;  // the day of the game clock whose backup is there
   int64_t backupAskedDay_ = 0;     // the day of the backup a save in flight carries
   bool backupInFlight_ = false;
+  bool dailyBackupMade_ = false;  // since takeDailyBackupMade() last asked
   bool backupFailTold_ = false;
 };
 

@@ -198,6 +198,14 @@ TransferResult SaveTransfer::importFromClipboard() { return importChecked(Clipbo
 
 TransferResult SaveTransfer::importText(std::string_view text) { return importChecked(text, "存档文本为空"); }
 
+TransferResult SaveTransfer::importCloud(std::string_view text) {
+  if (std::string why = blocked(); !why.empty()) return refused("使用云端存档", why);
+  std::string problem;
+  auto record = checkText(text, "云端存档为空", &problem);
+  if (!record) return refused("使用云端存档", "云端存档无法读取（" + problem + "），本机存档未改动");
+  return install(*record, "cloud", "使用云端存档", "已使用云端存档");
+}
+
 TransferResult SaveTransfer::restore(std::string_view backupName) {
   if (std::string why = blocked(); !why.empty()) return refused("恢复", why);
   auto text = SaveBackups::read(backupName);

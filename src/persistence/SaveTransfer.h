@@ -38,6 +38,9 @@ class SaveTransfer {
   // The text with ASCII white space at either end trimmed; the current save is backed up
   // ("import") before the record becomes the live player, and it is saved at once.
   static TransferResult importText(std::string_view text);
+  // The same with a cloud save's text: the current save is backed up ("cloud") before the
+  // cloud's player replaces it; a text that is not a whole save changes nothing.
+  static TransferResult importCloud(std::string_view text);
   // The same with a backup's text (a name from SaveBackups::list()); the current save is backed
   // up first ("restore").
   static TransferResult restore(std::string_view backupName);

@@ -10,6 +10,7 @@
 #include "screens/equip/EquipScreens.h"
 #include "screens/growth/GrowthScreens.h"
 #include "screens/activities/ActivityScreens.h"
+#include "screens/live/AccountViews.h"
 #include "screens/rank/UIRankView.h"
 #include "screens/rewards/RewardViews.h"
 #include "screens/settings/SettingViews.h"

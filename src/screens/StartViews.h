@@ -1,6 +1,6 @@
 #pragma once
-// The views that frame a run: the start view, the version and login-tips views (their one
-// button quits), the account login view and the small views that only close.
+// The views that frame a run: the start view, the version view (its one button quits) and the
+// small views that only close. The account views are in screens/live/AccountViews.h.
 #include "ui/UIBaseView.h"
 
 namespace qy {
@@ -22,29 +22,10 @@ class UIStartView : public UIBaseView {
   static void onGetServerTimeSuccess(const std::string& reply);
 };
 
-// The version view and the login tips view: "ContentRoot/ExitBtn" quits.
+// The version view: "ContentRoot/ExitBtn" quits.
 class UIVersionView : public UIBaseView {
  public:
   void onCreate() override;
-};
-class UILoginTipsView : public UIVersionView {};
-
-class UILoginView : public UIBaseView {
- public:
-  void onCreate() override;
-  void onStart() override;
-  void refresh();
-  void onShowPasswdBtnClick();
-  void onLoginBtnClick();
-  // The reply to a login sent for `account`; it needs no view, as the view may be gone by then.
-  static void onGetLoginSuccess(const std::string& account, const std::string& reply);
-  void onExitBtnClick();
-  bool showPasswdFlag = false;
-
- private:
-  InputField* account_ = nullptr;
-  InputField* password_ = nullptr;
-  Text* showLabel_ = nullptr;
 };
 
 // The start background with "连接中…", shown while the version check waits; start-up closes it

@@ -43,6 +43,8 @@ class GameFixture : public ::testing::Test {
   static constexpr const char* kApi = "gameapi/app/morvenda/";
 
   void SetUp() override {
+    // A remembered password goes to the test's folder, never to the desktop's own keyring.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     log::setCapture(true);
     log::clearCaptured();
     server.reply(api("api/app_version/checkgame/"), 200,

@@ -72,6 +72,12 @@ TEST_F(SettingScreensTest, EveryButtonOfTheSettingsAndTheBackupListDoesSomething
        [&] { return textOf("UISetting", "ContentRoot/ImportFileBtn/Text") == "确认导入"; }},
       {"ContentRoot/ImportClipBtn",
        [&] { return textOf("UISetting", "ContentRoot/ImportClipBtn/Text") == "确认导入"; }},
+      {"ContentRoot/AccountBtn",
+       [] {
+         const bool opened = UIManager::Instance().getUIView("UILogin") != nullptr;
+         UIManager::Instance().CloseUI("UILogin");
+         return opened;
+       }},
       {"ContentRoot/CloseBtn", [] { return !UIManager::Instance().getUIView("UISetting"); }},
   };
   std::set<std::string> covered;

@@ -4,7 +4,8 @@ Layers, bottom to top: SceneLayer, BackgroudLayer (spelled so), NormalLayer, Bat
 InfoLayer, TipLayer, TopLayer. The lobby sits at the back with the battle; the start view and
 the four main tabs on the normal layer; feature screens open over them on the info layer;
 the notice view floats above those, so the gains a GM button grants show over its panel; the
-version and login views stay on top.
+version view stays on top. The account views open over the settings on the info layer, below
+the notices that tell how a login went.
 """
 
 VIEWS = [
@@ -15,8 +16,8 @@ VIEWS = [
     ("UIVersion", "TopLayer"),
     ("UILobby", "BackgroudLayer"),
     ("UINotice", "TipLayer"),
-    ("UILogin", "TopLayer"),
-    ("UILoginTips", "TopLayer"),
+    ("UILogin", "InfoLayer"),
+    ("UILoginTips", "InfoLayer"),
     ("UISetting", "InfoLayer"),
     # the settings' list of the save's backups, over the settings
     ("UISaveBackup", "InfoLayer"),

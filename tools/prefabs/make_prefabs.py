@@ -13,6 +13,7 @@ import sys
 
 import views_equip
 import views_growth
+import views_live
 import views_rank
 import views_rewards
 import views_settings
@@ -62,31 +63,6 @@ def version():
     return popup("UIVersion", 820, 520, "版本更新", [
         label("Desc", 0, 20, 700, 200, "发现新版本，请前往商店更新后再进入游戏。", 36, PAPER),
         button("ExitBtn", 0, -170, 320, 110, "退出游戏", "Images/ui/btn_red"),
-    ], closable=False)
-
-
-def login_tips():
-    return popup("UILoginTips", 820, 520, "温馨提示", [
-        label("Desc", 0, 20, 700, 200, "根据防沉迷规定，当前时段无法进入游戏。", 36, PAPER),
-        button("ExitBtn", 0, -170, 320, 110, "退出游戏", "Images/ui/btn_red"),
-    ], closable=False)
-
-
-def login():
-    def field(name, y, placeholder, password=False):
-        return node(name, at(60, y, 560, 90), [
-            image("Images/ui/panel", border=(24, 24, 24, 24)),
-            {"type": "InputField", "placeholder": placeholder, "characterLimit": 32,
-             "contentType": "Password" if password else "Standard", "color": INK, "fontSize": 34},
-        ])
-    return popup("UILogin", 900, 760, "账号登录", [
-        label("AccountLabel", -330, 170, 160, 90, "账号", 36, PAPER),
-        field("AccountInput", 170, "请输入账号"),
-        label("PasswordLabel", -330, 40, 160, 90, "密码", 36, PAPER),
-        field("PasswordInput", 40, "请输入密码", True),
-        button("ShowPasswdBtn", 230, -70, 240, 80, "显示密码", "Images/ui/btn_gray", 30),
-        button("LoginBtn", -170, -250, 300, 110, "登录", "Images/ui/btn_gold"),
-        button("ExitBtn", 170, -250, 300, 110, "退出", "Images/ui/btn_red"),
     ], closable=False)
 
 
@@ -394,7 +370,7 @@ def pending(name, title, main_tab):
 def main():
     root = outputs.out_root(__doc__)
     files = {
-        "UIConnect": connect(), "UIStart": start(), "UIVersion": version(), "UILoginTips": login_tips(), "UILogin": login(),
+        "UIConnect": connect(), "UIStart": start(), "UIVersion": version(),
         "UIMail": minimal("UIMail", "邮件", "暂无邮件。"),
         "UIAchievement": minimal("UIAchievement", "成就", "成就系统即将开放。"),
         "UIBattleEnd": battle_end(), "UILobby": lobby(), "UINotice": notice_view(),
@@ -412,6 +388,7 @@ def main():
     files.update(activity_templates({n for n, _, _ in PENDING}))
     files.update(views_rewards.templates(popup))
     files.update(views_settings.templates(popup))
+    files.update(views_live.templates(popup))
     for path, tree in files.items():
         write(root, path, tree)
     print(f"{len(files)} templates written")

@@ -46,8 +46,10 @@ def setting(popup):
         button("ImportFileBtn", 215, -260, 400, 100, "从文件导入", "Images/ui/btn_gold", 34),
         button("ExportClipBtn", -215, -380, 400, 100, "复制到剪贴板", "Images/ui/btn_green", 34),
         button("ImportClipBtn", 215, -380, 400, 100, "从剪贴板导入", "Images/ui/btn_gold", 34),
-        button("OpenBackupBtn", 0, -500, 400, 100, "存档备份", "Images/ui/btn_blue", 34),
-        label("Tips", 0, -620, 860, 90, "导入或恢复前会自动备份当前存档；每天自动备份一次，保留最近七份。", 26, GRAY),
+        button("OpenBackupBtn", -215, -500, 400, 100, "存档备份", "Images/ui/btn_blue", 34),
+        button("AccountBtn", 215, -500, 400, 100, "账号", "Images/ui/btn_gold", 34),
+        label("Tips", 0, -620, 860, 90, "导入或恢复前会自动备份当前存档；每天自动备份一次，保留最近七份。"
+              "登录账号后，存档还会保存到云端。", 26, GRAY),
     ])
 
 

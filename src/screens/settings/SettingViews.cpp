@@ -26,6 +26,7 @@ std::string reasonText(const std::string& reason) {
   if (reason == "daily") return "每日备份";
   if (reason == "import") return "导入前";
   if (reason == "restore") return "恢复前";
+  if (reason == "cloud") return "云端存档前";
   return reason;
 }
 
@@ -83,6 +84,10 @@ void UISettingView::onCreate() {
   bindClick(r, "ContentRoot/ExportClipBtn", [this] { onExportClipBtnClick(); });
   bindClick(r, "ContentRoot/ImportClipBtn", [this] { onImportClipBtnClick(); });
   bindClick(r, "ContentRoot/OpenBackupBtn", [this] { onOpenBackupBtnClick(); });
+  bindClick(r, "ContentRoot/AccountBtn", [this] {
+    confirm_.cancel();
+    UIManager::Instance().OpenUI("UILogin");
+  });
   music_ = requireText(r, "ContentRoot/MusicBtn/Text");
   clickSound_ = requireText(r, "ContentRoot/ClickSoundBtn/Text");
   notation_ = requireText(r, "ContentRoot/NotationBtn/Text");
