@@ -121,6 +121,8 @@ TEST(Commands, MailSendChecksWhatItSendsAndMailListShowsItsClaims) {
       {"an account nobody has", {"--to", "ghost", "--title", "t", "--text", "x"}, 1, "no account ghost"},
       {"a reward that is no list", {"--all", "--title", "t", "--text", "x", "--reward", "{}"}, 1, "--reward"},
       {"a reward without count", {"--all", "--title", "t", "--text", "x", "--reward", R"([{"type":1,"model_id":6000}])"}, 1, "--reward"},
+      {"a reward naming an unknown item",
+       {"--all", "--title", "t", "--text", "x", "--reward", R"([{"type":1,"model_id":999999,"count":1}])"}, 1, "--reward"},
       {"a date that is none", {"--all", "--title", "t", "--text", "x", "--expires", "soon"}, 1, "--expires"},
       {"a date in the past", {"--all", "--title", "t", "--text", "x", "--expires", "2001-01-01"}, 1, "past"},
       {"a title of two lines", {"--all", "--title", "a\nb", "--text", "x"}, 1, "--title"},

@@ -35,8 +35,9 @@ class LiveCallsTest : public ::testing::TestWithParam<Engine> {
 
   void SetUp() override {
     if (!db.ready()) GTEST_SKIP();
-    server = std::make_unique<RunningServer>(db.url(), RunningServer::quiet(), server::HttpLimits{},
-                                             [this] { return now.load(); });
+    server::ApiConfig config = RunningServer::quiet();
+    config.cloudSaveWindow = 600;  // the game server's own
+    server = std::make_unique<RunningServer>(db.url(), config, server::HttpLimits{}, [this] { return now.load(); });
     ASSERT_GT(server->port(), 0);
   }
   test::HttpResult enter(const char* path, const std::string& account, const std::string& password,
@@ -166,6 +167,9 @@ TEST_P(LiveCallsTest, MailReachesItsAccountsPaysOncePerAccountAndDisappearsWhenE
   const int64_t toEarly = store.addMail(account("early").uid, "补偿", "服务器维护", R"([{"type":1,"model_id":6001,"count":9}])",
                                         now, now + 100);
   const int64_t note = store.addMail(account("early").uid, "公告", "只有文字", "", now, std::nullopt);
+  // Stored before the game's tables lost the item it names: it pays nothing.
+  const int64_t unpayable = store.addMail(account("early").uid, "旧物", "失传", R"([{"type":1,"model_id":999999,"count":1}])",
+                                          now, std::nullopt);
   now += 10;
   const std::string late = server->login("late");  // made after the mail to all
 
@@ -175,11 +179,11 @@ TEST_P(LiveCallsTest, MailReachesItsAccountsPaysOncePerAccountAndDisappearsWhenE
     for (const auto& m : d["mails"].GetArray()) ids.push_back(m["id"].GetInt64());
     return ids;
   };
-  EXPECT_EQ(listed(early), (std::vector<int64_t>{note, toEarly, toAll}));  // newest first
+  EXPECT_EQ(listed(early), (std::vector<int64_t>{unpayable, note, toEarly, toAll}));  // newest first
   EXPECT_EQ(listed(other), std::vector<int64_t>{toAll});
   EXPECT_TRUE(listed(late).empty());
   auto d = json(server->get("api/mail/list/", {{"token", early}}));
-  const auto& mail = d["mails"][1];
+  const auto& mail = d["mails"][2];
   EXPECT_STREQ(mail["title"].GetString(), "补偿");
   EXPECT_STREQ(mail["text"].GetString(), "服务器维护");
   EXPECT_STREQ(mail["reward"].GetString(), R"([{"type":1,"model_id":6001,"count":9}])");
@@ -197,8 +201,8 @@ TEST_P(LiveCallsTest, MailReachesItsAccountsPaysOncePerAccountAndDisappearsWhenE
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(rewarded.load(), 50);
-  EXPECT_EQ(store.allMails(std::nullopt, 10)[1].claims, 1);
-  EXPECT_EQ(json(server->get("api/mail/list/", {{"token", early}}))["mails"][1]["claimed"].GetInt(), 1);
+  EXPECT_EQ(store.allMails(std::nullopt, 10)[2].claims, 1);
+  EXPECT_EQ(json(server->get("api/mail/list/", {{"token", early}}))["mails"][2]["claimed"].GetInt(), 1);
 
   struct Case {
     const char* what;
@@ -210,6 +214,7 @@ TEST_P(LiveCallsTest, MailReachesItsAccountsPaysOncePerAccountAndDisappearsWhenE
       {"a mail to all by an account made after it", claim(late, toAll), 10},
       {"a mail without reward", claim(early, note), 13},
       {"a mail that does not exist", claim(early, 999999), 10},
+      {"a mail whose reward the game cannot pay", claim(early, unpayable), 10},
   };
   for (const Case& c : cases) EXPECT_EQ(valueOf(c.reply, "code"), c.code) << c.what << ": " << c.reply.body;
   EXPECT_EQ(claim(early, 0).status, 200);
@@ -228,13 +233,14 @@ TEST_P(LiveCallsTest, MailReachesItsAccountsPaysOncePerAccountAndDisappearsWhenE
 
   // Past its expiry a mail is neither listed nor paid, but the device that took it may still ask.
   now += 100;
-  EXPECT_EQ(listed(early), (std::vector<int64_t>{note, toAll}));
+  EXPECT_EQ(listed(early), (std::vector<int64_t>{unpayable, note, toAll}));
   EXPECT_EQ(valueOf(claim(early, toEarly), "code"), 0);
   const int64_t lapsed = store.addMail(account("other").uid, "限时", "过期", R"([{"type":1,"model_id":6000,"count":1}])",
                                        now, now + 5);
   now += 5;
   EXPECT_EQ(valueOf(claim(other, lapsed), "code"), 11);
   EXPECT_EQ(store.allMails(std::nullopt, 10).front().claims, 0);
+  EXPECT_EQ(store.allMails(std::nullopt, 10)[1].claims, 0);  // the unpayable one
 }
 
 TEST_P(LiveCallsTest, ACloudSaveOfTheEarlierSchemaIsTheNewestUploadAfterTheUpgrade) {

@@ -133,6 +133,7 @@ server::ApiConfig RunningServer::quiet() {
   server::ApiConfig c;
   c.addressRate = 0;
   c.accountRate = 0;
+  c.cloudSaveWindow = 0;
   static const auto tables = std::make_shared<server::GameTables>(server::GameTables::load(server::GameTables::defaultFolder()));
   c.tables = tables;
   return c;

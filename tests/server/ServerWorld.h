@@ -69,7 +69,8 @@ class RunningServer {
   explicit RunningServer(const std::string& databaseUrl, server::ApiConfig config = quiet(),
                          server::HttpLimits limits = {}, server::Api::Clock clock = nullptr);
   ~RunningServer();
-  // A configuration without rate limits, so tests that hammer the server measure what they mean.
+  // A configuration without rate limits (nor the cloud save's), so tests that hammer the server
+  // measure what they mean.
   static server::ApiConfig quiet();
 
   int port() const { return port_; }
