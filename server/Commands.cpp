@@ -167,6 +167,28 @@ int serve(Parsed& p, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// --reward checked against the game's tables (--assets): the compact text, or none with the
+// reason told.
+std::optional<std::string> rewardOption(Parsed& p, std::ostream& err) {
+  const GameTables tables = GameTables::load(p.options.count("assets") ? p.options["assets"] : GameTables::defaultFolder());
+  std::string why;
+  auto reward = tables.checkReward(p.options["reward"], why);
+  if (!reward) err << "qingyun-server: --reward: " << why << "\n";
+  return reward;
+}
+
+// --expires, when given, into `expires`; false when it is no date (told).
+bool expiryOption(Parsed& p, std::optional<int64_t>& expires, std::ostream& err) {
+  if (!p.options.count("expires")) return true;
+  auto t = parseExpiry(p.options["expires"]);
+  if (!t) {
+    err << "qingyun-server: --expires must be YYYY-MM-DD or YYYY-MM-DDTHH:MM:SSZ\n";
+    return false;
+  }
+  expires = *t;
+  return true;
+}
+
 int codeAdd(Parsed& p, std::ostream& out, std::ostream& err) {
   if (p.words.size() != 3 || !p.options.count("reward")) {
     err << kUsage;
@@ -177,13 +199,8 @@ int codeAdd(Parsed& p, std::ostream& out, std::ostream& err) {
     err << "qingyun-server: a code is 1 to 64 bytes of text without control characters\n";
     return 1;
   }
-  const GameTables tables = GameTables::load(p.options.count("assets") ? p.options["assets"] : GameTables::defaultFolder());
-  std::string why;
-  auto reward = tables.checkReward(p.options["reward"], why);
-  if (!reward) {
-    err << "qingyun-server: --reward: " << why << "\n";
-    return 1;
-  }
+  auto reward = rewardOption(p, err);
+  if (!reward) return 1;
   std::optional<int64_t> uses, expires;
   if (p.options.count("uses")) {
     auto n = number(p.options["uses"], 1, 1000000000);
@@ -193,14 +210,7 @@ int codeAdd(Parsed& p, std::ostream& out, std::ostream& err) {
     }
     uses = *n;
   }
-  if (p.options.count("expires")) {
-    auto t = parseExpiry(p.options["expires"]);
-    if (!t) {
-      err << "qingyun-server: --expires must be YYYY-MM-DD or YYYY-MM-DDTHH:MM:SSZ\n";
-      return 1;
-    }
-    expires = *t;
-  }
+  if (!expiryOption(p, expires, err)) return 1;
   const std::string url = p.options.count("database") ? p.options["database"] : defaultDatabase();
   Store store(url);
   if (!store.addCode(code, *reward, uses, expires)) {
@@ -282,25 +292,13 @@ int mailSend(Parsed& p, std::ostream& out, std::ostream& err) {
   }
   std::string reward;
   if (p.options.count("reward")) {
-    // Checked against the game's tables as a gift code's is: the game must be able to pay it.
-    const GameTables tables = GameTables::load(p.options.count("assets") ? p.options["assets"] : GameTables::defaultFolder());
-    std::string why;
-    auto checked = tables.checkReward(p.options["reward"], why);
-    if (!checked) {
-      err << "qingyun-server: --reward: " << why << "\n";
-      return 1;
-    }
+    // Checked as a gift code's is: the game must be able to pay it.
+    auto checked = rewardOption(p, err);
+    if (!checked) return 1;
     reward = *checked;
   }
   std::optional<int64_t> expires;
-  if (p.options.count("expires")) {
-    auto t = parseExpiry(p.options["expires"]);
-    if (!t) {
-      err << "qingyun-server: --expires must be YYYY-MM-DD or YYYY-MM-DDTHH:MM:SSZ\n";
-      return 1;
-    }
-    expires = *t;
-  }
+  if (!expiryOption(p, expires, err)) return 1;
   const int64_t now = static_cast<int64_t>(std::time(nullptr));
   if (expires && *expires <= now) {
     err << "qingyun-server: --expires lies in the past\n";
