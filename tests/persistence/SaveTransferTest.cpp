@@ -177,8 +177,10 @@ TEST_F(SaveTransferTest, AnExportImportedIntoAWipedDataFolderGivesTheSamePlayer)
     EXPECT_EQ(r.notice, "存档已导入，原存档已备份");
     EXPECT_EQ(playerJson(), expected);
     EXPECT_EQ(refreshes, 1);
-    // The fresh player it replaced is the import's backup.
+    // The fresh player it replaced is the import's backup. The day's backup of the wiped folder
+    // is taken from the same save by the writer thread and may already stand beside it.
     auto backups = SaveBackups::list();
+    std::erase_if(backups, [](const SaveBackupInfo& b) { return b.reason == "daily"; });
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(backups[0].reason, "import");
     EXPECT_EQ(SaveBackups::read(backups[0].name), freshText);
