@@ -21,10 +21,6 @@ void get(const char* path, FormData fields, HttpClient::SuccessFn onSuccess, Htt
   HttpClient(address(path), std::move(fields), std::move(onSuccess), std::move(onFailed)).Get();
 }
 
-void post(const char* path, FormData fields, HttpClient::SuccessFn onSuccess, HttpClient::FailedFn onFailed) {
-  HttpClient(address(path), std::move(fields), std::move(onSuccess), std::move(onFailed)).Post();
-}
-
 // A call that acts for the account: the session fills in its token when it goes out.
 void authed(int type, const char* path, FormData fields, HttpClient::SuccessFn onSuccess,
             HttpClient::FailedFn onFailed) {
