@@ -11,6 +11,7 @@
 #include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
+#include "ui/NoticeManager.h"
 #include "ui/UIManager.h"
 
 namespace qy {
@@ -100,6 +101,9 @@ void UIOfflineView::onCreate() {
   value2_ = requireText(node(), "ContentRoot/Value2");
   value3_ = requireText(node(), "ContentRoot/Value3");
   bindClick(node(), "ContentRoot/ConfirmBtn", [] { UIManager::Instance().CloseUI("UIOffline"); });
+  // Only the confirm button closes the report, so that a stray tap as the lobby appears does
+  // not put it away unread; a tap beside it says how to close it and that nothing waits on it.
+  bindClick(node(), "ContentRoot/MaskBtn", [] { NoticeManager::Instance().addMessage(kOfflineMaskNotice); });
 }
 
 void UIOfflineView::onRefresh() {

@@ -45,6 +45,8 @@ class UIOfflineView : public UIBaseView {
   void onStart() override { onRefresh(); }
   void onRefresh();
   static std::string offlineTimeText(int seconds);
+  // What a tap on the mask says: the income is paid already, and the confirm button closes.
+  static constexpr const char* kOfflineMaskNotice = "离线收益已到账，点击「领取」关闭";
 
   int rewardTime = 0;
   std::map<int32_t, BigInteger> finalDropArray;

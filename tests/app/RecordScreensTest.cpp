@@ -51,8 +51,10 @@ TEST_F(RecordScreensTest, OfflineReportShowsTheHandedIncomeAndOnlyItsConfirmButt
   // The view took its figures and left a fresh parameter behind.
   EXPECT_EQ(DataManager::Instance().viewCallBackParam.intParam1, 0);
   EXPECT_TRUE(DataManager::Instance().viewCallBackParam.arrayParam1.empty());
-  run("click UIOffline ContentRoot/MaskBtn\nwait 0.1\nexpect-open UIOffline\n"
-      "click UIOffline ContentRoot/ConfirmBtn\nwait 0.1\nexpect-closed UIOffline\n");
+  // A tap beside the report keeps it open and says how to close it.
+  run("click UIOffline ContentRoot/MaskBtn\nwait 0.1\nexpect-open UIOffline\n");
+  EXPECT_TRUE(noticeShown(UIOfflineView::kOfflineMaskNotice));
+  run("click UIOffline ContentRoot/ConfirmBtn\nwait 0.1\nexpect-closed UIOffline\n");
   // Opened with nothing handed over, it shows nothing earned.
   run("open UIOffline\nwait 0.1\nexpect-text UIOffline ContentRoot/OfflineTime 0秒\n"
       "expect-text UIOffline ContentRoot/Value2 通过历练获得0修为和0灵石\n");

@@ -5,6 +5,7 @@
 #include "engine/Template.h"
 #include "engine/widgets/AudioSource.h"
 #include "engine/widgets/InputField.h"
+#include "engine/widgets/Text.h"
 #include "screens/UILobbyView.h"
 #include "screens/UINoticeView.h"
 #include "ui/AudioManager.h"
@@ -285,9 +286,17 @@ TEST_F(StartScreensTest, SpecialNoticeStaysOneSecondWithoutMoving) {
   EXPECT_EQ(notices->getNoticeCount(), 0);  // and it never counted as floating
 }
 
+// Every label named "…Title" under a node: a view's title and the titles of its sections and
+// inner panels, shown or not yet.
+void collectTitles(Node* n, std::vector<Node*>& out) {
+  if (n->name().ends_with("Title") && n->getComponent<Text>()) out.push_back(n);
+  for (size_t i = 0; i < n->childCount(); ++i) collectTitles(n->child(i), out);
+}
+
 // Every notice, floating from its first place to its last or standing as a special one, stays
-// in a band clear of the battle strip and of the title of every view that has one, and the
-// notices draw over the dialogs (here the GM panel).
+// in a band clear of the battle strip, of every title of every view (its own, its sections'
+// and its inner panels') and of the character screen's "?" note, and the notices draw over
+// the dialogs (here the GM panel).
 TEST_F(StartScreensTest, TheNoticeBandIsClearOfTheBattleStripAndOfEveryTitle) {
   setGameInfo(1);
   bootToLobby();
@@ -309,6 +318,7 @@ TEST_F(StartScreensTest, TheNoticeBandIsClearOfTheBattleStripAndOfEveryTitle) {
   EXPECT_TRUE(clear(widget("UILobby", "ContentRoot/DamagePanel")->rootRect())) << "the battle strip";
   EXPECT_TRUE(clear(widget("UIPlayer", "ContentRoot/PracticeLevelUpgradeAutoBtn")->rootRect()))
       << "the hand-practice button";
+  EXPECT_TRUE(clear(widget("UIPlayer", "ContentRoot/PropertyDescPanel")->rootRect())) << "the \"?\" note";
 
   // Each view's template, laid out on the canvas as the view manager would lay it.
   Node* layer = UIManager::Instance().getUIView("UIGm")->node()->parent();
@@ -317,16 +327,18 @@ TEST_F(StartScreensTest, TheNoticeBandIsClearOfTheBattleStripAndOfEveryTitle) {
     if (c.prefab_path.empty() || !Template::exists(c.prefab_path)) continue;
     Node* tree = Template::instantiate(c.prefab_path, layer);
     ASSERT_NE(tree, nullptr) << c.name;
-    if (Node* title = tree->find("ContentRoot/Title")) {
+    if (Node* root = tree->find("ContentRoot")) root->rect().scale = {1.f, 1.f};  // as it stands once open
+    std::vector<Node*> found;
+    collectTitles(tree, found);
+    for (Node* title : found) {
       ++titles;
-      tree->find("ContentRoot")->rect().scale = {1.f, 1.f};  // as it stands once open
       const Rect r = title->rootRect();
-      EXPECT_TRUE(clear(r)) << c.name << "'s title at " << r.y << ".." << r.y + r.h << ", notices at " << low << ".."
-                            << high;
+      EXPECT_TRUE(clear(r)) << c.name << "'s " << title->name() << " at " << r.y << ".." << r.y + r.h
+                            << ", notices at " << low << ".." << high;
     }
     tree->destroy();
   }
-  EXPECT_GT(titles, 20);
+  EXPECT_GT(titles, 50);
   run("frames 1\n");
 
   // Layers draw in their order under the UI root: the notices' comes after the GM panel's.

@@ -118,9 +118,11 @@ def lobby():
 
 # Floating notices start 570 above the notice panel's centre and go at 780 (UINoticeView);
 # special ones (battle point) stand at 480. The panel sits low so that all of them stay in the
-# lower middle of the screen: clear of the battle strip at the top, of every dialog's title
-# (none lower than 155) and of the practice ladder's hand-practice button.
-NOTICE_PANEL_Y = -940
+# lower part of the screen, canvas -675 to -294: clear of the battle strip at the top, of every
+# dialog's title (none lower than 155), of the section titles (the character screen's 气运 at
+# -261, the settings' 存档 at -85) and of the character screen's practice button and "?" note,
+# which open just under its attributes.
+NOTICE_PANEL_Y = -1110
 
 
 def notice_view():
