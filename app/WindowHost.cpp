@@ -229,4 +229,16 @@ bool WindowHost::saveScreenshot(const std::string& path) {
 
 Renderer* WindowHost::renderer() const { return impl_->renderer.get(); }
 
+std::string WindowHost::rendererName() const {
+  SDL_Renderer* r = impl_->window ? SDL_GetRenderer(impl_->window) : nullptr;
+  SDL_RendererInfo info{};
+  if (!r || SDL_GetRendererInfo(r, &info) != 0) return "no";
+  std::string name = info.name ? info.name : "?";
+  if (info.flags & SDL_RENDERER_SOFTWARE) {
+    const char* fb = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    name += fb && std::strcmp(fb, "0") == 0 ? ", window surface" : ", presented through an accelerated renderer";
+  }
+  return name;
+}
+
 }  // namespace qy

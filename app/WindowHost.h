@@ -49,6 +49,9 @@ class WindowHost {
   // Draws the current frame and writes it as PNG.
   bool saveScreenshot(const std::string& path);
   Renderer* renderer() const;
+  // The name of SDL's renderer drawing into the window ("software", "opengl", ...), and how
+  // the software one reaches the screen ("software, window surface").
+  std::string rendererName() const;
 
  private:
   struct Impl;

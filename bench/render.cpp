@@ -6,9 +6,14 @@
 // as the changed region only and, to compare, whole.
 //
 // `bench_render --window SECONDS [--battle]` instead opens the game's window (a display or
-// Xvfb; SDL_RENDER_DRIVER=software for the software renderer) over the same screen, runs it
-// at 30 frames a second for SECONDS and prints the share of a core it took and its resident
-// memory.
+// Xvfb) over the same screen, runs it at 30 frames a second for SECONDS and prints the share
+// of a core it took and its resident memory. `bench_render --window SECONDS --screen NAME`
+// does the same for the whole game, offline, as a player gets it, on one of its screens:
+//   start   the start screen at rest
+//   lobby   the lobby with the battle and the character screen
+//   equip   the equipment view over a full bag of 500 pieces
+//   rank    the rank list with 1000 rows in each of its three tabs
+// and prints how long the window took to open and to show its first frame.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,11 +26,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "GameHost.h"
+#include "GameSetup.h"
+#include "ScriptDriver.h"
 #include "WindowHost.h"
+#include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Settings.h"
 #include "engine/Resources.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
@@ -33,6 +44,10 @@
 #include "engine/widgets/SpriteRenderer.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/Widgets.h"
+#include "persistence/DataManager.h"
+#include "player/PlyPlayer.h"
+#include "screens/rank/UIRankView.h"
+#include "ui/UIManager.h"
 
 namespace qy {
 namespace {
@@ -225,6 +240,14 @@ long statusKb(const char* field) {
   return -1;
 }
 
+void report(const char* what, const WindowHost& host, long long frames, double wall, double cpu) {
+  const RenderStats& st = host.renderer()->stats();
+  std::printf("%s, %s renderer: %lld frames in %.1f s (%.1f a second), %.2f %% of a core, %lld presented; "
+              "resident %ld MB (peak %ld MB)\n",
+              what, host.rendererName().c_str(), frames, wall, frames / wall, 100.0 * cpu / wall, st.framesPresented,
+              statusKb("VmRSS") / 1024, statusKb("VmHWM") / 1024);
+}
+
 int runWindow(double seconds, bool battle) {
   Scene s(battle, false);
   WindowHost host;
@@ -242,13 +265,94 @@ int runWindow(double seconds, bool battle) {
   long long frames = until(seconds);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   double cpu = cpuSeconds() - cpu0;
-  const RenderStats& st = host.renderer()->stats();
-  const char* driver = std::getenv("SDL_RENDER_DRIVER");
-  std::printf("%s, renderer %s: %lld frames in %.1f s (%.1f a second), %.2f %% of a core, %lld presented; "
-              "resident %ld MB (peak %ld MB)\n",
-              battle ? "battle with 100 monsters" : "screen at rest", driver ? driver : "default", frames, wall,
-              frames / wall, 100.0 * cpu / wall, st.framesPresented, statusKb("VmRSS") / 1024, statusKb("VmHWM") / 1024);
+  report(battle ? "battle with 100 monsters" : "screen at rest", host, frames, wall, cpu);
   host.close();
+  return 0;
+}
+
+// The whole game in the window, offline (the server address points at a closed port), brought
+// to `screen` by the script driver as a player would click there.
+int runGameScreen(double seconds, const std::string& screen) {
+  static const char* kScripts[][2] = {
+      {"start", ""},
+      {"lobby", "click UIStart ContentRoot/StartGameBtn\nwait 2\nclick UIOffline ContentRoot/ConfirmBtn\nwait 0.5\n"},
+      {"equip", "click UIStart ContentRoot/StartGameBtn\nwait 2\nclick UIOffline ContentRoot/ConfirmBtn\nwait 0.5\n"
+                "click UIPlayer ContentRoot/OpenEquipBtn\nwait 0.5\nexpect-open UIEquip\n"},
+      {"rank", "click UIStart ContentRoot/StartGameBtn\nwait 2\nclick UIOffline ContentRoot/ConfirmBtn\nwait 0.5\n"
+               "click UIPlayer ContentRoot/OpenRankBtn\nwait 0.5\nexpect-open UIRank\n"},
+  };
+  const char* script = nullptr;
+  for (auto& s : kScripts)
+    if (screen == s[0]) script = s[1];
+  if (!script) {
+    std::fprintf(stderr, "bench_render: no screen %s (start, lobby, equip, rank)\n", screen.c_str());
+    return 2;
+  }
+  std::string folder =
+      (std::filesystem::temp_directory_path() / ("qingyun-bench-window-" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(folder);
+  Device::setDataDir(folder);
+  loadSettings(folder);
+  Settings::instance().overrideForRun("server_url", "http://127.0.0.1:9/");
+  registerGame();
+  WindowHost window;
+  auto t0 = std::chrono::steady_clock::now();
+  if (!window.open({})) return 1;
+  auto t1 = std::chrono::steady_clock::now();
+  GameHost host(GameHost::Options{}, window);
+  Engine::instance().loadScene(0);
+  host.advance(host.frameTime());
+  auto t2 = std::chrono::steady_clock::now();
+  auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  auto started = [] {
+    for (auto& v : UIManager::Instance().openViews())
+      if (v.name == "UIStart") return true;
+    return false;
+  };
+  if (!host.runUntil(started, 600)) {
+    std::fprintf(stderr, "bench_render: the start screen did not open\n");
+    return 1;
+  }
+  if (screen == "equip") DataManager::Instance().player->dropEquip(1001, BigInteger(500));
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  if (runScript(in, host, out, err) != 0) {
+    std::fprintf(stderr, "bench_render: %s", err.str().c_str());
+    return 1;
+  }
+  if (screen == "rank") {
+    // A region of 1000 players, as the game server's rank list answers.
+    std::string reply = R"({"code":0,"self_uid":"7","group_count":1000,"server_index":1,"data_array":[)";
+    for (int i = 0; i < 1000; ++i) {
+      reply += (i ? "," : "") + std::string(R"({"uid":")") + std::to_string(i + 1) + R"(","level":")" +
+               std::to_string(10 + i % 90) + R"(","max_damage":")" + std::to_string(i * 37) +
+               R"(","average_damage":")" + std::to_string(1000000 + i * 7919) + R"(","total_equip":")" +
+               std::to_string(i % 40) + R"(","artifact_count":")" + std::to_string(i % 9) + "\"}";
+    }
+    reply += "]}";
+    auto* rank = dynamic_cast<UIRankView*>(UIManager::Instance().getUIView("UIRank"));
+    if (!rank) return 1;
+    rank->onRankGetSuccess(reply);
+  }
+  auto until = [&](double secs) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(secs);
+    long long frames = 0;
+    for (; std::chrono::steady_clock::now() < end && !Engine::instance().quitRequested(); ++frames)
+      host.advance(host.frameTime());
+    return frames;
+  };
+  until(2.0);
+  double cpu0 = cpuSeconds();
+  auto m0 = std::chrono::steady_clock::now();
+  long long frames = until(seconds);
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m0).count();
+  double cpu = cpuSeconds() - cpu0;
+  std::printf("first frame %.0f ms (window and renderer %.0f ms)\n", ms(t0, t2), ms(t0, t1));
+  report(("game: " + screen).c_str(), window, frames, wall, cpu);
+  releaseGame();
+  window.close();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
   return 0;
 }
 
@@ -257,6 +361,7 @@ int runWindow(double seconds, bool battle) {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--window") == 0) {
+    if (argc >= 5 && std::strcmp(argv[3], "--screen") == 0) return qy::runGameScreen(std::atof(argv[2]), argv[4]);
     bool battle = argc >= 4 && std::strcmp(argv[3], "--battle") == 0;
     return qy::runWindow(std::atof(argv[2]), battle);
   }
