@@ -100,7 +100,7 @@ void BM_BattleFrame(benchmark::State& state) {
   state.counters["allocs_total"] = static_cast<double>(allocations);
   state.counters["short_lived_objects"] = static_cast<double>(objects) / static_cast<double>(frames);
 }
-BENCHMARK(BM_BattleFrame)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qy

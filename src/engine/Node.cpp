@@ -58,20 +58,22 @@ Node::~Node() {
   components_.clear();
 }
 
-Rect Node::localRect() const {
+Rect Node::localRect() const { return localRectIn(parent_ ? parent_->localRect() : Rect{}); }
+
+Rect Node::localRectIn(const Rect& pr) const {
   Vec2 size = rect_.sizeDelta;
   if (parent_) {
-    Rect pr = parent_->localRect();
     size.x += (rect_.anchorMax.x - rect_.anchorMin.x) * pr.w;
     size.y += (rect_.anchorMax.y - rect_.anchorMin.y) * pr.h;
   }
   return {-size.x * rect_.pivot.x, -size.y * rect_.pivot.y, size.x, size.y};
 }
 
-Affine2 Node::localToParent() const {
+Affine2 Node::localToParent() const { return localToParentIn(parent_ ? parent_->localRect() : Rect{}); }
+
+Affine2 Node::localToParentIn(const Rect& pr) const {
   Vec2 pos = rect_.anchoredPosition;
   if (parent_) {
-    Rect pr = parent_->localRect();
     Vec2 amin{pr.x + rect_.anchorMin.x * pr.w, pr.y + rect_.anchorMin.y * pr.h};
     Vec2 amax{pr.x + rect_.anchorMax.x * pr.w, pr.y + rect_.anchorMax.y * pr.h};
     Vec2 ref{amin.x + (amax.x - amin.x) * rect_.pivot.x, amin.y + (amax.y - amin.y) * rect_.pivot.y};
@@ -102,7 +104,9 @@ Node* Node::root() {
 Node* Node::addChild(std::unique_ptr<Node> child) {
   Node* raw = child.get();
   raw->parent_ = this;
+  raw->slot_ = children_.size();
   children_.push_back(std::move(child));
+  touch();
   if (int k = raw->frameCount_; k > 0) {
     frameChildrenStale_ = true;
     addFrameCount(k);
@@ -113,20 +117,44 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
 
 Node* Node::createChild(std::string name) { return addChild(std::make_unique<Node>(std::move(name))); }
 
-std::unique_ptr<Node> Node::detachChild(Node* child) {
-  for (auto it = children_.begin(); it != children_.end(); ++it) {
-    if (it->get() == child) {
-      std::unique_ptr<Node> out = std::move(*it);
-      children_.erase(it);
-      if (int k = out->frameCount_; k > 0) {
-        frameChildrenStale_ = true;
-        addFrameCount(-k);
-      }
-      out->parent_ = nullptr;
-      return out;
-    }
+std::unique_ptr<Node> Node::takeSlot(size_t slot) {
+  std::unique_ptr<Node> out = std::move(children_[slot]);
+  if (slot + 1 == children_.size()) {
+    children_.pop_back();
+    // The last child stays in the last slot.
+    for (; !children_.empty() && !children_.back(); --holes_) children_.pop_back();
+  } else {
+    ++holes_;
+    // Closed up at once when half the slots are empty, so that a parent nobody lists does not
+    // grow without end; each closing moves at most twice the children taken out since the last.
+    if (holes_ * 2 > children_.size()) closeHoles();
   }
-  return nullptr;
+  touch();
+  return out;
+}
+
+void Node::closeHoles() const {
+  size_t kept = 0;
+  for (size_t i = 0; i < children_.size(); ++i) {
+    if (!children_[i]) continue;
+    if (kept != i) children_[kept] = std::move(children_[i]);
+    children_[kept]->slot_ = kept;
+    ++kept;
+  }
+  children_.resize(kept);
+  holes_ = 0;
+}
+
+std::unique_ptr<Node> Node::detachChild(Node* child) {
+  if (!child || child->parent_ != this || child->slot_ >= children_.size() || children_[child->slot_].get() != child)
+    return nullptr;
+  std::unique_ptr<Node> out = takeSlot(child->slot_);
+  if (int k = out->frameCount_; k > 0) {
+    frameChildrenStale_ = true;
+    addFrameCount(-k);
+  }
+  out->parent_ = nullptr;
+  return out;
 }
 
 void Node::setParent(Node* newParent) {
@@ -156,28 +184,39 @@ void Node::setParent(Node* newParent) {
 
 int Node::siblingIndex() const {
   if (!parent_) return 0;
-  for (size_t i = 0; i < parent_->children_.size(); ++i)
-    if (parent_->children_[i].get() == this) return static_cast<int>(i);
-  return 0;
+  if (parent_->holes_ > 0) parent_->closeHoles();
+  return static_cast<int>(slot_);
 }
 
 void Node::setSiblingIndex(int index) {
   if (!parent_) return;
-  auto& v = parent_->children_;
-  int cur = siblingIndex();
-  index = std::clamp(index, 0, static_cast<int>(v.size()) - 1);
-  if (cur == index) return;
-  std::unique_ptr<Node> self = std::move(v[cur]);
-  v.erase(v.begin() + cur);
-  v.insert(v.begin() + index, std::move(self));
+  Node* p = parent_;
+  const int last = static_cast<int>(p->childCount()) - 1;
+  index = std::clamp(index, 0, last);
+  if (index == last) {
+    // To the end: out of its slot and onto the back, whatever the number of siblings.
+    if (slot_ + 1 == p->children_.size()) return;
+    std::unique_ptr<Node> self = p->takeSlot(slot_);
+    slot_ = p->children_.size();
+    p->children_.push_back(std::move(self));
+  } else {
+    int cur = siblingIndex();  // closes the holes: slots are places again
+    if (cur == index) return;
+    auto& v = p->children_;
+    std::unique_ptr<Node> self = std::move(v[cur]);
+    v.erase(v.begin() + cur);
+    v.insert(v.begin() + index, std::move(self));
+    for (int i = std::min(cur, index); i <= std::max(cur, index); ++i) v[i]->slot_ = static_cast<size_t>(i);
+    p->touch();
+  }
   if (frameCount_ > 0) {
-    parent_->frameChildrenStale_ = true;
+    p->frameChildrenStale_ = true;
     markFrameTreeChanged();
   }
 }
 
 void Node::setAsLastSibling() {
-  if (parent_) setSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
+  if (parent_) setSiblingIndex(static_cast<int>(parent_->childCount()) - 1);
 }
 
 Node* Node::find(const NodePath& path) const {
@@ -185,7 +224,7 @@ Node* Node::find(const NodePath& path) const {
   for (const std::string& part : path.parts()) {
     const Node* next = nullptr;
     for (auto& c : n->children_) {
-      if (c->name_ == part) {
+      if (c && c->name_ == part) {
         next = c.get();
         break;
       }
@@ -217,7 +256,11 @@ bool Node::activeInHierarchy() const {
 void Node::setActive(bool active) {
   if (active_ == active) return;
   active_ = active;
-  markFrameTreeChanged();
+  touch();
+  // The engine's frame list changes only with components that have a frame hook, and those
+  // keep it current themselves as they go live or stop (addFrameCount): a subtree without any,
+  // as a pooled battle object, comes and goes without the list being taken again.
+  if (frameCount_ > 0) markFrameTreeChanged();
   onActivationChanged();
 }
 
@@ -225,6 +268,7 @@ Component* Node::attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->node_ = this;
   components_.push_back(std::move(component));
+  touch();
   if (g_hooksHeld == 0 && activeInHierarchy()) {
     if (!wasActiveInHierarchy_ && !destroyed_) {
       // The first component of a node built by hand: the node wakes now, so that moving it
@@ -264,7 +308,7 @@ void Node::runCreateHooks() {
   }
   if (counted > 0) addFrameCount(counted);
   for (size_t i = 0; i < children_.size(); ++i)
-    if (children_[i]->active_) children_[i]->runCreateHooks();
+    if (children_[i] && children_[i]->active_) children_[i]->runCreateHooks();
 }
 
 void Node::onActivationChanged() {
@@ -282,19 +326,22 @@ void Node::onActivationChanged() {
       c->onDisable();
     }
   }
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->onActivationChanged();
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i]) children_[i]->onActivationChanged();
 }
 
 void Node::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  markFrameTreeChanged();
+  touch();
+  if (frameCount_ > 0) markFrameTreeChanged();
   Engine::instance().scheduleDestroy(this);
 }
 
 void Node::destroyNow() {
   destroyed_ = true;
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->destroyNow();
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i]) children_[i]->destroyNow();
   Engine::instance().stopRoutines(this);
   for (auto& c : components_) {
     if (c->live_) {
@@ -327,7 +374,7 @@ const std::vector<Node*>& Node::frameChildren() {
     frameChildrenStale_ = false;
     frameChildren_.clear();
     for (auto& ch : children_)
-      if (ch->frameCount_ > 0) frameChildren_.push_back(ch.get());
+      if (ch && ch->frameCount_ > 0) frameChildren_.push_back(ch.get());
   }
   return frameChildren_;
 }
@@ -343,6 +390,7 @@ void Node::wake() {
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (node_) node_->touch();
   if (!node_ || !created_) return;
   if (on && node_->activeInHierarchy() && !live_) {
     setLive(true);

@@ -2,6 +2,12 @@
 // Scene nodes: a named object with a rectangle transform, an active flag, children and
 // components. Nodes own their children and their components; a node is destroyed at the end
 // of the frame in which destroy() was called, so pointers held during a frame stay valid.
+//
+// Moving a node to another parent or to the end of its siblings costs the same however many
+// siblings it has (pooled battle objects do both all the time): a node knows its slot among
+// its parent's children, and a child taken out leaves an empty slot that is closed up later,
+// all at once (when the children are next listed, or when half the slots are empty).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,12 +82,19 @@ class Node {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
 
-  RectTransform& rect() { return rect_; }
+  // Writing access marks the node as changed for the renderer (see touch()).
+  RectTransform& rect() {
+    touch();
+    return rect_;
+  }
   const RectTransform& rect() const { return rect_; }
   // This node's rectangle in its own space: the pivot at the origin.
   Rect localRect() const;
+  // The same, given the parent's local rectangle (a walk down the tree passes it along).
+  Rect localRectIn(const Rect& parentRect) const;
   // From this node's space to its parent's.
   Affine2 localToParent() const;
+  Affine2 localToParentIn(const Rect& parentRect) const;
   // From this node's space to the space of its root.
   Affine2 localToRoot() const;
   // The rectangle as placed in the root's space (rotation ignored, scale applied).
@@ -90,15 +103,20 @@ class Node {
   // --- tree ---
   Node* parent() const { return parent_; }
   Node* root();
-  const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
-  size_t childCount() const { return children_.size(); }
-  Node* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+  const std::vector<std::unique_ptr<Node>>& children() const {
+    if (holes_ > 0) closeHoles();
+    return children_;
+  }
+  size_t childCount() const { return children_.size() - holes_; }
+  Node* child(size_t i) const { return i < children().size() ? children_[i].get() : nullptr; }
   Node* addChild(std::unique_ptr<Node> child);
   Node* createChild(std::string name);
   // Moves this node under another parent (or to the top level of the engine when null).
   void setParent(Node* newParent);
   std::unique_ptr<Node> detachChild(Node* child);
   int siblingIndex() const;
+  // To the last place costs the same whatever the number of siblings; elsewhere the siblings
+  // in between move.
   void setSiblingIndex(int index);
   void setAsLastSibling();
 
@@ -132,7 +150,7 @@ class Node {
   template <class T>
   T* getComponentInChildren() const {
     if (auto* t = getComponent<T>()) return t;
-    for (auto& ch : children_)
+    for (auto& ch : children())
       if (auto* t = ch->getComponentInChildren<T>()) return t;
     return nullptr;
   }
@@ -140,7 +158,7 @@ class Node {
   void getComponentsInChildren(std::vector<T*>& out) const {
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (auto& ch : children_) ch->getComponentsInChildren(out);
+    for (auto& ch : children()) ch->getComponentsInChildren(out);
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -156,6 +174,32 @@ class Node {
   // Game objects may tag a node with a small integer (the battle uses it for pools).
   int tag = 0;
 
+  // --- changes, for the renderer ---
+  // The renderer keeps, per node, where its subtree drew when it last walked it, and skips a
+  // subtree that lies outside what is shown without walking it again, as long as nothing in
+  // the subtree changed since. Every change that can move what a subtree draws marks the node
+  // and its ancestors with the current change epoch: the rectangle written, the active flag,
+  // children and components added, removed or reordered, and what a label shows.
+  void touch() {
+    for (Node* n = this; n && n->touchedAt_ != s_epoch; n = n->parent_) n->touchedAt_ = s_epoch;
+  }
+  // The epoch of the last change in this subtree.
+  uint32_t touchedAt() const { return touchedAt_; }
+  // Changes from now on are later than everything measured so far (called after a walk).
+  static uint32_t nextChangeEpoch() { return ++s_epoch; }
+  static uint32_t changeEpoch() { return s_epoch; }
+
+  // Where this subtree drew, in output pixels relative to where the node's own origin was
+  // drawn, under which linear part of the node's map to the output and which rectangle of
+  // its own, measured in the epoch `measuredAt` (0: never). Written and read by the renderer.
+  struct DrawnBounds {
+    Rect area;
+    float a = 0.f, b = 0.f, c = 0.f, d = 0.f;
+    Rect local;
+    uint32_t measuredAt = 0;
+  };
+  DrawnBounds drawnBounds;
+
  private:
   friend class Engine;
   friend class Component;
@@ -164,6 +208,9 @@ class Node {
   void destroyNow();            // destroy hooks, children first
   // Keeps the frame bookkeeping below current as components with a frame hook come and go.
   void addFrameCount(int delta);
+  // Empties the child slot `slot`, handing out what was in it.
+  std::unique_ptr<Node> takeSlot(size_t slot);
+  void closeHoles() const;
   // The children whose subtree holds a frame component, in sibling order.
   const std::vector<Node*>& frameChildren();
   // Any change to what the engine's frame walk would find sets a flag; the engine takes it
@@ -174,7 +221,12 @@ class Node {
   std::string name_;
   RectTransform rect_;
   Node* parent_ = nullptr;
-  std::vector<std::unique_ptr<Node>> children_;
+  // May hold empty slots (holes_ of them) left by children taken out; children() closes them.
+  mutable std::vector<std::unique_ptr<Node>> children_;
+  mutable size_t holes_ = 0;
+  size_t slot_ = 0;  // this node's place in its parent's children_
+  uint32_t touchedAt_ = 0;
+  static inline uint32_t s_epoch = 1;
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
   bool destroyed_ = false;

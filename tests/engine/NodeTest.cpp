@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -142,6 +145,67 @@ TEST_F(NodeTest, RectLayoutPlacesChildrenByAnchorsAndPivot) {
   EXPECT_FLOAT_EQ(t.y + t.h, 960);
   EXPECT_FLOAT_EQ(t.x, -100);
   EXPECT_TRUE(t.contains({0, 900}));
+}
+
+// Pooled objects leave a parent, come back and move to the end all the time: the children stay
+// in the order a plain list would give, and every sibling knows its place, through runs of
+// changes that leave many empty slots behind.
+TEST_F(NodeTest, ChildrenKeepTheOrderOfAPlainListThroughMovesOutBackAndToTheEnd) {
+  Node* a = Engine::instance().createRoot("a");
+  Node* b = Engine::instance().createRoot("b");
+  std::vector<Node*> inA, inB;  // the expected children, in order
+  for (int i = 0; i < 60; ++i) inA.push_back(a->createChild("n" + std::to_string(i)));
+  std::mt19937 rng(7);
+  auto check = [](Node* parent, const std::vector<Node*>& want) {
+    ASSERT_EQ(parent->childCount(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      ASSERT_EQ(want[i]->parent(), parent);
+      ASSERT_EQ(want[i]->siblingIndex(), static_cast<int>(i));
+      ASSERT_EQ(parent->child(i), want[i]);
+      ASSERT_EQ(parent->children()[i].get(), want[i]);
+    }
+    if (!want.empty()) ASSERT_EQ(parent->find(want.back()->name()), want.back());
+  };
+  for (int step = 0; step < 3000; ++step) {
+    bool fromA = rng() % 2 == 0;
+    std::vector<Node*>& from = fromA ? inA : inB;
+    std::vector<Node*>& to = fromA ? inB : inA;
+    if (from.empty()) continue;
+    size_t i = rng() % from.size();
+    Node* n = from[i];
+    switch (rng() % 4) {
+      case 0:  // to the other parent, at its end
+        n->setParent(fromA ? b : a);
+        from.erase(from.begin() + static_cast<long>(i));
+        to.push_back(n);
+        break;
+      case 1:  // to the end of its siblings
+        n->setAsLastSibling();
+        from.erase(from.begin() + static_cast<long>(i));
+        from.push_back(n);
+        break;
+      case 2: {  // somewhere in the middle
+        size_t at = rng() % from.size();
+        n->setSiblingIndex(static_cast<int>(at));
+        from.erase(from.begin() + static_cast<long>(i));
+        from.insert(from.begin() + static_cast<long>(at), n);
+        break;
+      }
+      case 3:  // out and freed
+        if (rng() % 8) continue;
+        n->parent()->detachChild(n).reset();
+        from.erase(from.begin() + static_cast<long>(i));
+        break;
+    }
+    if (step % 97 == 0) {
+      SCOPED_TRACE(step);
+      check(a, inA);
+      check(b, inB);
+    }
+  }
+  check(a, inA);
+  check(b, inB);
+  EXPECT_EQ(a->detachChild(b), nullptr);  // not a child of a
 }
 
 }  // namespace
