@@ -9,6 +9,7 @@
 //              first frame, so an override must not call Component::onUpdate);
 //   onDisable  each time it stops being active;
 //   onDestroy  once, when its node is destroyed (only if onCreate ran).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,9 +21,15 @@ namespace qy {
 
 class TemplateProps;
 
+// What the renderer and the pointer routing do with a component, told by a tag set when it is
+// made rather than by a cast each frame. Every other component is Other.
+enum class ComponentKind : uint8_t { Other, Image, Text, Sprite, Mask, Scroll, Grid };
+
 class Component {
  public:
+  Component() = default;
   virtual ~Component() = default;
+  ComponentKind kind() const { return kind_; }
 
   Node* node() const { return node_; }
   bool enabled() const { return enabled_; }
@@ -39,6 +46,9 @@ class Component {
   // Reads the component's settings from its entry in a template.
   virtual void load(const TemplateProps& props) {}
 
+ protected:
+  explicit Component(ComponentKind kind) : kind_(kind) {}
+
  private:
   friend class Node;
   friend class Engine;
@@ -51,6 +61,7 @@ class Component {
   void setLive(bool live);
   bool live_ = false;  // onEnable has run and onDisable has not
   bool frameHook_ = true;  // false once the empty onUpdate above ran: nothing to call each frame
+  ComponentKind kind_ = ComponentKind::Other;
 };
 
 // Component classes by name, so that templates and the view table can name them. Each

@@ -30,6 +30,19 @@ Affine2 Affine2::rotateScale(float degrees, Vec2 s) {
   return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, 0.f, 0.f};
 }
 
+Rect mappedBounds(const Affine2& m, const Rect& r) {
+  Vec2 p[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x, r.y + r.h}),
+               m.apply({r.x + r.w, r.y + r.h})};
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (Vec2 q : p) {
+    x0 = std::min(x0, q.x);
+    x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // ---------------------------------------------------------------- NodePath
 
 NodePath::NodePath(std::string_view text) : text_(text) {

@@ -41,7 +41,12 @@ struct Affine2 {
 struct Rect {
   float x = 0.f, y = 0.f, w = 0.f, h = 0.f;  // x, y: the lower left corner (y grows up)
   bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The bounding box of a rectangle's four corners mapped by `m` (the rectangle itself when
+// `m` neither turns nor shears).
+Rect mappedBounds(const Affine2& m, const Rect& r);
 
 // The rectangle transform of UI layout: the rectangle is placed relative to the parent's
 // rectangle by anchors (fractions of the parent), a pivot (fraction of its own size), the

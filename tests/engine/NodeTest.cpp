@@ -164,7 +164,9 @@ TEST_F(NodeTest, ChildrenKeepTheOrderOfAPlainListThroughMovesOutBackAndToTheEnd)
       ASSERT_EQ(parent->child(i), want[i]);
       ASSERT_EQ(parent->children()[i].get(), want[i]);
     }
-    if (!want.empty()) ASSERT_EQ(parent->find(want.back()->name()), want.back());
+    if (!want.empty()) {
+      ASSERT_EQ(parent->find(want.back()->name()), want.back());
+    }
   };
   for (int step = 0; step < 3000; ++step) {
     bool fromA = rng() % 2 == 0;

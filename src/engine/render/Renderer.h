@@ -1,28 +1,28 @@
 #pragma once
-// Draws the engine's node tree with SDL2: first the battle world (SpriteRenderers under the
-// node "Map", top-level or a child of a top-level node, seen by the world camera), then the
-// UI under the top-level node "UIRoot" in child order (Images and Texts; scroll areas and
-// RectMask2D clip their children). The 1080 x 1920 canvas is fitted into the output with bars on the long side.
+// Draws the engine's node tree with SDL2: the UI under the top-level node "UIRoot" in child
+// order (Images and Texts; scroll areas and RectMask2D clip their children) over the battle
+// world (SpriteRenderers under the node "Map", top-level or a child of a top-level node, seen
+// by the world camera). The 1080 x 1920 canvas is fitted into the output with bars on the
+// long side.
 //
-// Sprites are PNG files by resource path, loaded once per path into a texture cache and let
-// go after 600 frames without being drawn; a missing sprite draws a magenta placeholder and is
-// logged once. Text goes through SDL2_ttf
-// with a CJK font found through fontconfig; each (text, size, colour, width, alignment) is
-// rendered once and kept while it is drawn, so an unchanged label costs nothing per frame.
+// A frame is drawn in two steps. The walk (FrameGather, window-free) turns the tree into a
+// list of draw commands, skipping subtrees that lie outside what is shown, commands that a
+// later opaque one hides, and the world when an opaque command covers the whole output. The
+// backend (SdlDraw) holds the pictures and draws a list. Between the two the list is compared
+// with the last frame's: when they are equal nothing is drawn and, for a window, nothing is
+// presented (unless the window was exposed or restored). Otherwise only the changed region is
+// drawn anew, the rest of the last picture staying as it was; every pixel equals what a full
+// redraw gives.
 //
-// The frame is first gathered as a list of draw commands and compared with the last frame's.
-// When the lists are equal nothing is drawn and, for a window, nothing is presented (unless the
-// window was exposed or restored). Otherwise only the changed region is drawn anew: the union
-// of the areas of the commands that differ, old and new, clipped to the output; the rest of
-// the last picture stays as it was. Every pixel equals what a full redraw gives: a command SDL
-// would draw differently when the region's edge cuts it widens the region, except a scaled
-// copy with the software renderer, which is drawn from a kept picture of its stretch (up to
-// 4 MB of them, let go 120 frames after their last use).
+// Sprites are PNG files by resource path; text goes through SDL2_ttf with a CJK font found
+// through fontconfig, each label's picture kept while it is drawn, so an unchanged label costs
+// nothing per frame.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/render/DrawList.h"
 
 struct SDL_Window;
 
@@ -44,12 +44,9 @@ struct RenderStats {
   size_t textCacheEntries = 0;
   size_t textCacheBytes = 0;  // pixels of the text pictures kept
   size_t textureCacheEntries = 0;
-};
-
-// Where the canvas lies in the output, in output pixels.
-struct CanvasViewport {
-  float x = 0.f, y = 0.f, w = 0.f, h = 0.f;
-  float scale = 1.f;  // output pixels per canvas unit
+  int culledSubtrees = 0;     // UI subtrees of the last frame skipped for lying out of sight
+  size_t hiddenCommands = 0;  // commands of the last frame left out under opaque ones
+  bool worldShown = false;    // the last frame drew the world (there was one, not covered)
 };
 
 class Renderer {
@@ -57,8 +54,8 @@ class Renderer {
   // Draws into an offscreen picture with SDL's software renderer: needs no display and no
   // video driver. Null (logged) when SDL cannot make it.
   static std::unique_ptr<Renderer> createOffscreen(int width, int height);
-  // Draws into a window the host made; `software` picks SDL's software renderer. Null (logged)
-  // on failure.
+  // Draws into a window the host made; `software` picks SDL's software renderer (else an
+  // accelerated one, or the software one when there is none). Null (logged) on failure.
   static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool software);
   ~Renderer();
 
@@ -92,6 +89,11 @@ class Renderer {
   // The most the kept text pictures may take (16 MB unless set); beyond it the least recently
   // drawn go, never one the last frame drew.
   void setTextCacheBudget(size_t bytes);
+  // Off: every UI subtree is walked and drawn, seen or not (to compare, in tests).
+  void setCulling(bool on);
+  // Whether it draws with SDL's software renderer, and SDL's name of its renderer.
+  bool software() const;
+  std::string backendName() const;
 
   struct Impl;
 

@@ -73,7 +73,7 @@ void TextCache::clear() {
   bytes_ = 0;
 }
 
-void TextCache::drop(std::unordered_map<std::string, TextPicture>::iterator it) {
+void TextCache::drop(Map::iterator it) {
   if (it->second.texture) {
     SDL_DestroyTexture(it->second.texture);
     bytes_ -= static_cast<size_t>(it->second.w) * it->second.h * 4;
@@ -106,57 +106,79 @@ TTF_Font* TextCache::font(int pixelSize) {
   return font_;
 }
 
-const TextPicture* TextCache::get(const Text& label, int pixelSize, int wrapWidth, long long frame) {
-  Color c = label.drawColor();
-  std::string key;
-  key.reserve(label.text().size() + 32);
-  key += label.text();
-  key += '\x1f';
-  key += std::to_string(pixelSize) + ',' + std::to_string(wrapWidth) + ',' + c.toHex() + ',' +
-         std::to_string(static_cast<int>(label.alignment())) + (label.richText() ? 'r' : 'p') + ',' +
-         std::to_string(label.lineSpacing());
-  auto it = pictures_.find(key);
-  if (it == pictures_.end()) {
-    TextPicture p;
-    p.texture = render(label, pixelSize, wrapWidth, p.w, p.h);
-    if (p.texture) bytes_ += static_cast<size_t>(p.w) * p.h * 4;
-    it = pictures_.emplace(std::move(key), p).first;
-  }
-  it->second.lastUsed = frame;
-  return &it->second;
+TextCache::KeyView TextCache::keyOf(const Text& label, int pixelSize, int wrapWidth) {
+  size_t hash = label.pictureKeyHash();
+  for (int v : {pixelSize, wrapWidth}) hash ^= static_cast<size_t>(v) + 0x9E3779B97F4A7C15u + (hash << 6) + (hash >> 2);
+  return {label.pictureKey(), pixelSize, wrapWidth, hash};
 }
 
-SDL_Texture* TextCache::render(const Text& label, int pixelSize, int wrapWidth, int& w, int& h) {
-  w = h = 0;
-  TTF_Font* f = font(pixelSize);
-  if (!f) return nullptr;
+const TextCache::Picture& TextCache::get(const Text& label, int pixelSize, int wrapWidth, long long frame) {
+  KeyView key = keyOf(label, pixelSize, wrapWidth);
+  auto it = pictures_.find(key);
+  if (it == pictures_.end()) {
+    Picture p;
+    Layout laid;
+    if (lay(label, pixelSize, wrapWidth, laid)) p.texture = render(label, laid);
+    if (p.texture) {
+      p.w = laid.w;
+      p.h = laid.h;
+      bytes_ += static_cast<size_t>(p.w) * p.h * 4;
+    }
+    it = pictures_.emplace(Key{std::string(key.label), pixelSize, wrapWidth, key.hash}, p).first;
+  }
+  it->second.lastUsed = frame;
+  return it->second;
+}
+
+bool TextCache::size(const Text& label, int pixelSize, int wrapWidth, int& w, int& h) {
+  auto it = pictures_.find(keyOf(label, pixelSize, wrapWidth));
+  if (it != pictures_.end()) {
+    w = it->second.texture ? it->second.w : 0;
+    h = it->second.texture ? it->second.h : 0;
+    return true;
+  }
+  Layout laid;
+  if (!lay(label, pixelSize, wrapWidth, laid)) return false;
+  w = laid.fits() ? laid.w : 0;
+  h = laid.fits() ? laid.h : 0;
+  return true;
+}
+
+bool TextCache::lay(const Text& label, int pixelSize, int wrapWidth, Layout& out) {
+  out = Layout{};
+  out.font = font(pixelSize);
+  if (!out.font) return false;
   Color base = label.drawColor();
   std::vector<TextRun> runs =
       label.richText() ? parseRichText(label.text(), base) : std::vector<TextRun>{{label.text(), base}};
-  std::vector<Line> lines = layout(f, runs, wrapWidth);
-  int lineHeight = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(f) * label.lineSpacing())));
+  out.lines = layout(out.font, runs, wrapWidth);
+  out.lineHeight = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(out.font) * label.lineSpacing())));
   int widest = 0;
-  for (auto& l : lines) widest = std::max(widest, l.width);
-  w = wrapWidth > 0 ? std::max(wrapWidth, widest) : widest;
-  h = lineHeight * static_cast<int>(lines.size());
-  if (w <= 0 || h <= 0) return nullptr;
-  if (static_cast<long long>(w) * h > 4096LL * 4096LL) {
-    log::error("text: a label of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large to draw");
-    w = h = 0;
+  for (auto& l : out.lines) widest = std::max(widest, l.width);
+  out.w = wrapWidth > 0 ? std::max(wrapWidth, widest) : widest;
+  out.h = out.lineHeight * static_cast<int>(out.lines.size());
+  return true;
+}
+
+SDL_Texture* TextCache::render(const Text& label, const Layout& laid) {
+  const int w = laid.w, h = laid.h;
+  if (!laid.fits()) {
+    if (w > 0 && h > 0)
+      log::error("text: a label of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large to draw");
     return nullptr;
   }
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!canvas) return nullptr;
   SDL_FillRect(canvas, nullptr, 0);
   int column = static_cast<int>(label.alignment()) % 3;  // 0 left, 1 centre, 2 right
-  for (size_t li = 0; li < lines.size(); ++li) {
-    const Line& line = lines[li];
+  for (size_t li = 0; li < laid.lines.size(); ++li) {
+    const Line& line = laid.lines[li];
     int x = column == 0 ? 0 : column == 1 ? (w - line.width) / 2 : w - line.width;
-    int y = static_cast<int>(li) * lineHeight;
+    int y = static_cast<int>(li) * laid.lineHeight;
     for (const Piece& piece : line.pieces) {
       if (piece.text.empty()) continue;
       SDL_Color col{piece.color.r, piece.color.g, piece.color.b, piece.color.a};
-      SDL_Surface* s = TTF_RenderUTF8_Blended(f, piece.text.c_str(), col);
+      SDL_Surface* s = TTF_RenderUTF8_Blended(laid.font, piece.text.c_str(), col);
       if (!s) continue;
       SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);  // copy the glyph alpha as it is
       SDL_Rect dst{x, y, s->w, s->h};
@@ -179,13 +201,13 @@ void TextCache::evictOlderThan(long long frame, long long frames) {
   }
   if (bytes_ <= budget_) return;
   // Over the budget: the oldest first, never what this frame draws.
-  std::vector<std::pair<long long, std::string>> byAge;
-  for (auto& [key, p] : pictures_)
-    if (p.lastUsed < frame) byAge.emplace_back(p.lastUsed, key);
-  std::sort(byAge.begin(), byAge.end());
-  for (auto& [used, key] : byAge) {
+  std::vector<std::pair<long long, Map::iterator>> byAge;
+  for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
+    if (it->second.lastUsed < frame) byAge.emplace_back(it->second.lastUsed, it);
+  std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [used, it] : byAge) {
     if (bytes_ <= budget_) break;
-    drop(pictures_.find(key));
+    drop(it);
   }
 }
 

@@ -11,8 +11,18 @@ Color Graphic::drawColor() const {
           mul(color_.a, stateTint_.a)};
 }
 
+void Graphic::setColors(Color color, Color tint) {
+  if (color == color_ && tint == stateTint_) return;
+  const bool wasShown = drawColor().a != 0;
+  color_ = color;
+  stateTint_ = tint;
+  ++colorVersion_;
+  // What a subtree draws, as the renderer keeps it, changes when a graphic appears or goes.
+  if (wasShown != (drawColor().a != 0) && node()) node()->touch();
+}
+
 void Graphic::load(const TemplateProps& props) {
-  color_ = readColor(props, "color", color_);
+  setColor(readColor(props, "color", color_));
   raycastTarget_ = props.getBool("raycastTarget", raycastTarget_);
 }
 

@@ -51,19 +51,26 @@ Vec2 GridLayout::cellPosition(int index, int columns, int rows) const {
 
 void GridLayout::layout() {
   Node* n = node();
-  std::vector<Node*> kids;
-  for (auto& c : n->children())
-    if (c->activeSelf() && !c->destroyed()) kids.push_back(c.get());
+  int count = 0;
+  for (auto& c : n->children()) count += c->activeSelf() && !c->destroyed() ? 1 : 0;
   int columns = 0, rows = 0;
-  gridSize(static_cast<int>(kids.size()), columns, rows);
-  for (size_t i = 0; i < kids.size(); ++i) {
-    RectTransform& r = kids[i]->rect();
-    Vec2 centre = cellPosition(static_cast<int>(i), columns, rows);
+  gridSize(count, columns, rows);
+  int i = 0;
+  for (auto& c : n->children()) {
+    if (!c->activeSelf() || c->destroyed()) continue;
+    const Node& kid = *c;
+    const RectTransform& now = kid.rect();
+    RectTransform r = now;
+    Vec2 centre = cellPosition(i++, columns, rows);
     r.anchorMin = {0.f, 1.f};
     r.anchorMax = {0.f, 1.f};
     r.sizeDelta = cellSize;
     // The cell's centre, moved to where the child's pivot lies in it.
     r.anchoredPosition = {centre.x + (r.pivot.x - 0.5f) * cellSize.x, centre.y + (r.pivot.y - 0.5f) * cellSize.y};
+    // Written only when it moves: a laid-out row stays unchanged for the renderer.
+    if (!(r.anchorMin == now.anchorMin && r.anchorMax == now.anchorMax && r.sizeDelta == now.sizeDelta &&
+          r.anchoredPosition == now.anchoredPosition))
+      c->rect() = r;
   }
 }
 

@@ -17,6 +17,7 @@ struct GridPadding {
 
 class GridLayout : public Component {
  public:
+  GridLayout() : Component(ComponentKind::Grid) {}
   Vec2 cellSize{100.f, 100.f};
   Vec2 spacing{0.f, 0.f};
   GridPadding padding;

@@ -23,7 +23,7 @@ struct SliceBorder {
 
 class Image : public Graphic {
  public:
-  Image() : Graphic(true) {}
+  Image() : Graphic(ComponentKind::Image, true) {}
 
   const std::string& sprite() const { return sprite_; }
   void setSprite(std::string path) { sprite_ = std::move(path); }

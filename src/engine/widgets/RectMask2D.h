@@ -5,7 +5,10 @@
 
 namespace qy {
 
-class RectMask2D : public Component {};
+class RectMask2D : public Component {
+ public:
+  RectMask2D() : Component(ComponentKind::Mask) {}
+};
 
 // Whether a node clips itself and its children to its rectangle: it has a RectMask2D, or it is
 // the viewport of a ScrollRect (its own, or its parent's).

@@ -12,18 +12,7 @@ Affine2 toRootSpace(const Node* n) { return n->parent() ? n->localToRoot() : Aff
 
 // The bounding box of a node's rectangle in the space of `space`.
 Rect rectIn(const Node* n, const Node* space) {
-  Affine2 m = toRootSpace(space).inverse() * toRootSpace(n);
-  Rect r = n->localRect();
-  Vec2 pts[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x, r.y + r.h}),
-                 m.apply({r.x + r.w, r.y + r.h})};
-  float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
-  for (Vec2 p : pts) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
+  return mappedBounds(toRootSpace(space).inverse() * toRootSpace(n), n->localRect());
 }
 
 Vec2 linear(const Affine2& m, Vec2 v) { return {m.a * v.x + m.c * v.y, m.b * v.x + m.d * v.y}; }

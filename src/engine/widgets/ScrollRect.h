@@ -21,6 +21,7 @@ class ScrollRect : public Component,
                    public EndDragHandler,
                    public ScrollHandler {
  public:
+  ScrollRect() : Component(ComponentKind::Scroll) {}
   Event<Vec2> onValueChanged;  // the normalized position after a scroll
 
   bool horizontal() const { return horizontal_; }

@@ -11,6 +11,7 @@ namespace qy {
 
 class SpriteRenderer : public Component {
  public:
+  SpriteRenderer() : Component(ComponentKind::Sprite) {}
   const std::string& sprite() const { return sprite_; }
   void setSprite(std::string path) { sprite_ = std::move(path); }
   const Color& color() const { return color_; }

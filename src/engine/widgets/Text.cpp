@@ -1,6 +1,7 @@
 #include "engine/widgets/Text.h"
 
 #include <array>
+#include <functional>
 
 #include "engine/Log.h"
 #include "engine/Template.h"
@@ -129,17 +130,82 @@ bool parseTextAnchor(std::string_view name, TextAnchor& out) {
   return false;
 }
 
+void Text::changed() {
+  keyStale_ = true;
+  if (node()) node()->touch();
+}
+
+void Text::setText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  changed();
+}
+
+void Text::setFontSize(int size) {
+  size = size > 0 ? size : 1;
+  if (size == fontSize_) return;
+  fontSize_ = size;
+  changed();
+}
+
+void Text::setAlignment(TextAnchor a) {
+  if (a == alignment_) return;
+  alignment_ = a;
+  changed();
+}
+
+void Text::setRichText(bool on) {
+  if (on == richText_) return;
+  richText_ = on;
+  changed();
+}
+
+void Text::setWrap(bool on) {
+  if (on == wrap_) return;
+  wrap_ = on;
+  changed();
+}
+
+void Text::setLineSpacing(float s) {
+  if (s == lineSpacing_) return;
+  lineSpacing_ = s;
+  changed();
+}
+
+const std::string& Text::pictureKey() const {
+  if (keyStale_ || keyColorVersion_ != colorVersion()) {
+    keyStale_ = false;
+    keyColorVersion_ = colorVersion();
+    // The text, then the style as raw bytes: nothing here is formatted.
+    const Color c = drawColor();
+    const char style[] = {'\x1f', static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b),
+                          static_cast<char>(c.a), static_cast<char>(alignment_), richText_ ? 'r' : 'p'};
+    key_.assign(text_);
+    key_.append(style, sizeof style);
+    key_.append(reinterpret_cast<const char*>(&lineSpacing_), sizeof lineSpacing_);
+    keyHash_ = std::hash<std::string>()(key_);
+  }
+  return key_;
+}
+
+size_t Text::pictureKeyHash() const {
+  pictureKey();
+  return keyHash_;
+}
+
 void Text::load(const TemplateProps& props) {
   Graphic::load(props);
-  text_ = props.getString("text", text_);
+  setText(props.getString("text", text_));
   setFontSize(props.getInt("fontSize", fontSize_));
   if (props.has("alignment")) {
     std::string a = props.getString("alignment");
-    if (!parseTextAnchor(a, alignment_)) log::error("template: Text: unknown alignment \"" + a + "\"");
+    TextAnchor anchor = alignment_;
+    if (!parseTextAnchor(a, anchor)) log::error("template: Text: unknown alignment \"" + a + "\"");
+    setAlignment(anchor);
   }
-  richText_ = props.getBool("richText", richText_);
-  wrap_ = props.getBool("wrap", wrap_);
-  lineSpacing_ = props.getFloat("lineSpacing", lineSpacing_);
+  setRichText(props.getBool("richText", richText_));
+  setWrap(props.getBool("wrap", wrap_));
+  setLineSpacing(props.getFloat("lineSpacing", lineSpacing_));
 }
 
 }  // namespace qy

@@ -42,20 +42,7 @@ class DirtyRegionTest : public RenderFixture {
     whole->drawFrame();
   }
 
-  // The pixels that differ between the two pictures, and the first of them.
-  std::string differences() {
-    std::vector<unsigned> a = renderer->pixels(), b = whole->pixels();
-    if (a.size() != b.size() || a.empty()) return "pictures of different sizes";
-    int count = 0;
-    std::string first;
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (a[i] == b[i]) continue;
-      if (count++ == 0)
-        first = " first at " + std::to_string(i % 540) + "," + std::to_string(i / 540) + ": " + std::to_string(a[i]) +
-                " against " + std::to_string(b[i]);
-    }
-    return count == 0 ? "" : std::to_string(count) + " pixels differ;" + first;
-  }
+  std::string differences() { return RenderFixture::differences(*renderer, *whole); }
 
   std::unique_ptr<Renderer> whole;
 };

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -47,6 +48,21 @@ class RenderFixture : public ::testing::Test {
     return renderer->pixelAt(static_cast<int>(270.f + canvas.x * 0.5f), static_cast<int>(480.f - canvas.y * 0.5f));
   }
   void draw() { renderer->drawFrame(); }
+  // The pixels that differ between two renderers' last pictures, and the first of them ("" when
+  // none do).
+  static std::string differences(const Renderer& one, const Renderer& other) {
+    std::vector<unsigned> a = one.pixels(), b = other.pixels();
+    if (a.size() != b.size() || a.empty()) return "pictures of different sizes";
+    int count = 0;
+    std::string first;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i] == b[i]) continue;
+      if (count++ == 0)
+        first = " first at " + std::to_string(i % one.width()) + "," + std::to_string(i / one.width()) + ": " +
+                std::to_string(a[i]) + " against " + std::to_string(b[i]);
+    }
+    return count == 0 ? "" : std::to_string(count) + " pixels differ;" + first;
+  }
 
   TempDir dir;
   std::string oldRoot;

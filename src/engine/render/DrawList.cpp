@@ -1,0 +1,176 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qy {
+
+// ---------------------------------------------------------------- rectangles
+
+IRect intersect(IRect a, IRect b) {
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+IRect unite(IRect a, IRect b) {
+  if (empty(a)) return b;
+  if (empty(b)) return a;
+  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool contains(IRect outer, IRect inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// ---------------------------------------------------------------- commands
+
+namespace {
+bool sameVertex(const DrawVertex& p, const DrawVertex& q) {
+  return p.x == q.x && p.y == q.y && p.u == q.u && p.v == q.v && p.r == q.r && p.g == q.g && p.b == q.b &&
+         p.a == q.a;
+}
+}  // namespace
+
+bool sameCmd(const DrawList& a, size_t i, const DrawList& b, size_t j) {
+  const DrawCmd &p = a.cmds[i], &q = b.cmds[j];
+  if (p.kind != q.kind || p.texture != q.texture || !(p.src == q.src) || !(p.dst == q.dst) || p.angle != q.angle ||
+      !(p.color == q.color) || !(p.clip == q.clip) || p.vertexCount != q.vertexCount)
+    return false;
+  for (int k = 0; k < p.vertexCount; ++k)
+    if (!sameVertex(a.verts[p.firstVertex + k], b.verts[q.firstVertex + k])) return false;
+  return true;
+}
+
+IRect cmdArea(const DrawList& list, size_t i, IRect output) {
+  const DrawCmd& d = list.cmds[i];
+  IRect r;
+  if (d.kind != DrawCmd::Geometry && d.angle == 0.f) {
+    r = {static_cast<int>(d.dst.x), static_cast<int>(d.dst.y), static_cast<int>(d.dst.w), static_cast<int>(d.dst.h)};
+    if (d.kind == DrawCmd::Fill) {
+      r.w = std::max(r.w, 1);
+      r.h = std::max(r.h, 1);
+    }
+  } else {
+    float x0, y0, x1, y1;
+    if (d.kind == DrawCmd::Geometry) {
+      x0 = y0 = 1e9f;
+      x1 = y1 = -1e9f;
+      for (int k = 0; k < d.vertexCount; ++k) {
+        const DrawVertex& p = list.verts[d.firstVertex + k];
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+      }
+    } else {
+      float rad = d.angle * 3.14159265f / 180.f;
+      float hw = (std::abs(std::cos(rad)) * d.dst.w + std::abs(std::sin(rad)) * d.dst.h) * 0.5f;
+      float hh = (std::abs(std::sin(rad)) * d.dst.w + std::abs(std::cos(rad)) * d.dst.h) * 0.5f;
+      float cx = d.dst.x + d.dst.w * 0.5f, cy = d.dst.y + d.dst.h * 0.5f;
+      x0 = cx - hw;
+      x1 = cx + hw;
+      y0 = cy - hh;
+      y1 = cy + hh;
+    }
+    if (x1 < x0 || y1 < y0) return {};
+    auto lo = [](float v) { return static_cast<int>(std::floor(std::max(v, -1e7f))) - 2; };
+    auto hi = [](float v) { return static_cast<int>(std::ceil(std::min(v, 1e7f))) + 2; };
+    r = {lo(x0), lo(y0), hi(x1) - lo(x0), hi(y1) - lo(y0)};
+  }
+  r = intersect(r, output);
+  if (d.clip.w >= 0) r = intersect(r, d.clip);
+  return r;
+}
+
+bool exactUnderClip(const DrawCmd& d) {
+  if (d.kind == DrawCmd::Fill) return true;
+  if (d.kind == DrawCmd::Geometry || d.angle != 0.f) return false;
+  return std::lround(d.src.w) == static_cast<int>(d.dst.w) && std::lround(d.src.h) == static_cast<int>(d.dst.h);
+}
+
+bool stretchedCopy(const DrawCmd& d) {
+  return d.kind == DrawCmd::Copy && d.angle == 0.f && !exactUnderClip(d) && d.dst.w >= 1.f && d.dst.h >= 1.f;
+}
+
+// ---------------------------------------------------------------- what changed
+
+IRect changedRegion(const DrawList& now, const DrawList& last, IRect out, bool keptStretches,
+                    std::vector<IRect>& inexact) {
+  size_t n = now.cmds.size(), m = last.cmds.size(), common = std::min(n, m);
+  size_t head = 0;
+  while (head < common && sameCmd(now, head, last, head)) ++head;
+  size_t tail = 0;
+  while (tail < common - head && sameCmd(now, n - 1 - tail, last, m - 1 - tail)) ++tail;
+  IRect region{0, 0, 0, 0};
+  for (size_t i = head; i < std::max(n, m) - tail; ++i) {
+    bool inNow = i < n - tail, inLast = i < m - tail;
+    if (inNow && inLast && sameCmd(now, i, last, i)) continue;
+    if (inNow) region = unite(region, cmdArea(now, i, out));
+    if (inLast) region = unite(region, cmdArea(last, i, out));
+  }
+  if (empty(region)) return {0, 0, 0, 0};
+  inexact.clear();
+  for (size_t i = 0; i < n; ++i)
+    if (!exactUnderClip(now.cmds[i]) && !(keptStretches && stretchedCopy(now.cmds[i])))
+      inexact.push_back(cmdArea(now, i, out));
+  for (bool grown = true; grown && !(region == out);) {
+    grown = false;
+    for (const IRect& a : inexact) {
+      if (!empty(intersect(a, region)) && !contains(region, a)) {
+        region = unite(region, a);
+        grown = true;
+      }
+    }
+  }
+  return region;
+}
+
+// ---------------------------------------------------------------- hidden commands
+
+size_t dropHidden(DrawList& list, IRect output) {
+  // The largest opaque areas met so far, walking from the last command to the first.
+  constexpr size_t kCovers = 8;
+  IRect covers[kCovers];
+  size_t coverCount = 0;
+  auto area = [](IRect r) { return static_cast<long long>(r.w) * r.h; };
+  std::vector<DrawCmd>& cmds = list.cmds;
+  size_t kept = cmds.size();  // cmds[kept..] are the commands kept, in order
+  for (size_t i = cmds.size(); i-- > 0;) {
+    IRect a = cmdArea(list, i, output);
+    bool hidden = empty(a);
+    for (size_t k = 0; k < coverCount && !hidden; ++k) hidden = contains(covers[k], a);
+    if (hidden) continue;
+    const DrawCmd& d = cmds[i];
+    if (d.opaque && d.kind != DrawCmd::Geometry && d.angle == 0.f) {
+      // What it surely paints: its rectangle one pixel in from each edge that lies inside the
+      // output (a GPU places edges to the sub-pixel, and a scaled copy's edge pixels may blend
+      // with what lies under them), within its clip, which cuts exactly.
+      int x0 = d.dst.x <= output.x ? output.x : static_cast<int>(d.dst.x) + 1;
+      int y0 = d.dst.y <= output.y ? output.y : static_cast<int>(d.dst.y) + 1;
+      int x1 = d.dst.x + d.dst.w >= output.x + output.w ? output.x + output.w : static_cast<int>(d.dst.x + d.dst.w) - 1;
+      int y1 = d.dst.y + d.dst.h >= output.y + output.h ? output.y + output.h : static_cast<int>(d.dst.y + d.dst.h) - 1;
+      IRect solid{x0, y0, x1 - x0, y1 - y0};
+      if (d.clip.w >= 0) solid = intersect(solid, d.clip);
+      if (!empty(solid)) {
+        if (coverCount < kCovers) {
+          covers[coverCount++] = solid;
+        } else {
+          size_t smallest = 0;
+          for (size_t k = 1; k < kCovers; ++k)
+            if (area(covers[k]) < area(covers[smallest])) smallest = k;
+          if (area(covers[smallest]) < area(solid)) covers[smallest] = solid;
+        }
+      }
+    }
+    cmds[--kept] = cmds[i];
+  }
+  size_t dropped = kept;
+  cmds.erase(cmds.begin(), cmds.begin() + static_cast<long>(kept));
+  return dropped;
+}
+
+}  // namespace qy

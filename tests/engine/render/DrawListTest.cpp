@@ -1,0 +1,103 @@
+// The window-free half of the renderer on lists made by hand: which region of the output two
+// frames' lists differ in, and which commands a later opaque one hides.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+
+namespace qy {
+namespace {
+
+const IRect kOut{0, 0, 540, 960};
+
+DrawCmd fill(FRect dst, uint8_t alpha = 255) {
+  DrawCmd d;
+  d.kind = DrawCmd::Fill;
+  d.dst = dst;
+  d.color = {10, 20, 30, alpha};
+  d.opaque = alpha == 255;
+  return d;
+}
+
+DrawList listOf(std::vector<DrawCmd> cmds) {
+  DrawList l;
+  l.cmds = std::move(cmds);
+  return l;
+}
+
+TEST(DrawListTest, TheChangedRegionCoversWhatDiffersOldAndNew) {
+  DrawCmd bg = fill({0, 0, 540, 960});
+  DrawCmd a = fill({10, 10, 20, 20});
+  DrawCmd moved = fill({100.5f, 10, 20, 20});
+  DrawCmd turned = fill({200, 200, 40, 40});
+  turned.kind = DrawCmd::Copy;
+  turned.texture = reinterpret_cast<DrawTexture*>(&turned);
+  turned.src = {0, 0, 40, 40};
+  turned.angle = 45.f;
+  struct Case {
+    const char* what;
+    std::vector<DrawCmd> last, now;
+    IRect want;
+  } cases[] = {
+      {"nothing changed", {bg, a}, {bg, a}, {0, 0, 0, 0}},
+      {"a command moved", {bg, a}, {bg, moved}, {10, 10, 110, 20}},
+      {"one added at the end", {bg}, {bg, a}, {10, 10, 20, 20}},
+      {"one gone from the middle", {bg, a, turned}, {bg, turned}, {10, 10, 20, 20}},
+      // A turned copy that the region touches is drawn whole: the region grows over it.
+      {"the region reaches a turned copy",
+       {bg, turned, fill({190, 190, 5, 5})},
+       {bg, turned, fill({190, 190, 6, 5})},
+       {189, 189, 62, 62}},
+      {"far from the turned copy", {bg, turned, a}, {bg, turned, moved}, {10, 10, 110, 20}},
+  };
+  std::vector<IRect> scratch;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawList last = listOf(c.last), now = listOf(c.now);
+    IRect r = changedRegion(now, last, kOut, true, scratch);
+    EXPECT_EQ(r, c.want) << r.x << "," << r.y << " " << r.w << "x" << r.h;
+  }
+}
+
+TEST(DrawListTest, ACommandGoesOnlyWhenALaterOpaqueOneCoversAllItCanTouch) {
+  DrawCmd under = fill({100, 100, 50, 50}, 128);
+  DrawCmd clipped = fill({0, 0, 540, 960});
+  clipped.clip = {90, 90, 70, 70};
+  DrawCmd copy = fill({95, 95, 60, 60});
+  copy.kind = DrawCmd::Copy;
+  copy.texture = reinterpret_cast<DrawTexture*>(&copy);
+  copy.src = {0, 0, 12, 12};
+  DrawCmd turned = copy;
+  turned.angle = 10.f;
+  struct Case {
+    const char* what;
+    DrawCmd over;
+    bool hides;
+  } cases[] = {
+      {"an opaque fill around it", fill({99, 99, 52, 52}), true},
+      // Its edge pixels may blend: a cover must reach a pixel beyond.
+      {"an opaque fill just its size", fill({100, 100, 50, 50}), false},
+      {"a see-through fill", fill({0, 0, 540, 960}, 254), false},
+      {"an opaque fill over half of it", fill({0, 0, 125, 960}), false},
+      {"the whole output, clipped around it", clipped, true},
+      {"an opaque copy around it", copy, true},
+      {"a turned opaque copy", turned, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawList l = listOf({fill({0, 0, 540, 960}), under, c.over});
+    EXPECT_EQ(dropHidden(l, kOut), c.hides ? 1u : 0u);
+    ASSERT_EQ(l.cmds.size(), c.hides ? 2u : 3u);
+    EXPECT_EQ(l.cmds.back().dst, c.over.dst);  // the cover itself stays, last
+  }
+  // A full-output cover hides what touches the output's edges too; order is kept.
+  DrawList l = listOf({fill({0, 0, 10, 10}), fill({530, 950, 10, 10}), fill({0, 0, 540, 960}), fill({5, 5, 5, 5}, 9)});
+  EXPECT_EQ(dropHidden(l, kOut), 2u);
+  ASSERT_EQ(l.cmds.size(), 2u);
+  EXPECT_EQ(l.cmds[1].color.a, 9);
+}
+
+}  // namespace
+}  // namespace qy
