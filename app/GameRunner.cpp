@@ -15,6 +15,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "engine/render/RendererChoice.h"
 #include "GameSetup.h"
 #include "game/GameLaunch.h"
 #include "game/GameManager.h"
@@ -35,14 +36,15 @@ void onSignal(int) { g_stop = 1; }
 
 const char* kUsage =
     "usage: qingyun [--headless] [--data-dir DIR] [--script FILE|-] [--fps N] [--seed N]\n"
-    "               [--screenshot FILE] [--server URL]\n"
+    "               [--screenshot FILE] [--server URL] [--renderer auto|software|gpu]\n"
     "       qingyun [--data-dir DIR] --export FILE | --import FILE\n";
 
-// Opens the game window at `fps` frames a second; its focus and minimising are the game's
-// focus and pause.
-bool openWindow(WindowHost& window, int fps) {
+// Opens the game window at `fps` frames a second, drawing with the renderer the command line or
+// else the setting chose; its focus and minimising are the game's focus and pause.
+bool openWindow(WindowHost& window, int fps, const std::string& renderer) {
   WindowHost::Options wo;
   wo.maxFps = fps;
+  wo.renderer = chosenRendererMode(renderer);
   wo.onFocus = [](bool focus) {
     if (GameManager::HasInstance()) GameManager::Instance().OnApplicationFocus(focus);
   };
@@ -97,6 +99,11 @@ std::optional<RunOptions> parseOptions(int argc, char** argv, std::ostream& err)
     } else if (a == "--script" && value(o.script)) {
     } else if (a == "--screenshot" && value(o.screenshot)) {
     } else if (a == "--server" && value(o.server)) {
+    } else if (a == "--renderer" && value(o.renderer)) {
+      if (!parseRendererMode(o.renderer)) {
+        err << "qingyun: --renderer wants auto, software or gpu\n" << kUsage;
+        return std::nullopt;
+      }
     } else if (a == "--export" && value(o.exportFile) && !o.exportFile.empty()) {
     } else if (a == "--import" && value(o.importFile) && !o.importFile.empty()) {
     } else if (a == "--fps" && value(v)) {
@@ -163,7 +170,7 @@ int runGame(const RunOptions& options) {
 
   registerGame();
   WindowHost window;
-  if (!options.headless && !openWindow(window, options.fps)) {
+  if (!options.headless && !openWindow(window, options.fps, options.renderer)) {
     log::error("the game window cannot be opened; try --headless");
     return 1;
   }

@@ -18,6 +18,7 @@ struct RunOptions {
   std::string server;      // the game server's base address for this run
   std::string exportFile;  // write the stored save text here and end, without a game run
   std::string importFile;  // import the save text of this file into the store and end
+  std::string renderer;    // auto, software or gpu; empty: the setting `renderer` decides
   int fps = 30;
   std::optional<std::uint64_t> seed;
 };

@@ -9,6 +9,7 @@
 #include "engine/Messenger.h"
 #include "engine/Settings.h"
 #include "engine/Template.h"
+#include "engine/render/RendererChoice.h"
 #include "engine/widgets/Widgets.h"
 #include "GameSetup.h"
 #include "game/CloudAccount.h"
@@ -40,6 +41,7 @@ void loadSettings(const std::string& dataDir) {
   HttpModule::DeclareSettings();
   SaveText::DeclareSettings();
   CloudAccount::DeclareSettings();
+  declareRendererSetting();
   s.load(dataDir);
   readPlayerSettings();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -15,8 +16,40 @@
 
 namespace qy {
 
+namespace {
+
+// Whether a GPU may be there to draw with. On a desktop Linux every GPU driver, Mesa's and
+// NVIDIA's, opens a device node; with none, OpenGL can only run on the processor, and asking
+// it (the probe costs a large part of the first frame) can be spared.
+bool gpuDeviceMayExist() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidiactl", ec) || std::filesystem::exists("/dev/nvidia0", ec);
+#else
+  return true;
+#endif
+}
+
+bool acceleratedDriverOffered() {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED)) return true;
+  }
+  return false;
+}
+
+// The software renderer draws into the window's own pixels, not through a GPU texture.
+void drawToWindowSurface() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
+
+}  // namespace
+
 struct WindowHost::Impl {
   Options options;
+  std::string rendererReason;
   SDL_Window* window = nullptr;
   std::unique_ptr<Renderer> renderer;
   bool closed = false;
@@ -135,10 +168,24 @@ bool WindowHost::open(const Options& options) {
   }
   m.videoInit = true;
   const char* driver = SDL_GetCurrentVideoDriver();
-  bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  bool software = options.software || offscreen;
-  // The software renderer draws into the window's own pixels, not through a GPU texture.
-  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  RendererFacts facts;
+  facts.headlessVideo = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  facts.softwareByEnvironment = named && SDL_strcasecmp(named, "software") == 0;
+  facts.acceleratedDriver = acceleratedDriverOffered();
+  facts.gpuDevice = gpuDeviceMayExist();
+  const RendererPlan plan = planRenderer(options.renderer, facts);
+  m.rendererReason = std::string(rendererModeName(options.renderer)) + ": ";
+  if (plan == RendererPlan::Software) {
+    drawToWindowSurface();
+    m.rendererReason += options.renderer == RendererMode::Software ? "asked for"
+                        : facts.softwareByEnvironment              ? "SDL_RENDER_DRIVER names it"
+                        : facts.headlessVideo                      ? "no display"
+                        : !facts.acceleratedDriver                 ? "no accelerated renderer"
+                                                                   : "no GPU device";
+  } else {
+    m.rendererReason += plan == RendererPlan::Accelerated ? "asked for" : "OpenGL on a GPU";
+  }
   m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               std::max(1, options.width), std::max(1, options.height), SDL_WINDOW_RESIZABLE);
   if (!m.window) {
@@ -147,7 +194,19 @@ bool WindowHost::open(const Options& options) {
     return false;
   }
   SDL_SetWindowMinimumSize(m.window, 180, 320);
-  m.renderer = Renderer::createForWindow(m.window, software);
+  m.renderer = Renderer::createForWindow(m.window, plan == RendererPlan::Software);
+  if (m.renderer && plan != RendererPlan::Software && m.renderer->software()) {
+    m.rendererReason += "; no accelerated renderer could be made";
+  } else if (m.renderer && plan == RendererPlan::Probe) {
+    const std::string gl = m.renderer->glRenderer();
+    if (isSoftwareGl(gl)) {
+      // The same picture for a fraction of the processor.
+      m.renderer.reset();
+      drawToWindowSurface();
+      m.renderer = Renderer::createForWindow(m.window, true);
+      m.rendererReason = std::string(rendererModeName(options.renderer)) + ": OpenGL is " + gl;
+    }
+  }
   if (!m.renderer) {
     close();
     return false;
@@ -155,8 +214,8 @@ bool WindowHost::open(const Options& options) {
   // Sound comes with the window; with no audio device the game plays silent.
   Audio::open();
   m.lastTick = SDL_GetPerformanceCounter();
-  log::info(std::string("window: ") + std::to_string(options.width) + "x" + std::to_string(options.height) +
-            " (" + (driver ? driver : "?") + ")");
+  log::info(std::string("window: ") + std::to_string(options.width) + "x" + std::to_string(options.height) + " (" +
+            (driver ? driver : "?") + "), " + rendererName() + " renderer (" + m.rendererReason + ")");
   return true;
 }
 
@@ -229,12 +288,12 @@ bool WindowHost::saveScreenshot(const std::string& path) {
 
 Renderer* WindowHost::renderer() const { return impl_->renderer.get(); }
 
+const std::string& WindowHost::rendererReason() const { return impl_->rendererReason; }
+
 std::string WindowHost::rendererName() const {
-  SDL_Renderer* r = impl_->window ? SDL_GetRenderer(impl_->window) : nullptr;
-  SDL_RendererInfo info{};
-  if (!r || SDL_GetRendererInfo(r, &info) != 0) return "no";
-  std::string name = info.name ? info.name : "?";
-  if (info.flags & SDL_RENDERER_SOFTWARE) {
+  if (!impl_->renderer) return "no";
+  std::string name = impl_->renderer->backendName();
+  if (impl_->renderer->software()) {
     const char* fb = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     name += fb && std::strcmp(fb, "0") == 0 ? ", window surface" : ", presented through an accelerated renderer";
   }

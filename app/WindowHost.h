@@ -4,9 +4,15 @@
 // into the input routing, and screenshots. A frame where nothing changed presents nothing;
 // exposing or restoring the window shows the picture again. With SDL_VIDEODRIVER=offscreen and
 // the software renderer it runs with no display (CI screenshots).
+//
+// The renderer follows RendererChoice: SDL's software renderer, drawing straight to the
+// window's surface, where OpenGL would run on the processor (or when asked), else an
+// accelerated one.
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "engine/render/RendererChoice.h"
 
 namespace qy {
 
@@ -17,7 +23,7 @@ class WindowHost {
   struct Options {
     int width = 540;
     int height = 960;
-    bool software = false;  // SDL's software renderer (always used by the offscreen driver)
+    RendererMode renderer = RendererMode::Auto;
     std::string title = "青云";
     int maxFps = 30;        // frames are capped at this rate
     // The window gained (true) or lost (false) the keyboard focus.
@@ -52,6 +58,8 @@ class WindowHost {
   // The name of SDL's renderer drawing into the window ("software", "opengl", ...), and how
   // the software one reaches the screen ("software, window surface").
   std::string rendererName() const;
+  // Why that renderer: the mode and what decided it, as the log says it.
+  const std::string& rendererReason() const;
 
  private:
   struct Impl;

@@ -176,6 +176,8 @@ TEST(CommandLineTest, ABrokenMasterTableStopsStartUpWithOneLineAndNoSave) {
 TEST(CommandLineTest, BadOptionsAreRefused) {
   GameRun r = runGame({"--fps", "zero"}, "");
   EXPECT_EQ(r.code, 2);
+  r = runGame({"--renderer", "fast"}, "");
+  EXPECT_EQ(r.code, 2);
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ TEST_F(SettingScreensTest, EveryButtonOfTheSettingsAndTheBackupListDoesSomething
       {"ContentRoot/MusicBtn", [&] { return player().music_open_state != musicBefore; }},
       {"ContentRoot/ClickSoundBtn", [&] { return AudioManager::ClickSoundOn() != clickBefore; }},
       {"ContentRoot/NotationBtn", [] { return CommonUtil::GetNumberNotation() == CommonUtil::NumberNotation::Scientific; }},
+      {"ContentRoot/RendererBtn", [] { return Settings::instance().get("renderer") == "software"; }},
       {"ContentRoot/SaveServerBtn", [] { return noticeShown("服务器地址已保存"); }},
       {"ContentRoot/ExportFileBtn", [&] { return std::ifstream(dir.path() + "/" + exportName).good(); }},
       {"ContentRoot/ExportClipBtn", [&] { return Clipboard::text() == DataManager::Instance().getSaveContent(); }},
@@ -170,6 +171,26 @@ TEST_F(SettingScreensTest, TheNotationSwitchRewritesTheSampleAndABadServerAddres
     EXPECT_EQ(Settings::instance().get("server_url"), before);
   }
   EXPECT_TRUE(noticeShown("服务器地址须以 http:// 或 https:// 开头，且不含空格"));
+}
+
+TEST_F(SettingScreensTest, TheRendererSwitchGoesRoundItsThreeChoicesAndKeepsThemForTheNextStart) {
+  openSettings();
+  EXPECT_EQ(textOf("UISetting", "ContentRoot/RendererBtn/Text"), "自动");
+  struct Step {
+    const char* stored;
+    const char* caption;
+  } steps[] = {{"software", "软件渲染"}, {"gpu", "显卡加速"}, {"auto", "自动"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.stored);
+    run("click UISetting ContentRoot/RendererBtn\nwait 0.1\n");
+    EXPECT_EQ(Settings::instance().get("renderer"), s.stored);
+    EXPECT_EQ(textOf("UISetting", "ContentRoot/RendererBtn/Text"), s.caption);
+    EXPECT_TRUE(noticeShown(std::string("渲染方式：") + s.caption + "，下次启动时生效"));
+    std::ifstream file(dir.path() + "/settings.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find(std::string("\"renderer\": \"") + s.stored + "\""), std::string::npos) << text.str();
+  }
 }
 
 }  // namespace

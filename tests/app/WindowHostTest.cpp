@@ -134,5 +134,60 @@ TEST(WindowHostTest, UnchangedFramesPresentNothingUntilTheWindowIsExposedAndFram
   Engine::reset();
 }
 
+// The offscreen driver has no display: auto draws with the software renderer. Asked for, each
+// renderer is made (the accelerated one where SDL can make one here, else the software one,
+// saying so), and whenever the software one draws, it draws to the window's own surface.
+TEST(WindowHostTest, TheRendererFollowsTheModeAndTheSoftwareOneDrawsToTheWindowSurface) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  struct Case {
+    RendererMode mode;
+    const char* reason;  // how the host names why, at its start
+  } cases[] = {
+      {RendererMode::Auto, "auto: no display"},
+      {RendererMode::Software, "software: asked for"},
+      {RendererMode::Gpu, "gpu: asked for"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(rendererModeName(c.mode));
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    WindowHost host;
+    WindowHost::Options options;
+    options.renderer = c.mode;
+    ASSERT_TRUE(host.open(options));
+    const std::string& reason = host.rendererReason();
+    EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+    const bool software = host.renderer()->software();
+    if (c.mode == RendererMode::Gpu) {
+      EXPECT_EQ(software, reason.find("no accelerated renderer could be made") != std::string::npos) << reason;
+    } else {
+      EXPECT_TRUE(software);
+    }
+    if (software) {
+      const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+      EXPECT_STREQ(hint ? hint : "", "0");
+      EXPECT_EQ(host.rendererName(), "software, window surface");
+    }
+    // It draws, whichever it is.
+    Node* ui = Engine::instance().createRoot("UIRoot");
+    ui->rect().sizeDelta = {1080.f, 1920.f};
+    ui->addComponent<Image>()->setColor({0x3F, 0xAF, 0x8A, 0xFF});
+    EXPECT_TRUE(host.runFrame());
+    EXPECT_EQ(host.renderer()->pixelAt(100, 100), 0x3FAF8AFFu);
+    host.close();
+    Engine::reset();
+  }
+  // The environment's choice of the software renderer draws to the surface as well.
+  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  WindowHost host;
+  WindowHost::Options options;
+  options.renderer = RendererMode::Gpu;
+  ASSERT_TRUE(host.open(options));
+  EXPECT_EQ(host.rendererName(), "software, window surface");
+  EXPECT_EQ(host.rendererReason(), "gpu: SDL_RENDER_DRIVER names it");
+  host.close();
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+}
+
 }  // namespace
 }  // namespace qy

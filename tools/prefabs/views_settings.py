@@ -1,5 +1,6 @@
-"""Templates of the settings view "UISetting" (music, click sound, number notation, the game
-server's address, the data folder and the player's own save files: export, import, backups)
+"""Templates of the settings view "UISetting" (music, click sound, number notation, the window's
+renderer, the game server's address, the data folder and the player's own save files: export,
+import, backups)
 and of the backup list "UISaveBackup" it opens. The lobby's top bar opens the settings.
 make_prefabs.py writes them; `popup` is its centred pop-up builder.
 
@@ -28,10 +29,12 @@ def switch_row(prefix, y, caption):
 
 def setting(popup):
     return popup("UISetting", 960, 1600, "设置", children=[
-        *switch_row("Music", 610, "背景音乐"),
-        *switch_row("ClickSound", 500, "按键音效"),
-        *switch_row("Notation", 390, "数字显示"),
-        label("NotationSample", 0, 318, 860, 50, "", 26, GRAY),
+        *switch_row("Music", 640, "背景音乐"),
+        *switch_row("ClickSound", 555, "按键音效"),
+        *switch_row("Notation", 470, "数字显示"),
+        label("NotationSample", 0, 403, 860, 50, "", 26, GRAY),
+        # The window's renderer, read at start.
+        *switch_row("Renderer", 330, "渲染方式"),
         label("ServerLabel", -330, 220, 220, 80, "服务器", 34, PAPER, "MiddleLeft"),
         field("ServerInput", 40, 220, 500, 80, "http://…", 200),
         button("SaveServerBtn", 380, 220, 130, 80, "保存", "Images/ui/btn_blue", 30),

@@ -171,4 +171,6 @@ bool Renderer::software() const { return impl_->draw->software(); }
 
 std::string Renderer::backendName() const { return impl_->draw->name(); }
 
+std::string Renderer::glRenderer() const { return impl_->draw->glRenderer(); }
+
 }  // namespace qy

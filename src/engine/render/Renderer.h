@@ -94,6 +94,9 @@ class Renderer {
   // Whether it draws with SDL's software renderer, and SDL's name of its renderer.
   bool software() const;
   std::string backendName() const;
+  // OpenGL's name of what draws ("llvmpipe (LLVM 15.0.6, 256 bits)") when SDL draws with
+  // OpenGL; empty otherwise.
+  std::string glRenderer() const;
 
   struct Impl;
 

@@ -67,7 +67,12 @@ std::unique_ptr<SdlDraw> SdlDraw::forWindow(SDL_Window* window, bool software) {
   d->window_ = window;
   Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   d->ren_ = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_TARGETTEXTURE);
-  if (!d->ren_ && !software) d->ren_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!d->ren_ && !software) {
+    log::error(std::string("renderer: no accelerated renderer (") + SDL_GetError() + "); the software one draws");
+    // Into the window's own pixels, as every software choice.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    d->ren_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
   if (!d->ren_) {
     log::error(std::string("renderer: cannot draw into the window: ") + SDL_GetError());
     return nullptr;
@@ -90,6 +95,16 @@ std::string SdlDraw::name() const {
   SDL_RendererInfo info{};
   if (!ren_ || SDL_GetRendererInfo(ren_, &info) != 0 || !info.name) return "none";
   return info.name;
+}
+
+std::string SdlDraw::glRenderer() const {
+  if (name().rfind("opengl", 0) != 0) return "";
+  // The renderer's context is current once it is made.
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+  return text ? reinterpret_cast<const char*>(text) : "";
 }
 
 bool SdlDraw::makeFrameTexture() {

@@ -47,6 +47,8 @@ class SdlDraw final : public DrawAssets {
   bool software() const { return surface_ || softwareWindow_; }
   // SDL's name of the renderer ("software", "opengl", ...).
   std::string name() const;
+  // OpenGL's name of what draws (GL_RENDERER) when SDL draws with OpenGL; empty otherwise.
+  std::string glRenderer() const;
 
   // Starts a frame: what is drawn from now on is used in frame `frame`.
   void beginFrame(long long frame);

@@ -5,6 +5,7 @@
 #include "core/GameHooks.h"
 #include "engine/Device.h"
 #include "engine/Settings.h"
+#include "engine/render/RendererChoice.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
@@ -28,6 +29,15 @@ std::string reasonText(const std::string& reason) {
   if (reason == "restore") return "恢复前";
   if (reason == "cloud") return "云端存档前";
   return reason;
+}
+
+const char* rendererCaption(RendererMode mode) {
+  switch (mode) {
+    case RendererMode::Software: return "软件渲染";
+    case RendererMode::Gpu: return "显卡加速";
+    case RendererMode::Auto: break;
+  }
+  return "自动";
 }
 
 std::string levelText(int32_t level) {
@@ -78,6 +88,7 @@ void UISettingView::onCreate() {
   bindClick(r, "ContentRoot/MusicBtn", [this] { onMusicBtnClick(); });
   bindClick(r, "ContentRoot/ClickSoundBtn", [this] { onClickSoundBtnClick(); });
   bindClick(r, "ContentRoot/NotationBtn", [this] { onNotationBtnClick(); });
+  bindClick(r, "ContentRoot/RendererBtn", [this] { onRendererBtnClick(); });
   bindClick(r, "ContentRoot/SaveServerBtn", [this] { onSaveServerBtnClick(); });
   bindClick(r, "ContentRoot/ExportFileBtn", [this] { onExportFileBtnClick(); });
   bindClick(r, "ContentRoot/ImportFileBtn", [this] { onImportFileBtnClick(); });
@@ -91,6 +102,7 @@ void UISettingView::onCreate() {
   music_ = requireText(r, "ContentRoot/MusicBtn/Text");
   clickSound_ = requireText(r, "ContentRoot/ClickSoundBtn/Text");
   notation_ = requireText(r, "ContentRoot/NotationBtn/Text");
+  renderer_ = requireText(r, "ContentRoot/RendererBtn/Text");
   importFile_ = requireText(r, "ContentRoot/ImportFileBtn/Text");
   importClip_ = requireText(r, "ContentRoot/ImportClipBtn/Text");
   sample_ = requireText(r, "ContentRoot/NotationSample");
@@ -118,6 +130,7 @@ void UISettingView::refresh() {
   setText(clickSound_, AudioManager::ClickSoundOn() ? "开" : "关");
   const bool units = CommonUtil::GetNumberNotation() == CommonUtil::NumberNotation::Units;
   setText(notation_, units ? "万 / 亿" : "科学计数");
+  setText(renderer_, rendererCaption(chosenRendererMode("")));
   setText(sample_, "示例：" + CommonUtil::FormatNumber(BigInteger::fromString("123456789")) + "　" +
                        CommonUtil::FormatNumber(BigInteger::pow10(40)));
 }
@@ -139,6 +152,24 @@ void UISettingView::onNotationBtnClick() {
   // Every open view redraws its numbers in the new notation on the next frame.
   CommonUtil::SetNumberNotation(units ? CommonUtil::NumberNotation::Scientific : CommonUtil::NumberNotation::Units);
   refresh();
+}
+
+void UISettingView::onRendererBtnClick() {
+  const RendererMode next = [] {
+    switch (chosenRendererMode("")) {
+      case RendererMode::Auto: return RendererMode::Software;
+      case RendererMode::Software: return RendererMode::Gpu;
+      case RendererMode::Gpu: break;
+    }
+    return RendererMode::Auto;
+  }();
+  if (!Settings::instance().set(kRendererSetting, rendererModeName(next))) {
+    GameHooks::showNotice("渲染方式未能保存（设置文件无法写入）");
+    return;
+  }
+  refresh();
+  // The window keeps the renderer it opened with.
+  GameHooks::showNotice(std::string("渲染方式：") + rendererCaption(next) + "，下次启动时生效");
 }
 
 void UISettingView::onSaveServerBtnClick() {

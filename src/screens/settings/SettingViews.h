@@ -46,6 +46,8 @@ class UISettingView : public UIBaseView {
   void onMusicBtnClick();
   void onClickSoundBtnClick();
   void onNotationBtnClick();
+  // The window's renderer, for the next start: auto, software, gpu, auto again.
+  void onRendererBtnClick();
   void onSaveServerBtnClick();
   void onExportFileBtnClick();
   void onImportFileBtnClick();
@@ -56,6 +58,7 @@ class UISettingView : public UIBaseView {
  private:
   std::string fileName() const;
   Text *music_ = nullptr, *clickSound_ = nullptr, *notation_ = nullptr, *sample_ = nullptr, *dataDir_ = nullptr;
+  Text* renderer_ = nullptr;
   Text *importFile_ = nullptr, *importClip_ = nullptr;
   InputField *server_ = nullptr, *file_ = nullptr;
   ConfirmPress confirm_;
