@@ -217,8 +217,7 @@ void BM_BattleFrame(benchmark::State& state) {
     s.moveMonsters();
     if (whole) s.renderer->invalidate();
     s.renderer->drawFrame();
-    const PixelRect& r = s.renderer->stats().redrawnArea;
-    area += static_cast<double>(r.w) * r.h;
+    area += static_cast<double>(s.renderer->stats().redrawnPixels);
   }
   state.counters["redrawn_share"] = area / (540.0 * 960.0) / static_cast<double>(state.iterations());
   state.counters["commands"] = s.renderer->stats().commands;
@@ -240,12 +239,21 @@ long statusKb(const char* field) {
   return -1;
 }
 
-void report(const char* what, const WindowHost& host, long long frames, double wall, double cpu) {
+// The share of the picture drawn anew, summed over frames.
+struct Redrawn {
+  double share = 0;
+  void add(const Renderer& r) {
+    share += static_cast<double>(r.stats().redrawnPixels) / (static_cast<double>(r.width()) * r.height());
+  }
+};
+
+void report(const char* what, const WindowHost& host, long long frames, double wall, double cpu, const Redrawn& redrawn) {
   const RenderStats& st = host.renderer()->stats();
-  std::printf("%s, %s renderer: %lld frames in %.1f s (%.1f a second), %.2f %% of a core, %lld presented; "
-              "resident %ld MB (peak %ld MB)\n",
+  std::printf("%s, %s renderer: %lld frames in %.1f s (%.1f a second), %.2f %% of a core, %lld presented, "
+              "%.1f %% of the picture drawn anew a frame, %d commands; resident %ld MB (peak %ld MB)\n",
               what, host.rendererName().c_str(), frames, wall, frames / wall, 100.0 * cpu / wall, st.framesPresented,
-              statusKb("VmRSS") / 1024, statusKb("VmHWM") / 1024);
+              frames ? 100.0 * redrawn.share / frames : 0.0, st.commands, statusKb("VmRSS") / 1024,
+              statusKb("VmHWM") / 1024);
 }
 
 int runWindow(double seconds, bool battle) {
@@ -253,19 +261,21 @@ int runWindow(double seconds, bool battle) {
   WindowHost host;
   if (!host.open({})) return 1;
   // Two seconds to load the pictures and settle, then the measured run.
+  Redrawn redrawn;
   auto until = [&](double secs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(secs);
     long long frames = 0;
-    while (std::chrono::steady_clock::now() < end && host.runFrame()) ++frames;
+    for (; std::chrono::steady_clock::now() < end && host.runFrame(); ++frames) redrawn.add(*host.renderer());
     return frames;
   };
   until(2.0);
+  redrawn = {};
   double cpu0 = cpuSeconds();
   auto t0 = std::chrono::steady_clock::now();
   long long frames = until(seconds);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   double cpu = cpuSeconds() - cpu0;
-  report(battle ? "battle with 100 monsters" : "screen at rest", host, frames, wall, cpu);
+  report(battle ? "battle with 100 monsters" : "screen at rest", host, frames, wall, cpu, redrawn);
   host.close();
   return 0;
 }
@@ -334,21 +344,25 @@ int runGameScreen(double seconds, const std::string& screen) {
     if (!rank) return 1;
     rank->onRankGetSuccess(reply);
   }
+  Redrawn redrawn;
   auto until = [&](double secs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(secs);
     long long frames = 0;
-    for (; std::chrono::steady_clock::now() < end && !Engine::instance().quitRequested(); ++frames)
+    for (; std::chrono::steady_clock::now() < end && !Engine::instance().quitRequested(); ++frames) {
       host.advance(host.frameTime());
+      redrawn.add(*window.renderer());
+    }
     return frames;
   };
   until(2.0);
+  redrawn = {};
   double cpu0 = cpuSeconds();
   auto m0 = std::chrono::steady_clock::now();
   long long frames = until(seconds);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m0).count();
   double cpu = cpuSeconds() - cpu0;
   std::printf("first frame %.0f ms (window and renderer %.0f ms)\n", ms(t0, t2), ms(t0, t1));
-  report(("game: " + screen).c_str(), window, frames, wall, cpu);
+  report(("game: " + screen).c_str(), window, frames, wall, cpu, redrawn);
   releaseGame();
   window.close();
   std::error_code ec;

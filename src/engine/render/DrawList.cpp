@@ -98,35 +98,88 @@ bool stretchedCopy(const DrawCmd& d) {
 
 // ---------------------------------------------------------------- what changed
 
-IRect changedRegion(const DrawList& now, const DrawList& last, IRect out, bool keptStretches,
-                    std::vector<IRect>& inexact) {
+namespace {
+
+long long areaOf(IRect r) { return empty(r) ? 0 : static_cast<long long>(r.w) * r.h; }
+bool meet(IRect a, IRect b) { return !empty(intersect(a, b)); }
+
+// Pixels drawn in vain when two regions are drawn as their union.
+long long waste(IRect a, IRect b) { return areaOf(unite(a, b)) - areaOf(a) - areaOf(b) + areaOf(intersect(a, b)); }
+
+// Two regions this close are cheaper drawn as one than walked twice.
+constexpr long long kMergeWaste = 64 * 64;
+
+// Adds an area to the regions, merging it with those it overlaps or lies close to, and the two
+// that waste least when there would be too many.
+void addRegion(std::vector<IRect>& regions, IRect a) {
+  if (empty(a)) return;
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < regions.size(); ++i) {
+      if (meet(regions[i], a) || waste(regions[i], a) <= kMergeWaste) {
+        a = unite(a, regions[i]);
+        regions.erase(regions.begin() + static_cast<long>(i));
+        merged = true;
+        break;
+      }
+    }
+  }
+  regions.push_back(a);
+  if (regions.size() <= kMaxRegions) return;
+  size_t bi = 0, bj = 1;
+  long long best = -1;
+  for (size_t i = 0; i < regions.size(); ++i)
+    for (size_t j = i + 1; j < regions.size(); ++j)
+      if (long long w = waste(regions[i], regions[j]); best < 0 || w < best) {
+        best = w;
+        bi = i;
+        bj = j;
+      }
+  IRect u = unite(regions[bi], regions[bj]);
+  regions.erase(regions.begin() + static_cast<long>(bj));
+  regions.erase(regions.begin() + static_cast<long>(bi));
+  addRegion(regions, u);
+}
+
+}  // namespace
+
+void changedRegions(const DrawList& now, const DrawList& last, IRect out, bool keptStretches,
+                    std::vector<IRect>& regions, std::vector<IRect>& inexact) {
+  regions.clear();
   size_t n = now.cmds.size(), m = last.cmds.size(), common = std::min(n, m);
   size_t head = 0;
   while (head < common && sameCmd(now, head, last, head)) ++head;
   size_t tail = 0;
   while (tail < common - head && sameCmd(now, n - 1 - tail, last, m - 1 - tail)) ++tail;
-  IRect region{0, 0, 0, 0};
   for (size_t i = head; i < std::max(n, m) - tail; ++i) {
     bool inNow = i < n - tail, inLast = i < m - tail;
     if (inNow && inLast && sameCmd(now, i, last, i)) continue;
-    if (inNow) region = unite(region, cmdArea(now, i, out));
-    if (inLast) region = unite(region, cmdArea(last, i, out));
+    if (inNow) addRegion(regions, cmdArea(now, i, out));
+    if (inLast) addRegion(regions, cmdArea(last, i, out));
   }
-  if (empty(region)) return {0, 0, 0, 0};
+  if (regions.empty()) return;
   inexact.clear();
   for (size_t i = 0; i < n; ++i)
     if (!exactUnderClip(now.cmds[i]) && !(keptStretches && stretchedCopy(now.cmds[i])))
-      inexact.push_back(cmdArea(now, i, out));
-  for (bool grown = true; grown && !(region == out);) {
+      if (IRect a = cmdArea(now, i, out); !empty(a)) inexact.push_back(a);
+  // Each region grows over what it cuts; grown regions that meet become one.
+  for (bool grown = true; grown;) {
     grown = false;
-    for (const IRect& a : inexact) {
-      if (!empty(intersect(a, region)) && !contains(region, a)) {
-        region = unite(region, a);
-        grown = true;
+    for (size_t r = 0; r < regions.size() && !grown; ++r) {
+      for (const IRect& a : inexact) {
+        if (meet(a, regions[r]) && !contains(regions[r], a)) {
+          IRect g = unite(regions[r], a);
+          regions.erase(regions.begin() + static_cast<long>(r));
+          addRegion(regions, g);
+          grown = true;
+          break;
+        }
       }
     }
   }
-  return region;
+  long long total = 0;
+  for (const IRect& r : regions) total += areaOf(r);
+  if (total * 2 >= areaOf(out)) regions.assign(1, out);
 }
 
 // ---------------------------------------------------------------- hidden commands

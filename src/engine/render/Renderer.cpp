@@ -17,7 +17,7 @@ struct Renderer::Impl {
   std::unique_ptr<SdlDraw> draw;
   FrameGather gather;
   DrawList now, last;
-  std::vector<IRect> scratch;
+  std::vector<IRect> regions, scratch;
   bool haveLast = false;
   bool needPresent = true;  // window: show the picture even when nothing changed
   bool window = false;
@@ -42,18 +42,25 @@ struct Renderer::Impl {
     computeViewport();
     const IRect out = draw->output();
     gather.gather(ui, world, vp, out, *draw, now);
-    IRect region = haveLast ? changedRegion(now, last, out, draw->software(), scratch) : out;
+    if (haveLast) changedRegions(now, last, out, draw->software(), regions, scratch);
+    else regions.assign(1, out);
     stats.commands = static_cast<int>(now.cmds.size());
-    stats.redrawn = !empty(region);
+    stats.redrawn = !regions.empty();
     if (!stats.redrawn) {
       ++stats.framesReused;
-      if (window && needPresent) present(out);
+      if (window && needPresent) present({out});
     } else {
       ++stats.framesDrawn;
-      region = draw->execute(now, region);
-      if (window) present(needPresent ? out : region);
+      draw->execute(now, regions);
+      if (window) present(needPresent ? std::vector<IRect>{out} : regions);
     }
-    stats.redrawnArea = stats.redrawn ? PixelRect{region.x, region.y, region.w, region.h} : PixelRect{};
+    IRect box{0, 0, 0, 0};
+    stats.redrawnPixels = 0;
+    for (const IRect& r : regions) {
+      box = unite(box, r);
+      stats.redrawnPixels += static_cast<long long>(r.w) * r.h;
+    }
+    stats.redrawnArea = stats.redrawn ? PixelRect{box.x, box.y, box.w, box.h} : PixelRect{};
     // The picture shows this frame's list (an unchanged region means the lists draw alike).
     std::swap(now, last);
     haveLast = true;
@@ -67,10 +74,10 @@ struct Renderer::Impl {
     stats.textureCacheEntries = draw->spriteEntries();
   }
 
-  void present(IRect region) {
+  void present(const std::vector<IRect>& shown) {
     ++stats.framesPresented;
     needPresent = false;
-    draw->present(region);
+    draw->present(shown);
   }
 };
 

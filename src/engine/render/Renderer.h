@@ -10,9 +10,9 @@
 // later opaque one hides, and the world when an opaque command covers the whole output. The
 // backend (SdlDraw) holds the pictures and draws a list. Between the two the list is compared
 // with the last frame's: when they are equal nothing is drawn and, for a window, nothing is
-// presented (unless the window was exposed or restored). Otherwise only the changed region is
-// drawn anew, the rest of the last picture staying as it was; every pixel equals what a full
-// redraw gives.
+// presented (unless the window was exposed or restored). Otherwise only the changed regions
+// (a few rectangles) are drawn anew, the rest of the last picture staying as it was; every
+// pixel equals what a full redraw gives.
 //
 // Sprites are PNG files by resource path; text goes through SDL2_ttf with a CJK font found
 // through fontconfig, each label's picture kept while it is drawn, so an unchanged label costs
@@ -37,7 +37,8 @@ struct PixelRect {
 struct RenderStats {
   int commands = 0;        // draw commands of the last frame
   bool redrawn = false;    // whether the last frame was drawn anew
-  PixelRect redrawnArea;   // what the last frame drew anew (empty when nothing)
+  PixelRect redrawnArea;   // the bounds of what the last frame drew anew (empty when nothing)
+  long long redrawnPixels = 0;  // how many pixels it drew anew (its regions may lie apart)
   long long framesDrawn = 0;
   long long framesReused = 0;
   long long framesPresented = 0;  // window: pictures handed to the display

@@ -28,8 +28,9 @@ SDL_Rect sourceRect(const DrawCmd& d) {
           static_cast<int>(std::lround(d.src.h))};
 }
 
-// Stretched pictures kept for partial redraws: about two screens of a 540 x 960 window.
-constexpr size_t kStretchedBudget = size_t{4} << 20;
+// Stretched pictures kept for partial redraws: about four screens of a 540 x 960 window, room
+// for a stretched backdrop and a dialog's panel over it with their small pieces.
+constexpr size_t kStretchedBudget = size_t{8} << 20;
 constexpr long long kStretchedKeepFrames = 120;
 constexpr long long kTextKeepFrames = 120;
 // A sprite no frame drew for this long (20 seconds at 30 frames a second: a screen left
@@ -271,11 +272,18 @@ void SdlDraw::setClip(IRect r) {
   }
 }
 
-IRect SdlDraw::execute(const DrawList& list, IRect region) {
-  if (!ren_) return region;
+void SdlDraw::execute(const DrawList& list, std::vector<IRect>& regions) {
+  if (!ren_ || regions.empty()) return;
   if (frame_) SDL_SetRenderTarget(ren_, frame_);
-  if (!(region == output()) && software() && !prepareStretched(list, region)) region = output();
-  const bool whole = region == output();
+  if (!(regions.size() == 1 && regions[0] == output()) && software() && !prepareStretched(list, regions))
+    regions.assign(1, output());
+  const bool whole = regions.size() == 1 && regions[0] == output();
+  for (const IRect& region : regions) drawRegion(list, region, whole);
+  SDL_RenderSetClipRect(ren_, nullptr);
+  if (frame_) SDL_SetRenderTarget(ren_, nullptr);
+}
+
+void SdlDraw::drawRegion(const DrawList& list, IRect region, bool whole) {
   SDL_SetRenderDrawBlendMode(ren_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
   if (whole) {
@@ -339,24 +347,22 @@ IRect SdlDraw::execute(const DrawList& list, IRect region) {
       }
     }
   }
-  SDL_RenderSetClipRect(ren_, nullptr);
-  if (frame_) SDL_SetRenderTarget(ren_, nullptr);
-  return region;
 }
 
-void SdlDraw::present(IRect region) {
+void SdlDraw::present(const std::vector<IRect>& regions) {
   if (!window_ || !ren_) return;
   if (frame_) {
     SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
     SDL_RenderClear(ren_);
     SDL_RenderCopy(ren_, frame_, nullptr, nullptr);
     SDL_RenderPresent(ren_);
-  } else if (region == output()) {
+  } else if (regions.size() == 1 && regions[0] == output()) {
     SDL_RenderPresent(ren_);
   } else {
     SDL_RenderFlush(ren_);
-    SDL_Rect r{region.x, region.y, region.w, region.h};
-    if (SDL_UpdateWindowSurfaceRects(window_, &r, 1) != 0) SDL_RenderPresent(ren_);
+    rects_.clear();
+    for (const IRect& r : regions) rects_.push_back({r.x, r.y, r.w, r.h});
+    if (SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) != 0) SDL_RenderPresent(ren_);
   }
 }
 
@@ -417,17 +423,22 @@ void SdlDraw::dropStretched(Pred pred) {
   }
 }
 
-// The stretched copies drawn over `region`: their kept pictures, made before drawing starts
+// The stretched copies drawn over the regions: their kept pictures, made before drawing starts
 // (making one switches the render target). A plain copy of one is cheaper than stretching
-// anew, and one the region cuts must be drawn so; false when such a one cannot be had (the
+// anew, and one a region cuts must be drawn so; false when such a one cannot be had (the
 // frame is then drawn whole).
-bool SdlDraw::prepareStretched(const DrawList& list, IRect region) {
+bool SdlDraw::prepareStretched(const DrawList& list, const std::vector<IRect>& regions) {
   cut_.assign(list.cmds.size(), nullptr);
   for (size_t i = 0; i < list.cmds.size(); ++i) {
     if (!stretchedCopy(list.cmds[i])) continue;
     IRect a = cmdArea(list, i, output());
-    if (empty(intersect(a, region))) continue;
-    if (!(cut_[i] = stretchedPicture(list.cmds[i])) && !contains(region, a)) return false;
+    bool touched = false, cutThrough = false;
+    for (const IRect& region : regions) {
+      if (empty(intersect(a, region))) continue;
+      touched = true;
+      cutThrough = cutThrough || !contains(region, a);
+    }
+    if (touched && !(cut_[i] = stretchedPicture(list.cmds[i])) && cutThrough) return false;
   }
   return true;
 }

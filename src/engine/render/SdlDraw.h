@@ -6,7 +6,7 @@
 // Sprites are loaded once per path (and once per mirroring) and let go after 600 frames
 // without being drawn; a missing sprite draws a magenta placeholder and is logged once. A
 // scaled copy drawn by the software renderer over a part of the picture is drawn from a kept
-// picture of its stretch (up to 4 MB of them, let go 120 frames after their last use), so
+// picture of its stretch (up to 8 MB of them, let go 120 frames after their last use), so
 // that a clip may cut it.
 #include <SDL.h>
 
@@ -52,11 +52,11 @@ class SdlDraw final : public DrawAssets {
 
   // Starts a frame: what is drawn from now on is used in frame `frame`.
   void beginFrame(long long frame);
-  // Draws `list` over `region` (the whole output: everything, unclipped as the commands say);
-  // gives the region drawn, which may be the whole output when a part could not be drawn alone.
-  IRect execute(const DrawList& list, IRect region);
-  // Window: hands the picture to the display (a software one only `region`).
-  void present(IRect region);
+  // Draws `list` over each of `regions` (one that is the whole output: everything, unclipped as
+  // the commands say). The regions become the whole output when a part cannot be drawn alone.
+  void execute(const DrawList& list, std::vector<IRect>& regions);
+  // Window: hands the picture to the display (a software one only the regions).
+  void present(const std::vector<IRect>& regions);
   // Frees what the frame did not draw for long.
   void endFrame();
 
@@ -114,7 +114,8 @@ class SdlDraw final : public DrawAssets {
   SDL_Texture* stretchedPicture(const DrawCmd& d);
   template <class Pred>
   void dropStretched(Pred pred);
-  bool prepareStretched(const DrawList& list, IRect region);
+  bool prepareStretched(const DrawList& list, const std::vector<IRect>& regions);
+  void drawRegion(const DrawList& list, IRect region, bool whole);
   void setClip(IRect r);
 
   SDL_Window* window_ = nullptr;
@@ -134,6 +135,7 @@ class SdlDraw final : public DrawAssets {
   std::unordered_map<StretchKey, Stretched, StretchKeyHash> stretched_;
   size_t stretchedBytes_ = 0;
   std::vector<SDL_Texture*> cut_;  // per command: its kept stretched picture, for a partial redraw
+  std::vector<SDL_Rect> rects_;    // scratch
 };
 
 }  // namespace qy

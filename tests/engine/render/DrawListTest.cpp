@@ -2,6 +2,7 @@
 // frames' lists differ in, and which commands a later opaque one hides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,12 @@ DrawList listOf(std::vector<DrawCmd> cmds) {
   return l;
 }
 
-TEST(DrawListTest, TheChangedRegionCoversWhatDiffersOldAndNew) {
+TEST(DrawListTest, TheChangedRegionsCoverWhatDiffersOldAndNewInAFewRectangles) {
   DrawCmd bg = fill({0, 0, 540, 960});
   DrawCmd a = fill({10, 10, 20, 20});
   DrawCmd moved = fill({100.5f, 10, 20, 20});
+  DrawCmd far = fill({500, 900, 20, 20});
+  DrawCmd farMoved = fill({505, 905, 20, 20});
   DrawCmd turned = fill({200, 200, 40, 40});
   turned.kind = DrawCmd::Copy;
   turned.texture = reinterpret_cast<DrawTexture*>(&turned);
@@ -39,25 +42,42 @@ TEST(DrawListTest, TheChangedRegionCoversWhatDiffersOldAndNew) {
   struct Case {
     const char* what;
     std::vector<DrawCmd> last, now;
-    IRect want;
+    std::vector<IRect> want;
   } cases[] = {
-      {"nothing changed", {bg, a}, {bg, a}, {0, 0, 0, 0}},
-      {"a command moved", {bg, a}, {bg, moved}, {10, 10, 110, 20}},
-      {"one added at the end", {bg}, {bg, a}, {10, 10, 20, 20}},
-      {"one gone from the middle", {bg, a, turned}, {bg, turned}, {10, 10, 20, 20}},
-      // A turned copy that the region touches is drawn whole: the region grows over it.
-      {"the region reaches a turned copy",
+      {"nothing changed", {bg, a}, {bg, a}, {}},
+      {"a command moved: old and new, close together, drawn as one", {bg, a}, {bg, moved}, {{10, 10, 110, 20}}},
+      {"one added at the end", {bg}, {bg, a}, {{10, 10, 20, 20}}},
+      {"one gone from the middle", {bg, a, turned}, {bg, turned}, {{10, 10, 20, 20}}},
+      {"two changes far apart are drawn apart", {bg, a, far}, {bg, moved, farMoved},
+       {{10, 10, 110, 20}, {500, 900, 25, 25}}},
+      // A turned copy that a region touches is drawn whole: the region grows over it.
+      {"a region reaches a turned copy",
        {bg, turned, fill({190, 190, 5, 5})},
        {bg, turned, fill({190, 190, 6, 5})},
-       {189, 189, 62, 62}},
-      {"far from the turned copy", {bg, turned, a}, {bg, turned, moved}, {10, 10, 110, 20}},
+       {{189, 189, 62, 62}}},
+      {"far from the turned copy", {bg, turned, a}, {bg, turned, moved}, {{10, 10, 110, 20}}},
+      {"most of the output: all of it", {bg, fill({0, 0, 540, 500})}, {bg, fill({0, 0, 540, 501})}, {kOut}},
   };
-  std::vector<IRect> scratch;
+  std::vector<IRect> regions, scratch;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DrawList last = listOf(c.last), now = listOf(c.now);
-    IRect r = changedRegion(now, last, kOut, true, scratch);
-    EXPECT_EQ(r, c.want) << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    changedRegions(now, last, kOut, true, regions, scratch);
+    std::sort(regions.begin(), regions.end(), [](IRect p, IRect q) { return p.x < q.x; });
+    EXPECT_EQ(regions, c.want);
+  }
+  // However many things change, a frame draws at most a few regions, together covering them all.
+  std::vector<DrawCmd> before{bg}, after{bg};
+  for (int i = 0; i < 40; ++i) {
+    before.push_back(fill({static_cast<float>(i % 8) * 67, static_cast<float>(i / 8) * 190, 10, 10}));
+    after.push_back(fill({static_cast<float>(i % 8) * 67 + 2, static_cast<float>(i / 8) * 190, 10, 10}));
+  }
+  changedRegions(listOf(after), listOf(before), kOut, true, regions, scratch);
+  EXPECT_LE(regions.size(), kMaxRegions);
+  for (size_t i = 1; i < after.size(); ++i) {
+    bool inside = false;
+    for (IRect r : regions) inside = inside || contains(r, cmdArea(listOf(after), i, kOut));
+    EXPECT_TRUE(inside) << i;
   }
 }
 
