@@ -1,15 +1,14 @@
-// One frame of battle logic, headless, with 10 and with 100 live monsters around the hero and
+// One frame of battle logic, headless, with 10, 100 and 1000 live monsters around the hero and
 // every weapon and area skill firing: the controller's removal, the hero and its six weapons,
 // the monsters walking and shooting, projectiles, skills, damage numbers and death effects.
 // Monsters and hero cannot die, so the fight stays in its steady state. Allocations are
 // counted by replacing the global operator new: after the warm-up (pools and lists grown) a
-// frame should make none. Goal: 0.5 ms a frame at 100 monsters.
+// frame should make none. Goals: 0.5 ms a frame at 100 monsters, and 1000 monsters at most ten
+// times the cost of 100 (pooled objects change parent and order at a cost that does not grow
+// with their number).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "battle/BattleModule.h"
 #include "core/CommonUtil.h"
 #include "core/GameHooks.h"
@@ -17,21 +16,6 @@
 #include "engine/widgets/Widgets.h"
 #include "masterdata/MasterManager.h"
 #include "player/PlyPlayer.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace qy {
 namespace {
@@ -89,13 +73,13 @@ void BM_BattleFrame(benchmark::State& state) {
   BattleModule& b = BattleModule::Instance();
   long long frames = 0;
   size_t objects = 0;
-  const long long before = g_allocations.load();
+  const long long before = bench::allocations();
   for (auto _ : state) {
     b.onUpdate(kFrame);
     objects += b.bulletArray.size() + b.skillArray.size() + b.textArray.size() + b.deathEffectArray.size();
     ++frames;
   }
-  const long long allocations = g_allocations.load() - before;
+  const long long allocations = bench::allocations() - before;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["allocs_total"] = static_cast<double>(allocations);
   state.counters["short_lived_objects"] = static_cast<double>(objects) / static_cast<double>(frames);

@@ -7,37 +7,11 @@
 // frames run after the timed loop.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// GCC takes the malloc inside the replaced new and the free inside the replaced delete for a
-// mismatched pair once both are inlined; they are the matching pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return ::operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -80,9 +54,9 @@ std::vector<Node*> buildTree(int count, int updating) {
 
 void reportAllocations(benchmark::State& state, void (*step)(int)) {
   constexpr int kFrames = 200;
-  long long before = g_allocations.load();
+  long long before = qy::bench::allocations();
   for (int i = 0; i < kFrames; ++i) step(i);
-  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / kFrames;
+  state.counters["allocs_per_frame"] = static_cast<double>(qy::bench::allocations() - before) / kFrames;
 }
 
 // A frame at rest: nothing in the tree changes.

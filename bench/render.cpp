@@ -3,11 +3,13 @@
 // picture. Frames: everything drawn anew; one label's number changing (a counter that ticks
 // every frame); nothing changed (the frame the lobby draws most of the time); and the battle:
 // 100 monsters moving on a map in the upper part of the screen, under a lobby-like UI, drawn
-// as the changed region only and, to compare, whole.
+// as the changed region only and, to compare, whole. Then one per cost the window paid: a rank
+// list of 10 and of 1000 rows scrolling; monsters drawn flipped; the battle under a dialog.
 //
 // `bench_render --window SECONDS [--battle]` instead opens the game's window (a display or
 // Xvfb) over the same screen, runs it at 30 frames a second for SECONDS and prints the share
-// of a core it took and its resident memory. `bench_render --window SECONDS --screen NAME`
+// of a core it took and its resident memory; `--renderer auto|software|gpu` (default auto, as
+// a player gets it) chooses the renderer. `bench_render --window SECONDS --screen NAME`
 // does the same for the whole game, offline, as a player gets it, on one of its screens:
 //   start   the start screen at rest
 //   lobby   the lobby with the battle and the character screen
@@ -41,6 +43,8 @@
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/RectMask2D.h"
+#include "engine/widgets/ScrollRect.h"
 #include "engine/widgets/SpriteRenderer.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/Widgets.h"
@@ -224,6 +228,95 @@ void BM_BattleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A rank list of `rows` rows (a framed row, five labels, a badge) in a masked scroll area as
+// tall as nine of them, alone on the screen, scrolled a little every frame: gather and draw.
+// A frame of 1000 rows should cost about what one of 10 costs.
+void BM_ListFrame(benchmark::State& state) {
+  Scene s(false);
+  Node* ui = Engine::instance().findRoot("UIRoot");
+  for (auto& c : ui->children()) c->setActive(false);
+  const int rows = static_cast<int>(state.range(0));
+  Node* list = ui->createChild("List");
+  list->rect().sizeDelta = {1000.f, 1200.f};
+  list->addComponent<Image>()->setColor({0x12, 0x24, 0x28, 0xFF});
+  list->addComponent<RectMask2D>();
+  Node* content = list->createChild("Content");
+  content->rect().anchorMin = {0.f, 1.f};
+  content->rect().anchorMax = {1.f, 1.f};
+  content->rect().pivot = {0.5f, 1.f};
+  content->rect().sizeDelta = {0.f, rows * 134.f};
+  for (int i = 0; i < rows; ++i) {
+    Node* row = content->createChild("Row" + std::to_string(i));
+    row->rect().anchorMin = row->rect().anchorMax = {0.5f, 1.f};
+    row->rect().anchoredPosition = {0.f, -67.f - i * 134.f};
+    row->rect().sizeDelta = {960.f, 124.f};
+    auto* frame = row->addComponent<Image>();
+    frame->setSprite("Images/panel");
+    frame->setType(ImageType::Sliced);
+    frame->setBorder({6, 6, 6, 6});
+    const std::string texts[5] = {std::to_string(i + 1), std::to_string(100000 + i * 37), "Lv" + std::to_string(i % 90),
+                                  std::to_string(1000000 + i * 7919) + "万", "青云山脚 第" + std::to_string(i % 20) + "关"};
+    for (int k = 0; k < 5; ++k) {
+      Node* n = row->createChild("T" + std::to_string(k));
+      n->rect().anchoredPosition = {-400.f + k * 190.f, 0.f};
+      n->rect().sizeDelta = {180.f, 80.f};
+      auto* t = n->addComponent<Text>();
+      t->setFontSize(32);
+      t->setText(texts[k]);
+    }
+    Node* badge = row->createChild("Badge");
+    badge->rect().anchoredPosition = {460.f, 40.f};
+    badge->rect().sizeDelta = {30.f, 30.f};
+    badge->addComponent<Image>()->setSprite("Images/icon");
+  }
+  auto* scroll = list->addComponent<ScrollRect>();
+  scroll->setContent(content);
+  s.renderer->drawFrame();
+  long long n = 0;
+  for (auto _ : state) {
+    scroll->scrollBy({0.f, (n++ % 40) < 20 ? 6.f : -6.f});
+    s.renderer->drawFrame();
+  }
+  state.counters["commands"] = s.renderer->stats().commands;
+  state.counters["text_pictures"] = static_cast<double>(s.renderer->stats().textCacheEntries);
+}
+BENCHMARK(BM_ListFrame)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The battle of 100 monsters, half of them facing left (drawn flipped), moving every frame.
+void BM_FlippedMonsters(benchmark::State& state) {
+  Scene s(true);
+  for (size_t i = 0; i < s.monsters.size(); i += 2) s.monsters[i]->node()->getComponent<SpriteRenderer>()->setFlipX(true);
+  s.renderer->drawFrame();
+  for (auto _ : state) {
+    s.moveMonsters();
+    s.renderer->drawFrame();
+  }
+}
+BENCHMARK(BM_FlippedMonsters)->Unit(benchmark::kMillisecond);
+
+// The battle goes on under a dialog: a dim mask over the screen and an opaque panel over the
+// map but for a margin at each side. Only what shows in the margins needs drawing.
+void BM_BattleUnderDialog(benchmark::State& state) {
+  Scene s(true);
+  Node* ui = Engine::instance().findRoot("UIRoot");
+  Node* mask = ui->createChild("Mask");
+  mask->rect().sizeDelta = {1080.f, 1920.f};
+  mask->addComponent<Image>()->setColor({0, 0, 0, 0x99});
+  Node* panel = ui->createChild("Panel");
+  panel->rect().sizeDelta = {1040.f, 1800.f};
+  auto* face = panel->addComponent<Image>();
+  face->setSprite("Images/panel");
+  face->setType(ImageType::Sliced);
+  face->setBorder({6, 6, 6, 6});
+  s.renderer->drawFrame();
+  for (auto _ : state) {
+    s.moveMonsters();
+    s.renderer->drawFrame();
+  }
+  state.counters["commands"] = s.renderer->stats().commands;
+}
+BENCHMARK(BM_BattleUnderDialog)->Unit(benchmark::kMillisecond);
+
 double cpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -256,10 +349,10 @@ void report(const char* what, const WindowHost& host, long long frames, double w
               statusKb("VmHWM") / 1024);
 }
 
-int runWindow(double seconds, bool battle) {
+int runWindow(double seconds, bool battle, const WindowHost::Options& options) {
   Scene s(battle, false);
   WindowHost host;
-  if (!host.open({})) return 1;
+  if (!host.open(options)) return 1;
   // Two seconds to load the pictures and settle, then the measured run.
   Redrawn redrawn;
   auto until = [&](double secs) {
@@ -282,7 +375,7 @@ int runWindow(double seconds, bool battle) {
 
 // The whole game in the window, offline (the server address points at a closed port), brought
 // to `screen` by the script driver as a player would click there.
-int runGameScreen(double seconds, const std::string& screen) {
+int runGameScreen(double seconds, const std::string& screen, const WindowHost::Options& options) {
   static const char* kScripts[][2] = {
       {"start", ""},
       {"lobby", "click UIStart ContentRoot/StartGameBtn\nwait 2\nclick UIOffline ContentRoot/ConfirmBtn\nwait 0.5\n"},
@@ -307,7 +400,7 @@ int runGameScreen(double seconds, const std::string& screen) {
   registerGame();
   WindowHost window;
   auto t0 = std::chrono::steady_clock::now();
-  if (!window.open({})) return 1;
+  if (!window.open(options)) return 1;
   auto t1 = std::chrono::steady_clock::now();
   GameHost host(GameHost::Options{}, window);
   Engine::instance().loadScene(0);
@@ -375,9 +468,23 @@ int runGameScreen(double seconds, const std::string& screen) {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--window") == 0) {
-    if (argc >= 5 && std::strcmp(argv[3], "--screen") == 0) return qy::runGameScreen(std::atof(argv[2]), argv[4]);
-    bool battle = argc >= 4 && std::strcmp(argv[3], "--battle") == 0;
-    return qy::runWindow(std::atof(argv[2]), battle);
+    const double seconds = std::atof(argv[2]);
+    std::string screen;
+    bool battle = false;
+    qy::WindowHost::Options options;  // auto, as a player gets it
+    for (int i = 3; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--battle") == 0) {
+        battle = true;
+      } else if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc) {
+        screen = argv[++i];
+      } else if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc && qy::parseRendererMode(argv[i + 1])) {
+        options.renderer = *qy::parseRendererMode(argv[++i]);
+      } else {
+        std::fprintf(stderr, "usage: bench_render --window SECONDS [--battle | --screen NAME] [--renderer MODE]\n");
+        return 2;
+      }
+    }
+    return screen.empty() ? qy::runWindow(seconds, battle, options) : qy::runGameScreen(seconds, screen, options);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -6,7 +6,8 @@
 # first frame, with every run's figures beside them.
 #
 # Usage: bench/window_screens.sh [BUILD_DIR (build/bench)] [SECONDS (10)] [RUNS (5)] [SCREENS...]
-# The screens default to: start lobby equip rank.
+# The screens default to: start lobby equip rank. RENDERER=software|gpu chooses the renderer
+# instead of the game's own choice.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
@@ -29,7 +30,8 @@ for screen in "${screens[@]}"; do
   for ((i = 0; i < runs; i++)); do
     # No SDL_* variable reaches the game: it chooses its renderer as it would for a player.
     out=$(env -u SDL_RENDER_DRIVER -u SDL_VIDEODRIVER -u SDL_FRAMEBUFFER_ACCELERATION \
-      xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench_render" --window "$seconds" --screen "$screen" 2>/dev/null)
+      xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench_render" --window "$seconds" --screen "$screen" \
+      ${RENDERER:+--renderer "$RENDERER"} 2>/dev/null)
     line=$(grep "^game: " <<<"$out")
     cpus+=("$(sed -E 's/.*, ([0-9.]+) % of a core.*/\1/' <<<"$line")")
     rss+=("$(sed -E 's/.*resident ([0-9]+) MB.*/\1/' <<<"$line")")
