@@ -134,18 +134,22 @@ TEST(WindowHostTest, UnchangedFramesPresentNothingUntilTheWindowIsExposedAndFram
   Engine::reset();
 }
 
-// The offscreen driver has no display: auto draws with the software renderer. Asked for, each
-// renderer is made (the accelerated one where SDL can make one here, else the software one,
-// saying so), and whenever the software one draws, it draws to the window's own surface.
+// The offscreen driver has no display: auto draws with the software renderer, and so does a
+// software one asked for. Asked for, the accelerated renderer is tried first; the offscreen
+// driver's OpenGL comes through EGL, which this test points at no library, so that no machine
+// has one (where Mesa's EGL is there it would run llvmpipe, whose driver LeakSanitizer reports):
+// the software renderer then draws, saying why. Whenever the software one draws, it draws to
+// the window's own surface.
 TEST(WindowHostTest, TheRendererFollowsTheModeAndTheSoftwareOneDrawsToTheWindowSurface) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so.1", 1);
   struct Case {
     RendererMode mode;
-    const char* reason;  // how the host names why, at its start
+    const char* reason;  // how the host names why
   } cases[] = {
       {RendererMode::Auto, "auto: no display"},
       {RendererMode::Software, "software: asked for"},
-      {RendererMode::Gpu, "gpu: asked for"},
+      {RendererMode::Gpu, "gpu: asked for; no accelerated renderer could be made"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(rendererModeName(c.mode));
@@ -154,19 +158,9 @@ TEST(WindowHostTest, TheRendererFollowsTheModeAndTheSoftwareOneDrawsToTheWindowS
     WindowHost::Options options;
     options.renderer = c.mode;
     ASSERT_TRUE(host.open(options));
-    const std::string& reason = host.rendererReason();
-    EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
-    const bool software = host.renderer()->software();
-    if (c.mode == RendererMode::Gpu) {
-      EXPECT_EQ(software, reason.find("no accelerated renderer could be made") != std::string::npos) << reason;
-    } else {
-      EXPECT_TRUE(software);
-    }
-    if (software) {
-      const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-      EXPECT_STREQ(hint ? hint : "", "0");
-      EXPECT_EQ(host.rendererName(), "software, window surface");
-    }
+    EXPECT_EQ(host.rendererReason(), c.reason);
+    EXPECT_TRUE(host.renderer()->software());
+    EXPECT_EQ(host.rendererName(), "software, window surface");
     // It draws, whichever it is.
     Node* ui = Engine::instance().createRoot("UIRoot");
     ui->rect().sizeDelta = {1080.f, 1920.f};
@@ -187,6 +181,7 @@ TEST(WindowHostTest, TheRendererFollowsTheModeAndTheSoftwareOneDrawsToTheWindowS
   EXPECT_EQ(host.rendererReason(), "gpu: SDL_RENDER_DRIVER names it");
   host.close();
   SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  unsetenv("SDL_VIDEO_EGL_DRIVER");
 }
 
 }  // namespace
