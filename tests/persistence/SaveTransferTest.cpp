@@ -177,16 +177,13 @@ TEST_F(SaveTransferTest, AnExportImportedIntoAWipedDataFolderGivesTheSamePlayer)
     EXPECT_EQ(r.notice, "存档已导入，原存档已备份");
     EXPECT_EQ(playerJson(), expected);
     EXPECT_EQ(refreshes, 1);
-    // The fresh player it replaced is the import's backup. The day's backup of the wiped folder
-    // is taken from the same save by the writer thread and may already stand beside it.
-    auto backups = SaveBackups::list();
-    std::erase_if(backups, [](const SaveBackupInfo& b) { return b.reason == "daily"; });
-    ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(backups[0].reason, "import");
-    EXPECT_EQ(SaveBackups::read(backups[0].name), freshText);
-    // Saved at once: the next start plays the imported player.
+    // Saved at once, the day's first save carrying the day's backup: the next start plays the
+    // imported player, and the fresh player it replaced is the import's backup.
     ASSERT_TRUE(fresh.finishSaves());
     EXPECT_EQ(SaveManager::Instance().LoadData(kSaveKey), saved);
+    std::map<std::string, std::string> backups;
+    for (const SaveBackupInfo& b : SaveBackups::list()) backups[b.reason] = *SaveBackups::read(b.name);
+    EXPECT_EQ(backups, (std::map<std::string, std::string>{{"daily", saved}, {"import", freshText}}));
     start();
     EXPECT_EQ(playerJson(), expected);
     DataManager::Release();
