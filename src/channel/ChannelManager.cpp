@@ -9,6 +9,16 @@
 
 namespace qy {
 
+namespace {
+
+// What the advert service is told of the player: the account name of the device login (the
+// device id), never the session token, which is a credential of the game server's.
+AdvertService::Extras advertExtras(int type) {
+  return {{"UserId", Device::uniqueId()}, {"UserExtraData", std::to_string(type)}};
+}
+
+}  // namespace
+
 void ChannelManager::InitAD(const std::string& appIdStr, const std::string& appKeyStr, const std::string& placementStr) {
   Logger::Log("ChannelManager InitAD");
   InitializeAds(appIdStr, appKeyStr, placementStr);
@@ -37,7 +47,7 @@ void ChannelManager::InitializeAds(const std::string& appIdStr, const std::strin
 void ChannelManager::PlayAd(int type) {
   adType = type;
   AdvertService& ads = AdvertService::instance();
-  AdvertService::Extras extras{{"UserId", DataManager::Instance().token}, {"UserExtraData", std::to_string(type)}};
+  const AdvertService::Extras extras = advertExtras(type);
   if (ads.isReady(placement)) {
     ads.show(placement, extras);
     return;
@@ -60,7 +70,7 @@ void ChannelManager::LoadVideo(const std::string& placementId, int type) {
     h.loaded = [this](const std::string& id) {
       Logger::Log("Developer callback onAdLoad :" + id);
       AdvertService& s = AdvertService::instance();
-      if (s.isReady(id)) s.show(id, {});
+      if (s.isReady(id)) s.show(id, advertExtras(adType));
     };
     h.loadFailed = [](const std::string& id, int code, const std::string& msg) {
       Logger::Log("Developer callback onAdLoadFail :" + id + "--erg.code:" + std::to_string(code) + "--msg:" + msg);
@@ -82,7 +92,7 @@ void ChannelManager::LoadVideo(const std::string& placementId, int type) {
     h.ended = [] { Logger::Log("Developer onRewardedVideoAdPlayEnd------"); };
     ads.setHandlers(std::move(h));
   }
-  ads.load(placementId, {{"UserId", DataManager::Instance().token}, {"UserExtraData", std::to_string(type)}});
+  ads.load(placementId, advertExtras(type));
 }
 
 void ChannelManager::WatchADSuccess() {

@@ -132,12 +132,15 @@ TEST_F(ShopScreensTest, AnAdvertWatchedToTheEndPaysOnceAndOneClosedEarlyPaysNoth
   EXPECT_EQ(player().diamond, before);
   EXPECT_EQ(player().advertise_info.watch_count, 0);
 
-  // The game info names no placement: the advert still pays.
+  // The game info names no placement: the advert still pays. The advert service learns the
+  // device's account name, never the session token (a credential of the game server's).
+  DataManager::Instance().token = "a-session-token";
   run("click UIAdvertise ContentRoot/WatchAdvertiseBtn\nwait 0.8\nexpect-open UIAdvertVideo\nwait 5.5\n"
       "click UIAdvertVideo ContentRoot/CloseBtn\nwait 0.3\n");
   EXPECT_EQ(player().diamond, before + 100);
   EXPECT_EQ(player().advertise_info.watch_count, 1);
   EXPECT_EQ(textOf("UIAdvertise", "ContentRoot/AdvertiseCount"), "今日剩余次数：1/50");
+  EXPECT_EQ(AdvertService::instance().lastExtras().at("UserId"), Device::uniqueId());
   // The ten-second pause before the next one.
   run("click UIAdvertise ContentRoot/WatchAdvertiseBtn\nwait 0.1\n");
   EXPECT_FALSE(log::captured().empty());
@@ -236,26 +239,32 @@ TEST_F(ShopScreensTest, AGiftCodeRedeemsOnceThroughTheServer) {
   shot("activecode");
 }
 
-TEST_F(ShopScreensTest, ABadGiftCodeOrABadReplyGrantsNothingAndNeverTwice) {
+TEST_F(ShopScreensTest, ABadGiftCodeOrABadReplyGrantsNothingAndNeverTwiceAndSaysWhy) {
   run("click UIPlayer ContentRoot/OpenActiveCodeBtn\nwait 0.3\n");
   struct Case {
     const char* name;
     std::string code;
     std::string reply;
     bool granted;
+    const char* told;  // the notice the player sees
   };
   const std::string sql = "x' OR '1'='1; DROP TABLE users;--";
   const Case cases[] = {
-      {"reward not an array", "A1", R"({"code":0,"reward":"{\"type\":1}"})", false},
-      {"reward not JSON", "A2", R"({"code":0,"reward":"six diamonds"})", false},
-      {"unknown item", "A3", R"({"code":0,"reward":"[{\"type\":1,\"model_id\":987654,\"count\":5}]"})", false},
-      {"not a reward code", "A4", R"({"code":3,"reward":"[]"})", false},
-      {"reply not an object", "A5", "<html>502</html>", false},
+      {"reward not an array", "A1", R"({"code":0,"reward":"{\"type\":1}"})", false, "兑换失败：奖励数据有误"},
+      {"reward not JSON", "A2", R"({"code":0,"reward":"six diamonds"})", false, "兑换失败：奖励数据有误"},
+      {"unknown item", "A3", R"({"code":0,"reward":"[{\"type\":1,\"model_id\":987654,\"count\":5}]"})", false,
+       "兑换失败：奖励数据有误"},
+      {"refused without a reason", "A4", R"({"code":3,"reward":"[]"})", false, "兑换失败"},
+      {"invalid", "A6", R"({"code":3,"key":"A6","msg":"兑换码无效"})", false, "兑换码无效"},
+      {"used up", "A7", R"({"code":5,"key":"A7","msg":"兑换码已领完"})", false, "兑换码已领完"},
+      {"expired", "A8", R"({"code":6,"key":"A8","msg":"兑换码已过期"})", false, "兑换码已过期"},
+      {"reply not an object", "A5", "<html>502</html>", false, "兑换失败：服务器回复有误"},
+      {"reply without a code", "A9", R"({"msg":"ok"})", false, "兑换失败：服务器回复有误"},
       {"count of 10^40, clamped", "with spaces and 码 🎁",
        R"({"code":0,"reward":"[{\"type\":1,\"model_id\":1003,\"count\":10000000000000000000000000000000000000000}]"})",
-       true},
-      {"SQL text", sql, R"({"code":0,"reward":"[{\"type\":1,\"model_id\":1004,\"count\":2}]"})", true},
-      {"200 characters", std::string(200, 'Z'), R"({"code":0,"reward":"[]"})", true},
+       true, "兑换成功"},
+      {"SQL text", sql, R"({"code":0,"reward":"[{\"type\":1,\"model_id\":1004,\"count\":2}]"})", true, "兑换成功"},
+      {"200 characters", std::string(200, 'Z'), R"({"code":0,"reward":"[]"})", true, "兑换成功"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,9 +285,7 @@ TEST_F(ShopScreensTest, ABadGiftCodeOrABadReplyGrantsNothingAndNeverTwice) {
     if (!c.granted) {
       EXPECT_EQ(player().getItemCount(1003), stones);
     }
-    if (!c.granted && c.reply.find(R"("code":0)") != std::string::npos) {
-      EXPECT_TRUE(noticeShown("兑换失败：奖励数据有误"));
-    }
+    EXPECT_TRUE(noticeShown(c.told));
   }
   EXPECT_EQ(player().getItemCount(1003), UIActiveCodeView::kMaxCount);
   EXPECT_EQ(player().getItemCount(1004), 2);

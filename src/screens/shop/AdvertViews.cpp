@@ -221,11 +221,18 @@ void UIActiveCodeView::onReply(const std::string& code, const std::string& body)
   p->tmp_active_code.clear();
   rapidjson::Document doc;
   doc.Parse(body.c_str(), body.size());
-  if (doc.HasParseError() || !doc.IsObject()) {
-    Logger::LogError("gift code reply is not a JSON object: {0}", body.substr(0, 200));
+  if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("code") || !doc["code"].IsInt()) {
+    Logger::LogError("gift code reply is not one: {0}", body.substr(0, 200));
+    notice("兑换失败：服务器回复有误");
     return;
   }
-  if (!doc.HasMember("code") || !doc["code"].IsInt() || doc["code"].GetInt() != 0) return;
+  if (doc["code"].GetInt() != 0) {
+    // The server says why (invalid, used up, expired); a short text of its own or a plain refusal.
+    const bool said = doc.HasMember("msg") && doc["msg"].IsString() && doc["msg"].GetStringLength() > 0 &&
+                      doc["msg"].GetStringLength() <= 120;
+    notice(said ? doc["msg"].GetString() : "兑换失败");
+    return;
+  }
   // A code redeemed meanwhile (two answers for one code) pays once.
   if (!p->canUseActiveCode(code)) {
     notice("已使用过");
