@@ -26,14 +26,18 @@ void GameHost::advance(float dt) {
     waitForNetwork();
     return;
   }
-  // A window keeps to real time: the frame's game time passes on the clock as well.
+  keepToClock(dt);
+  window_->pumpEvents();
+  Engine::instance().frame(dt);
+  if (window_->renderer()) window_->renderer()->drawFrame();
+}
+
+void GameHost::keepToClock(float dt) {
+  // The frame's game time passes on the clock as well.
   using Clock = std::chrono::steady_clock;
   const auto due = lastFrame_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(dt));
   if (Clock::now() < due) std::this_thread::sleep_until(due);
   lastFrame_ = Clock::now();
-  window_->pumpEvents();
-  Engine::instance().frame(dt);
-  if (window_->renderer()) window_->renderer()->drawFrame();
 }
 
 void GameHost::waitForNetwork() {
@@ -57,7 +61,10 @@ void GameHost::runUntilQuit(const std::function<bool()>& stop) {
     if (window_) {
       if (!window_->runFrame()) break;
     } else {
-      advance(frameTime_);
+      // The game's own loop without a window keeps to real time too: nothing drives it but the
+      // clock, and frames raced ahead would carry the game clock past the device's.
+      keepToClock(frameTime_);
+      Engine::instance().frame(frameTime_);
     }
   }
 }

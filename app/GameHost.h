@@ -7,7 +7,8 @@
 // next frame. A script thus sees the same replies at the same frames on any machine.
 // Screenshots are drawn offscreen.
 //
-// With a window, frames keep to real time, are drawn to it and never wait on the network.
+// With a window, frames keep to real time, are drawn to it and never wait on the network; so
+// does the game's own loop (runUntilQuit) without one: a headless run that no script drives.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -44,8 +45,8 @@ class GameHost : public ScriptHost {
   void advance(float dt) override;
   bool screenshot(const std::string& path) override;
 
-  // The game's own loop: frames until the engine asks to quit, the window closes or `stop`
-  // answers true (checked before every frame).
+  // The game's own loop, in real time: frames until the engine asks to quit, the window closes
+  // or `stop` answers true (checked before every frame).
   void runUntilQuit(const std::function<bool()>& stop);
   // Frames until `done` answers true after a frame or the engine asks to quit, at most
   // `maxFrames`; whether `done` held.
@@ -53,6 +54,8 @@ class GameHost : public ScriptHost {
 
  private:
   void waitForNetwork();
+  // Sleeps until `dt` seconds have passed since the last frame on the steady clock.
+  void keepToClock(float dt);
 
   Options options_;
   float frameTime_;

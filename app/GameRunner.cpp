@@ -1,13 +1,17 @@
 #include "GameRunner.h"
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 
 #include "GameHost.h"
 #include "ScriptDriver.h"
 #include "WindowHost.h"
+#include "core/CommandLine.h"
 #include "core/CommonUtil.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -33,11 +37,6 @@ constexpr int kExitSaveFailed = 4;
 
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
-
-const char* kUsage =
-    "usage: qingyun [--headless] [--data-dir DIR] [--script FILE|-] [--fps N] [--seed N]\n"
-    "               [--screenshot FILE] [--server URL] [--renderer auto|software|gpu]\n"
-    "       qingyun [--data-dir DIR] --export FILE | --import FILE\n";
 
 // Opens the game window at `fps` frames a second, drawing with the renderer the command line or
 // else the setting chose; its focus and minimising are the game's focus and pause.
@@ -83,65 +82,126 @@ void runStartUp(GameHost& host) {
 
 }  // namespace
 
-std::optional<RunOptions> parseOptions(int argc, char** argv, std::ostream& err) {
-  RunOptions o;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--data-dir" && value(o.dataDir)) {
-    } else if (a == "--script" && value(o.script)) {
-    } else if (a == "--screenshot" && value(o.screenshot)) {
-    } else if (a == "--server" && value(o.server)) {
-    } else if (a == "--renderer" && value(o.renderer)) {
-      if (!parseRendererMode(o.renderer)) {
-        err << "qingyun: --renderer wants auto, software or gpu\n" << kUsage;
-        return std::nullopt;
-      }
-    } else if (a == "--export" && value(o.exportFile) && !o.exportFile.empty()) {
-    } else if (a == "--import" && value(o.importFile) && !o.importFile.empty()) {
-    } else if (a == "--fps" && value(v)) {
-      char* end = nullptr;
-      long n = std::strtol(v.c_str(), &end, 10);
-      if (*end || n < 1 || n > 1000) {
-        err << "qingyun: --fps wants a whole number from 1 to 1000\n" << kUsage;
-        return std::nullopt;
-      }
-      o.fps = static_cast<int>(n);
-    } else if (a == "--seed" && value(v)) {
-      char* end = nullptr;
-      unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-      if (*end || v.empty()) {
-        err << "qingyun: --seed wants a whole number\n" << kUsage;
-        return std::nullopt;
-      }
-      o.seed = n;
-    } else if (a == "--help" || a == "-h") {
-      err << kUsage;
-      return std::nullopt;
-    } else {
-      err << "qingyun: unknown or incomplete option " << a << "\n" << kUsage;
-      return std::nullopt;
+namespace {
+
+const cli::Program& program() {
+  static const cli::Program p(
+      "qingyun", Device::appVersion(),
+      "usage: qingyun [--data-dir DIR] [--server URL] [--fps N] [--seed N]    the game in its window\n"
+      "       qingyun --headless [--script FILE|-] [--screenshot FILE] [...]  no window\n"
+      "       qingyun [--data-dir DIR] --export FILE                          copy the stored save out\n"
+      "       qingyun [--data-dir DIR] --import FILE                          check a save text and store it\n",
+      "A headless run with a script or a screenshot plays on a frame clock as fast as the machine\n"
+      "goes (each frame is 1/fps seconds of game time); without either it keeps to real time, as\n"
+      "the window does, until SIGINT or SIGTERM.\n"
+      "Exit codes: 0 done; 1 a script line failed, an export or import was refused, the window\n"
+      "cannot be opened or another process holds the data folder; 2 a bad command line; 3 the\n"
+      "start-up failed; 4 the last save could not be written. Reasons go to standard error.\n");
+  return p;
+}
+
+std::vector<cli::Option> optionTable() {
+  return {
+      {"data-dir", "DIR", "save, settings, backups and logs", Device::defaultDataDir()},
+      {"server", "URL", "game server base address for this run (else the setting server_url)"},
+      {"headless", "", "no window (screenshots are drawn offscreen)"},
+      {"script", "FILE", "run script commands from FILE, - for standard input, then end"},
+      {"screenshot", "FILE", "write the first frame after start-up as PNG and end"},
+      {"renderer", "", "how the window draws, for this run", "the setting renderer, auto", std::nullopt,
+       {"auto", "software", "gpu"}},
+      {"fps", "N", "frames a second", "30", std::pair<long long, long long>{1, 1000}},
+      {"seed", "N", "seed of the game's random numbers, so a headless run replays exactly", "random",
+       std::pair<long long, long long>{0, std::numeric_limits<long long>::max()}},
+      {"export", "FILE", "write the stored save text to FILE (relative to the current folder) and end"},
+      {"import", "FILE", "check the save text of FILE whole, back up the stored save, store it and end"},
+  };
+}
+
+// What a data folder held before a command that may fail (--export, --import): what the
+// command added is taken away again when it fails, so a refused one leaves the disk as it
+// found it (no settings, logs, lock file or folder of its own making).
+class FolderBefore {
+ public:
+  explicit FolderBefore(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path path = fs::absolute(dir, ec);
+    // The outermost folder that is not there yet: making DIR makes it and everything in it.
+    for (fs::path p = path; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+      missing_ = p;
+      if (p == p.parent_path()) break;
     }
+    if (missing_.empty())
+      for (const auto& e : fs::directory_iterator(path, ec)) names_.push_back(e.path().filename().string());
+    dir_ = path;
   }
-  const bool transfer = !o.exportFile.empty() || !o.importFile.empty();
-  if (transfer && ((!o.exportFile.empty() && !o.importFile.empty()) || !o.script.empty() || !o.screenshot.empty())) {
-    err << "qingyun: --export and --import run alone, one at a time (with --data-dir)\n" << kUsage;
-    return std::nullopt;
+  // Removes what is new; the lock file last, while the lock is still held, then the lock.
+  void undo(FolderLock& lock) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!missing_.empty()) {
+      lock.release();
+      fs::remove_all(missing_, ec);
+      return;
+    }
+    bool lockFileAdded = false;
+    std::vector<fs::path> added;
+    for (const auto& e : fs::directory_iterator(dir_, ec)) {
+      const std::string name = e.path().filename().string();
+      if (std::find(names_.begin(), names_.end(), name) != names_.end()) continue;
+      if (name == FolderLock::kFileName) {
+        lockFileAdded = true;
+      } else {
+        added.push_back(e.path());
+      }
+    }
+    for (const fs::path& p : added) fs::remove_all(p, ec);
+    if (lockFileAdded) fs::remove(dir_ / FolderLock::kFileName, ec);
+    lock.release();
   }
+
+ private:
+  std::filesystem::path dir_, missing_;
+  std::vector<std::string> names_;
+};
+
+}  // namespace
+
+std::optional<RunOptions> parseOptions(int argc, char** argv, std::ostream& out, std::ostream& err, int& exitCode) {
+  const cli::Program& prog = program();
+  auto p = prog.parse(std::vector<std::string>(argv + 1, argv + argc), optionTable(), out, err, exitCode);
+  if (!p) return std::nullopt;
+  RunOptions o;
+  o.headless = p->has("headless");
+  o.dataDir = p->get("data-dir");
+  o.script = p->get("script");
+  o.screenshot = p->get("screenshot");
+  o.server = p->get("server");
+  o.exportFile = p->get("export");
+  o.importFile = p->get("import");
+  o.renderer = p->get("renderer");
+  o.fps = static_cast<int>(p->number("fps", 30));
+  if (p->has("seed")) o.seed = static_cast<std::uint64_t>(p->number("seed", 0));
+  exitCode = 2;
+  for (const char* name : {"data-dir", "script", "screenshot", "export", "import"})
+    if (p->has(name) && p->get(name).empty()) return prog.refuse(err, std::string("--") + name + " needs a name"), std::nullopt;
+  const bool transfer = p->has("export") || p->has("import");
+  if (transfer && ((p->has("export") && p->has("import")) || p->has("script") || p->has("screenshot")))
+    return prog.refuse(err, "--export and --import run alone, one at a time (with --data-dir)"), std::nullopt;
+  if (p->has("script") && p->has("screenshot"))
+    return prog.refuse(err, "--script and --screenshot run one at a time (a script has its own screenshot command)"),
+           std::nullopt;
+  exitCode = 0;
   return o;
 }
 
 int runGame(const RunOptions& options) {
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
-  Device::setDataDir(options.dataDir.empty() ? Device::defaultDataDir() : options.dataDir);
+  const std::string dataDir = options.dataDir.empty() ? Device::defaultDataDir() : options.dataDir;
+  const bool transfer = !options.exportFile.empty() || !options.importFile.empty();
+  const std::optional<FolderBefore> before = transfer ? std::optional<FolderBefore>(dataDir) : std::nullopt;
+  Device::setDataDir(dataDir);
   // One process owns the data folder: a second one would write over the first one's saves.
   // Refused before anything in the folder is touched, the log included.
   FolderLock lock = FolderLock::take(Device::dataDir());
@@ -158,12 +218,14 @@ int runGame(const RunOptions& options) {
     log::error("the data folder is not locked (" + lock.why() + "); going on without the lock");
   }
   loadSettings(Device::dataDir());
-  if (!options.exportFile.empty() || !options.importFile.empty()) {
+  if (transfer) {
     // The stored save itself, as the game would read it: no window, no game run.
     TransferResult r = options.exportFile.empty() ? SaveTransfer::importStored(options.importFile)
                                                   : SaveTransfer::exportStored(options.exportFile);
     (r.ok ? std::cout : std::cerr) << "qingyun: " << r.notice << std::endl;
-    return r.ok ? 0 : 1;
+    if (r.ok) return 0;
+    if (lock.held()) before->undo(lock);
+    return 1;
   }
   if (!options.server.empty()) Settings::instance().overrideForRun("server_url", options.server);
   if (options.seed) CommonUtil::SetRandomSeed(*options.seed);

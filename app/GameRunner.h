@@ -23,8 +23,9 @@ struct RunOptions {
   std::optional<std::uint64_t> seed;
 };
 
-// Parses the command line; on a bad option writes the usage to `err` and answers nothing.
-std::optional<RunOptions> parseOptions(int argc, char** argv, std::ostream& err);
+// Parses the command line. None when the run ends here, with its exit code in `exitCode`: 0
+// after --help or --version (printed on `out`), 2 for a bad command line (the reason on `err`).
+std::optional<RunOptions> parseOptions(int argc, char** argv, std::ostream& out, std::ostream& err, int& exitCode);
 // The exit code of the run: 0; 1 for a failed script line, a refused export or import, a
 // window that cannot be opened, or a data folder another process holds; 3 when start-up failed; 4 when the last save could not be
 // written (the reason on standard error). A bad command line is 2 (parseOptions).

@@ -3,7 +3,8 @@
 #include "GameRunner.h"
 
 int main(int argc, char** argv) {
-  auto options = qy::parseOptions(argc, argv, std::cerr);
-  if (!options) return 2;
+  int code = 0;
+  auto options = qy::parseOptions(argc, argv, std::cout, std::cerr, code);
+  if (!options) return code;
   return qy::runGame(*options);
 }

@@ -82,12 +82,15 @@ class Json {
   rapidjson::Writer<rapidjson::StringBuffer> w_;
 };
 
-ApiReply reply(Json& j) { return {200, j.done()}; }
+ApiReply reply(Json& j) { return {200, j.done(), {}}; }
+
+// A refusal the game reads from a reply of status 200; `why` is for the log.
+ApiReply refusedWith(Json& j, std::string why) { return {200, j.done(), std::move(why)}; }
 
 ApiReply error(int status, int code, const std::string& msg) {
   Json j;
   j.set("code", int64_t{code}).set("msg", msg);
-  return {status, j.done()};
+  return {status, j.done(), msg};
 }
 
 ApiReply badRequest(const std::string& msg) { return error(400, kBadRequest, msg); }
@@ -286,8 +289,10 @@ ApiReply Api::handle(const ApiRequest& request) {
   try {
     return route(call);
   } catch (const std::exception& e) {
-    log::error(std::string("storage error on ") + request.path + ": " + e.what());
-    return error(500, kStorage, "storage error");
+    // The reason goes to the log with the call's line; the client learns only that it failed.
+    ApiReply failed = error(500, kStorage, "storage error");
+    failed.refused = std::string("storage error: ") + e.what();
+    return failed;
   }
 }
 
@@ -370,17 +375,18 @@ std::optional<std::string> Api::password(Call& call, const std::string& name, bo
   auto passwd = call.field("passwd");
   Json j;
   if (!passwd || passwd->empty()) {
-    refusal = reply(j.set("status", kNoPassword).set("msg", "密码不能为空"));
+    refusal = refusedWith(j.set("status", kNoPassword).set("msg", "密码不能为空"), "no password");
     return std::nullopt;
   }
   auto plain = Crypto::decryptXXTEA(*passwd, config_.encryptoKey + name);
   if (!plain) {
-    refusal = reply(j.set("status", known ? kWrongPassword : kNoPassword).set("msg", "密码无法解读"));
+    refusal = refusedWith(j.set("status", known ? kWrongPassword : kNoPassword).set("msg", "密码无法解读"),
+                                  "password not enciphered under the game key");
     return std::nullopt;
   }
   std::string text(plain->begin(), plain->end());
   if (text.empty()) {
-    refusal = reply(j.set("status", kNoPassword).set("msg", "密码不能为空"));
+    refusal = refusedWith(j.set("status", kNoPassword).set("msg", "密码不能为空"), "no password");
     return std::nullopt;
   }
   return text;
@@ -409,7 +415,7 @@ ApiReply Api::startSession(Call& call, const Account& account) {
 ApiReply Api::login(Call& call) {
   auto name = call.field("account");
   Json j;
-  if (!name || name->empty()) return reply(j.set("status", kNoAccount).set("msg", "账号不能为空"));
+  if (!name || name->empty()) return refusedWith(j.set("status", kNoAccount).set("msg", "账号不能为空"), "no account");
   if (!validName(*name)) return badRequest("bad account");
   std::optional<Account> account = store_.findAccount(*name);
   ApiReply refusal;
@@ -417,8 +423,10 @@ ApiReply Api::login(Call& call) {
   if (!plain) return refusal;
   const std::string& password = *plain;
   if (!account) {
-    if (call.field("create") == "0") return reply(j.set("status", kNoSuchAccount).set("msg", "账号不存在"));
-    if (password.size() < 6) return reply(j.set("status", kShortPassword).set("msg", "密码必须大于6位"));
+    if (call.field("create") == "0")
+      return refusedWith(j.set("status", kNoSuchAccount).set("msg", "账号不存在"), "no such account");
+    if (password.size() < 6)
+      return refusedWith(j.set("status", kShortPassword).set("msg", "密码必须大于6位"), "new account with a short password");
     std::string hash = slowly([&] { return hashPassword(password); });
     account = store_.createAccount(*name, hash, call.now);
     if (account) {
@@ -428,10 +436,10 @@ ApiReply Api::login(Call& call) {
       account = store_.findAccount(*name);
       if (!account) return error(500, kStorage, "the account cannot be created");
       if (!slowly([&] { return checkPassword(password, account->passwordHash); }))
-        return reply(j.set("status", kWrongPassword).set("msg", "账号已注册/密码错误"));
+        return refusedWith(j.set("status", kWrongPassword).set("msg", "账号已注册/密码错误"), "wrong password");
     }
   } else if (!slowly([&] { return checkPassword(password, account->passwordHash); })) {
-    return reply(j.set("status", kWrongPassword).set("msg", "账号已注册/密码错误"));
+    return refusedWith(j.set("status", kWrongPassword).set("msg", "账号已注册/密码错误"), "wrong password");
   } else if (needsRehash(account->passwordHash)) {
     store_.setPasswordHash(account->uid, slowly([&] { return hashPassword(password); }));
     log::info("account " + std::to_string(account->uid) + ": password hash upgraded");
@@ -443,19 +451,20 @@ ApiReply Api::login(Call& call) {
 ApiReply Api::registerAccount(Call& call) {
   auto name = call.field("account");
   Json j;
-  if (!name || name->empty()) return reply(j.set("status", kNoAccount).set("msg", "账号不能为空"));
+  if (!name || name->empty()) return refusedWith(j.set("status", kNoAccount).set("msg", "账号不能为空"), "no account");
   if (!validName(*name)) return badRequest("bad account");
   if (!registrableName(*name))
-    return reply(j.set("status", kBadName).set("msg", "账号须为3到20个字符，不含空格"));
+    return refusedWith(j.set("status", kBadName).set("msg", "账号须为3到20个字符，不含空格"), "name not registrable");
   ApiReply refusal;
   auto plain = password(call, *name, false, refusal);
   if (!plain) return refusal;
-  if (plain->size() < 6) return reply(j.set("status", kShortPassword).set("msg", "密码必须大于6位"));
-  if (store_.findAccount(*name)) return reply(j.set("status", kNameTaken).set("msg", "账号已被注册"));
+  if (plain->size() < 6)
+    return refusedWith(j.set("status", kShortPassword).set("msg", "密码必须大于6位"), "new account with a short password");
+  if (store_.findAccount(*name)) return refusedWith(j.set("status", kNameTaken).set("msg", "账号已被注册"), "name taken");
   std::string hash = slowly([&] { return hashPassword(*plain); });
   std::optional<Account> account = store_.createAccount(*name, hash, call.now);
   // Registered by another request in the meantime.
-  if (!account) return reply(j.set("status", kNameTaken).set("msg", "账号已被注册"));
+  if (!account) return refusedWith(j.set("status", kNameTaken).set("msg", "账号已被注册"), "name taken");
   log::info("account " + std::to_string(account->uid) + " registered");
   return startSession(call, *account);
 }
@@ -538,10 +547,11 @@ ApiReply Api::cloudSave(Call& call) {
     case CloudPut::Stored:
       return reply(j.set("code", int64_t{0}).set("id", put.newest.id).set("time", put.newest.created));
     case CloudPut::Moved:
-      return reply(j.set("code", int64_t{kCloudMoved})
-                       .set("msg", "the cloud save moved on")
-                       .set("id", put.newest.id)
-                       .set("time", put.newest.created));
+      return refusedWith(j.set("code", int64_t{kCloudMoved})
+                         .set("msg", "the cloud save moved on")
+                         .set("id", put.newest.id)
+                         .set("time", put.newest.created),
+                     "cloud save moved on since the upload it replaces");
     case CloudPut::TooMany: return error(429, kTooMany, "too many cloud saves; try again later");
   }
   return error(500, kStorage, "unexpected outcome");
@@ -605,26 +615,29 @@ ApiReply Api::activeCode(Call& call) {
     return badRequest("create_time must be a whole number");
   // A code stored before its reward was checked, or one the game's tables no longer cover,
   // spends nothing: it is refused as it stands.
-  auto payable = [this, &code](const std::string& reward) {
-    if (!config_.tables) return true;
-    std::string why;
-    if (config_.tables->checkReward(reward, why)) return true;
-    log::error("gift code " + *code + " cannot be paid: " + why);
-    return false;
+  // Which code cannot be paid is not logged (a code is a field's value): `code list` marks it.
+  std::string unpayable;
+  auto payable = [this, &unpayable](const std::string& reward) {
+    return !config_.tables || config_.tables->checkReward(reward, unpayable).has_value();
   };
   Redemption r = store_.redeem(*code, caller->uid, call.now, payable);
   Json j;
   switch (r.outcome) {
     case Redeem::Granted:
-      log::info("gift code " + *code + " redeemed by account " + std::to_string(caller->uid));
+      log::info("account " + std::to_string(caller->uid) + " redeemed a gift code");
       return reply(j.set("code", int64_t{0}).set("key", *code).set("reward", r.reward));
     case Redeem::UnknownCode:
-    case Redeem::Unpayable: return reply(j.set("code", int64_t{kUnknownCode}).set("key", *code).set("msg", "兑换码无效"));
+    case Redeem::Unpayable:
+      return refusedWith(j.set("code", int64_t{kUnknownCode}).set("key", *code).set("msg", "兑换码无效"),
+                     r.outcome == Redeem::Unpayable ? "stored gift code the game cannot pay: " + unpayable
+                                                    : std::string("no such gift code"));
     case Redeem::AlreadyUsed:
       // The first reply may have been lost: the game keeps its used codes and pays once.
       return reply(j.set("code", int64_t{0}).set("key", *code).set("reward", r.reward));
-    case Redeem::UsedUp: return reply(j.set("code", int64_t{kCodeUsedUp}).set("key", *code).set("msg", "兑换码已领完"));
-    case Redeem::Expired: return reply(j.set("code", int64_t{kCodeExpired}).set("key", *code).set("msg", "兑换码已过期"));
+    case Redeem::UsedUp:
+      return refusedWith(j.set("code", int64_t{kCodeUsedUp}).set("key", *code).set("msg", "兑换码已领完"), "gift code used up");
+    case Redeem::Expired:
+      return refusedWith(j.set("code", int64_t{kCodeExpired}).set("key", *code).set("msg", "兑换码已过期"), "gift code expired");
   }
   return error(500, kStorage, "unexpected outcome");
 }
@@ -674,12 +687,9 @@ ApiReply Api::mailClaim(Call& call) {
   auto device = call.field("device");
   if (!device || !validName(*device)) return badRequest("missing or bad device");
   // A reward the game's tables no longer cover spends nothing: the mail is refused as it stands.
-  auto payable = [this, id = *id](const std::string& reward) {
-    if (!config_.tables) return true;
-    std::string why;
-    if (config_.tables->checkReward(reward, why)) return true;
-    log::error("mail " + std::to_string(id) + " cannot be paid: " + why);
-    return false;
+  std::string unpayable;
+  auto payable = [this, &unpayable](const std::string& reward) {
+    return !config_.tables || config_.tables->checkReward(reward, unpayable).has_value();
   };
   MailClaimResult r = store_.claimMail(*caller, *id, *device, call.now, payable);
   Json j;
@@ -689,11 +699,15 @@ ApiReply Api::mailClaim(Call& call) {
       log::info("mail " + std::to_string(*id) + " claimed by account " + std::to_string(caller->uid));
       [[fallthrough]];
     case MailClaim::Again: return reply(j.set("code", int64_t{0}).set("reward", r.reward));
-    case MailClaim::Taken: return reply(j.set("code", int64_t{kMailTaken}).set("msg", "邮件奖励已在其他设备领取"));
-    case MailClaim::Unknown: return reply(j.set("code", int64_t{kUnknownMail}).set("msg", "邮件不存在"));
-    case MailClaim::Unpayable: return reply(j.set("code", int64_t{kUnknownMail}).set("msg", "邮件奖励无法发放"));
-    case MailClaim::Expired: return reply(j.set("code", int64_t{kMailExpired}).set("msg", "邮件已过期"));
-    case MailClaim::NoReward: return reply(j.set("code", int64_t{kMailNoReward}).set("msg", "邮件没有奖励"));
+    case MailClaim::Taken:
+      return refusedWith(j.set("code", int64_t{kMailTaken}).set("msg", "邮件奖励已在其他设备领取"), "mail taken on another device");
+    case MailClaim::Unknown: return refusedWith(j.set("code", int64_t{kUnknownMail}).set("msg", "邮件不存在"), "no such mail");
+    case MailClaim::Unpayable:
+      return refusedWith(j.set("code", int64_t{kUnknownMail}).set("msg", "邮件奖励无法发放"),
+                     "mail " + std::to_string(*id) + " the game cannot pay: " + unpayable);
+    case MailClaim::Expired: return refusedWith(j.set("code", int64_t{kMailExpired}).set("msg", "邮件已过期"), "mail expired");
+    case MailClaim::NoReward:
+      return refusedWith(j.set("code", int64_t{kMailNoReward}).set("msg", "邮件没有奖励"), "mail without a reward");
   }
   return error(500, kStorage, "unexpected outcome");
 }

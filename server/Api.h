@@ -56,6 +56,10 @@ struct ApiRequest {
 struct ApiReply {
   int status = 200;
   std::string body;  // JSON
+  // Why the call was refused, in the server's own words and never with a value the client
+  // sent, for the log's line of it; empty when it was not. A refusal the game must read (a
+  // wrong password, a used-up gift code) comes with status 200 and says so here.
+  std::string refused;
 };
 
 // Token buckets by key: `rate` per second, up to `burst` at once.

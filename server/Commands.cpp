@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include "GameTables.h"
 #include "HttpServer.h"
 #include "Store.h"
+#include "core/CommandLine.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 
@@ -23,69 +25,201 @@ namespace qy::server {
 
 namespace {
 
+using cli::Option;
+using Range = std::pair<long long, long long>;
+
 constexpr size_t kMailTitleLimit = 64;   // bytes of a mail's title
 constexpr size_t kMailTextLimit = 2000;  // bytes of its text
 
-constexpr const char* kUsage =
-    "usage: qingyun-server serve [--host H] [--port N] [--database URL] [--app-version V]\n"
-    "                            [--adverts on|off] [--group-link URL] [--region-size N]\n"
-    "                            [--rate-address N] [--rate-account N] [--threads N]\n"
-    "                            [--session-days N] [--trusted-proxy ADDR[,ADDR...]]\n"
-    "                            [--per-address N] [--assets DIR]\n"
-    "       qingyun-server code add CODE --reward JSON [--uses N] [--expires DATE] [--assets DIR]\n"
-    "                                                                          [--database URL]\n"
-    "       qingyun-server gm ACCOUNT on|off [--database URL]\n"
-    "       qingyun-server top TYPE [--limit N] [--database URL]\n"
-    "       qingyun-server mail send (--to ACCOUNT | --all) --title T --text T [--reward JSON]\n"
-    "                                [--expires DATE] [--assets DIR] [--database URL]\n"
-    "       qingyun-server mail list [--to ACCOUNT] [--limit N] [--database URL]\n"
-    "       qingyun-server cloud list ACCOUNT [--database URL]\n"
-    "       qingyun-server cloud restore ACCOUNT ID [--database URL]\n"
-    "URL is sqlite:PATH or postgresql://...; DIR is the game's assets/Config (default: the game's own);\n"
-    "the game's login key comes from the environment\n"
-    "variable QINGYUN_GAME_ENCRYPTO_KEY (default: the game's default key).\n";
-
+// A command's words and options: `options` maps each option given (without "--") to its value.
 struct Parsed {
   std::vector<std::string> words;
   std::map<std::string, std::string> options;
-  std::string problem;
 };
 
-// Options that stand alone; every other option takes a value.
-bool isFlag(const std::string& option) { return option == "--all"; }
+std::string defaultDatabase() {
+  return "sqlite:" + (std::filesystem::path(Device::defaultDataDir()) / "server.db").string();
+}
 
-// Words and "--name value" options (a flag is stored with the value "1").
-Parsed parse(const std::vector<std::string>& args) {
-  Parsed p;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (isFlag(args[i])) {
-      p.options[args[i].substr(2)] = "1";
-    } else if (args[i].starts_with("--")) {
-      if (i + 1 >= args.size()) {
-        p.problem = args[i] + " needs a value";
-        return p;
-      }
-      p.options[args[i].substr(2)] = args[i + 1];
-      ++i;
-    } else {
-      p.words.push_back(args[i]);
-    }
+std::string databaseOf(Parsed& p) { return p.options.count("database") ? p.options["database"] : defaultDatabase(); }
+
+// The SQLite file a URL names, or empty for another engine.
+std::string sqlitePath(const std::string& url) { return url.starts_with("sqlite:") ? url.substr(7) : std::string(); }
+
+// The store of a command that may make the database: an SQLite file's folder is made as the
+// default one is.
+Store createStore(const std::string& url) {
+  if (std::string path = sqlitePath(url); !path.empty()) {
+    std::error_code ec;
+    const auto folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   }
+  return Store(url);
+}
+
+// The store of a command that only reads or changes what is there: an SQLite file that does not
+// exist is not made (a GM switch against a mistyped path must not leave an empty database).
+std::optional<Store> existingStore(const std::string& url, std::ostream& err) {
+  if (std::string path = sqlitePath(url); !path.empty() && !std::filesystem::exists(path)) {
+    err << "qingyun-server: there is no database " << path << " (serve makes it; --database names another)\n";
+    return std::nullopt;
+  }
+  return std::optional<Store>(std::in_place, url);
+}
+
+const Option kDatabase{"database", "URL", "sqlite:PATH or postgresql://...", "sqlite:" + std::string("DATA/server.db")};
+const Option kAssets{"assets", "DIR", "the game's tables the rewards are checked against", "the game's own assets/Config"};
+const Option kExpires{"expires", "DATE",
+                      "YYYY-MM-DD (through the end of that day, UTC) or YYYY-MM-DDTHH:MM:SSZ", "never"};
+
+std::vector<Option> serveOptions() {
+  return {
+      {"host", "ADDR", "address to listen on; 0.0.0.0 or :: is every interface", "127.0.0.1"},
+      {"port", "N", "port to listen on; 0 picks a free one", "8765", Range{0, 65535}},
+      kDatabase,
+      {"app-version", "V", "the newest game version the version check names", "5"},
+      {"store-url", "URL", "the store page the version check names; without a scheme it is read against the address the game calls", "store"},
+      {"adverts", "", "whether the game shows adverts", "on", std::nullopt, {"on", "off"}},
+      {"group-link", "URL", "the player group's link; empty: no group", ""},
+      {"region-size", "N", "accounts per rank region", "1000", Range{1, 1000000}},
+      {"rate-address", "N", "requests a second per client address, 0 = no limit (then 429)", "50", Range{0, 10000000}},
+      {"rate-account", "N", "requests a second per logged-in account, 0 = no limit (then 429)", "5", Range{0, 10000000}},
+      {"threads", "N", "calls served at once (database connections); past 4096 waiting, 503", "16", Range{1, 1024}},
+      {"per-address", "N", "connections one client address may hold, 0 = no cap", "64", Range{0, 1000000}},
+      {"session-days", "N", "days a session lasts after its last use", "7", Range{1, 3650}},
+      {"trusted-proxy", "ADDRS", "comma-separated peers whose X-Forwarded-For names the client (exempt from --per-address)", "none"},
+      kAssets,
+  };
+}
+
+std::vector<Option> codeAddOptions() {
+  return {
+      {"reward", "JSON", "what the code pays: [{\"type\":1,\"model_id\":6000,\"count\":100}] (required)"},
+      {"uses", "N", "how many accounts may redeem it", "no limit", Range{1, 1000000000}},
+      kExpires,
+      kAssets,
+      kDatabase,
+  };
+}
+
+std::vector<Option> mailSendOptions() {
+  return {
+      {"to", "ACCOUNT", "the account it goes to (this or --all)"},
+      {"all", "", "to every account, those made later too (this or --to)"},
+      {"title", "TEXT", "its title, 1 to 64 bytes on one line (required)"},
+      {"text", "TEXT", "its text, 1 to 2000 bytes (required)"},
+      {"reward", "JSON", "what claiming it pays, as a gift code's reward", "none"},
+      kExpires,
+      kAssets,
+      kDatabase,
+  };
+}
+
+std::vector<Option> mailListOptions() {
+  return {{"to", "ACCOUNT", "only the mails of this account (and those to every account)"},
+          {"limit", "N", "rows, newest first", "50", Range{1, 100000}},
+          kDatabase};
+}
+
+std::vector<Option> codeListOptions() { return {kAssets, kDatabase}; }
+std::vector<Option> databaseOnly() { return {kDatabase}; }
+std::vector<Option> topOptions() { return {{"limit", "N", "rows", "20", Range{1, 100000}}, kDatabase}; }
+
+int serve(Parsed& p, std::ostream& out, std::ostream& err);
+int codeAdd(Parsed& p, std::ostream& out, std::ostream& err);
+int codeList(Parsed& p, std::ostream& out, std::ostream& err);
+int codeRemove(Parsed& p, std::ostream& out, std::ostream& err);
+int gm(Parsed& p, std::ostream& out, std::ostream& err);
+int top(Parsed& p, std::ostream& out, std::ostream& err);
+int mailSend(Parsed& p, std::ostream& out, std::ostream& err);
+int mailList(Parsed& p, std::ostream& out, std::ostream& err);
+int cloud(Parsed& p, std::ostream& out, std::ostream& err);
+
+// One row a command: the words that name it, what follows them, its options, what runs it.
+struct Command {
+  std::vector<std::string> name;  // "code", "add"
+  std::string arguments;          // "CODE"
+  size_t argumentCount;           // words after the name
+  std::string help;
+  std::vector<Option> (*options)();
+  int (*run)(Parsed&, std::ostream&, std::ostream&);
+};
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> table = {
+      {{"serve"}, "", 0, "answer the game's calls until SIGINT or SIGTERM", serveOptions, serve},
+      {{"code", "add"}, "CODE", 1, "add a gift code (1 to 64 bytes of text)", codeAddOptions, codeAdd},
+      {{"code", "list"}, "", 0, "list the gift codes: reward, uses, expiry, whether the tables still pay it",
+       codeListOptions, codeList},
+      {{"code", "remove"}, "CODE", 1, "remove a gift code and the record of its redemptions", databaseOnly, codeRemove},
+      {{"gm"}, "ACCOUNT on|off", 2, "show or hide the GM panel for an account", databaseOnly, gm},
+      {{"top"}, "TYPE", 1, "the best rank rows: TYPE 1 battle point, 2 level, 3 map", topOptions, top},
+      {{"mail", "send"}, "", 0, "send a mail, with a reward or without, to one account or to every account",
+       mailSendOptions, mailSend},
+      {{"mail", "list"}, "", 0, "list the mails sent, newest first, with how many accounts claimed each",
+       mailListOptions, mailList},
+      {{"cloud", "list"}, "ACCOUNT", 1, "list the cloud-save uploads kept for an account", databaseOnly, cloud},
+      {{"cloud", "restore"}, "ACCOUNT ID", 2, "make a kept upload the account's cloud save again", databaseOnly, cloud},
+  };
+  return table;
+}
+
+std::string nameOf(const Command& c) {
+  std::string s;
+  for (const std::string& w : c.name) s += (s.empty() ? "" : " ") + w;
+  return s;
+}
+
+std::string commandLine(const Command& c) { return nameOf(c) + (c.arguments.empty() ? "" : " " + c.arguments); }
+
+bool isOptionOfAny(const std::string& name) {
+  for (const Command& c : commands())
+    for (const Option& o : c.options())
+      if (o.name == name) return true;
+  return false;
+}
+
+cli::Program& program() {
+  static cli::Program p = [] {
+    cli::Program prog("qingyun-server", Device::appVersion(), "");
+    std::string text = "usage: qingyun-server COMMAND [ARGUMENTS] [OPTIONS]\n";
+    for (const Command& c : commands()) {
+      text += "\nqingyun-server " + commandLine(c) + "\n  " + c.help + "\n";
+      text += cli::describe(c.options());
+    }
+    text += "\nevery command:\n" + cli::describe(cli::Program::standardOptions());
+    text +=
+        "\nDATA is the game's data folder ($XDG_DATA_HOME/qingyun, else ~/.local/share/qingyun). The login\n"
+        "check uses the game's key prefix from the environment variable QINGYUN_GAME_ENCRYPTO_KEY\n"
+        "(default: the game's default of game_encrypto_key).\n"
+        "Exit codes: 0 done; 1 refused or failed (the reason on standard error); 2 a bad command line.\n";
+    prog.setHelp(text);
+    return prog;
+  }();
   return p;
 }
 
-std::string defaultDatabase() {
-  std::string dir = Device::defaultDataDir();
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  return "sqlite:" + (std::filesystem::path(dir) / "server.db").string();
+// Whether `arg` is an option that takes no value in any command (--help, a switch).
+bool isSwitch(const std::string& arg) {
+  if (arg == "-h" || arg == "--help" || arg == "--version") return true;
+  for (const Command& c : commands())
+    for (const Option& o : c.options())
+      if (arg == "--" + o.name) return o.value.empty() && o.choices.empty();
+  return false;
 }
 
-std::optional<long long> number(const std::string& text, long long min, long long max) {
-  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  long long v = std::stoll(text);
-  if (v < min || v > max) return std::nullopt;
-  return v;
+// The words of a command line, the options and their values left out.
+std::vector<std::string> wordsOf(const std::vector<std::string>& args) {
+  std::vector<std::string> words;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() < 2 || a[0] != '-') {
+      words.push_back(a);
+    } else if (!isSwitch(a) && a.find('=') == std::string::npos) {
+      ++i;
+    }
+  }
+  return words;
 }
 
 int serve(Parsed& p, std::ostream& out, std::ostream& err) {
@@ -96,28 +230,24 @@ int serve(Parsed& p, std::ostream& out, std::ostream& err) {
     auto it = p.options.find(name);
     return it == p.options.end() ? std::string(fallback) : it->second;
   };
-  auto port = number(opt("port", "8765"), 0, 65535);
-  auto regions = number(opt("region-size", "1000"), 1, 1000000);
-  auto rateAddress = number(opt("rate-address", "50"), 0, 10000000);
-  auto rateAccount = number(opt("rate-account", "5"), 0, 10000000);
-  auto threads = number(opt("threads", "16"), 1, 1024);
-  auto perAddress = number(opt("per-address", "64"), 0, 1000000);
-  auto sessionDays = number(opt("session-days", "7"), 1, 3650);
-  std::string adverts = opt("adverts", "on");
-  if (!port || !regions || !rateAddress || !rateAccount || !threads || !sessionDays || !perAddress ||
-      (adverts != "on" && adverts != "off")) {
-    err << "qingyun-server: bad option value\n" << kUsage;
-    return 2;
-  }
+  // A whole number in its range already, or the default of its row in the option table.
+  const std::vector<Option> table = serveOptions();
+  auto number = [&](const std::string& name) {
+    auto row = std::find_if(table.begin(), table.end(), [&](const Option& o) { return o.name == name; });
+    return std::stoll(opt(name.c_str(), row->fallback.c_str()));
+  };
+  const long long port = number("port");
+  config.regionSize = number("region-size");
+  config.addressRate = static_cast<double>(number("rate-address"));
+  config.accountRate = static_cast<double>(number("rate-account"));
+  limits.workers = static_cast<int>(number("threads"));
+  limits.perAddress = static_cast<int>(number("per-address"));
+  config.sessionSeconds = number("session-days") * 86400;
+  config.tapGameUrl = opt("store-url", "store");
+  const std::string adverts = opt("adverts", "on");
   config.appVersion = opt("app-version", "5");
   config.adverts = adverts == "on";
   config.groupLink = opt("group-link", "");
-  config.regionSize = *regions;
-  config.addressRate = static_cast<double>(*rateAddress);
-  config.accountRate = static_cast<double>(*rateAccount);
-  limits.workers = static_cast<int>(*threads);
-  limits.perAddress = static_cast<int>(*perAddress);
-  config.sessionSeconds = *sessionDays * 86400;
   for (std::string rest = opt("trusted-proxy", ""); !rest.empty();) {
     size_t comma = rest.find(',');
     std::string one = rest.substr(0, comma);
@@ -135,7 +265,7 @@ int serve(Parsed& p, std::ostream& out, std::ostream& err) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   config.tables = std::make_shared<GameTables>(GameTables::load(opt("assets", GameTables::defaultFolder().c_str())));
-  Store store(url.empty() ? defaultDatabase() : url);
+  Store store = createStore(url.empty() ? defaultDatabase() : url);
   Api api(store, config);
   HttpServer http(api, limits);
 
@@ -146,9 +276,9 @@ int serve(Parsed& p, std::ostream& out, std::ostream& err) {
     setrlimit(RLIMIT_NOFILE, &files);
   }
 
-  int bound = http.bind(host, static_cast<int>(*port));
+  int bound = http.bind(host, static_cast<int>(port));
   if (bound < 0) {
-    err << "qingyun-server: cannot listen on " << host << ":" << *port << "\n";
+    err << "qingyun-server: cannot listen on " << host << ":" << port << "\n";
     return 1;
   }
   out << "qingyun-server listening on http://" << host << ":" << bound << "/ with "
@@ -190,10 +320,7 @@ bool expiryOption(Parsed& p, std::optional<int64_t>& expires, std::ostream& err)
 }
 
 int codeAdd(Parsed& p, std::ostream& out, std::ostream& err) {
-  if (p.words.size() != 3 || !p.options.count("reward")) {
-    err << kUsage;
-    return 2;
-  }
+  if (!p.options.count("reward")) return program().refuse(err, "code add needs --reward JSON");
   const std::string& code = p.words[2];
   if (!Api::validName(code)) {
     err << "qingyun-server: a code is 1 to 64 bytes of text without control characters\n";
@@ -202,17 +329,9 @@ int codeAdd(Parsed& p, std::ostream& out, std::ostream& err) {
   auto reward = rewardOption(p, err);
   if (!reward) return 1;
   std::optional<int64_t> uses, expires;
-  if (p.options.count("uses")) {
-    auto n = number(p.options["uses"], 1, 1000000000);
-    if (!n) {
-      err << "qingyun-server: --uses must be a whole number from 1\n";
-      return 1;
-    }
-    uses = *n;
-  }
+  if (p.options.count("uses")) uses = std::stoll(p.options["uses"]);
   if (!expiryOption(p, expires, err)) return 1;
-  const std::string url = p.options.count("database") ? p.options["database"] : defaultDatabase();
-  Store store(url);
+  Store store = createStore(databaseOf(p));
   if (!store.addCode(code, *reward, uses, expires)) {
     err << "qingyun-server: the code " << code << " exists already\n";
     return 1;
@@ -221,14 +340,48 @@ int codeAdd(Parsed& p, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int gm(Parsed& p, std::ostream& out, std::ostream& err) {
-  if (p.words.size() != 3 || (p.words[2] != "on" && p.words[2] != "off")) {
-    err << kUsage;
-    return 2;
+std::string utcText(int64_t t) {
+  std::time_t tt = static_cast<std::time_t>(t);
+  std::tm tm{};
+  gmtime_r(&tt, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+int codeList(Parsed& p, std::ostream& out, std::ostream& err) {
+  auto store = existingStore(databaseOf(p), err);
+  if (!store) return 1;
+  const GameTables tables = GameTables::load(p.options.count("assets") ? p.options["assets"] : GameTables::defaultFolder());
+  out << "code\tused\tuses\texpires\tpays\treward\n";
+  for (const GiftCode& g : store->codes()) {
+    std::string why;
+    const bool pays = tables.checkReward(g.reward, why).has_value();
+    out << g.code << "\t" << g.used << "\t" << (g.maxUses ? std::to_string(*g.maxUses) : "-") << "\t"
+        << (g.expires ? utcText(*g.expires) : "-") << "\t" << (pays ? "yes" : "no: " + why) << "\t" << g.reward
+        << "\n";
   }
-  const std::string url = p.options.count("database") ? p.options["database"] : defaultDatabase();
-  Store store(url);
-  if (!store.setGm(p.words[1], p.words[2] == "on")) {
+  return 0;
+}
+
+int codeRemove(Parsed& p, std::ostream& out, std::ostream& err) {
+  auto store = existingStore(databaseOf(p), err);
+  if (!store) return 1;
+  const std::string& code = p.words[2];
+  const int64_t used = store->codeUses(code);
+  if (!store->removeCode(code)) {
+    err << "qingyun-server: there is no code " << code << "\n";
+    return 1;
+  }
+  out << "code " << code << " removed (redeemed by " << used << " account" << (used == 1 ? "" : "s") << ")\n";
+  return 0;
+}
+
+int gm(Parsed& p, std::ostream& out, std::ostream& err) {
+  if (p.words[2] != "on" && p.words[2] != "off") return program().refuse(err, "gm ACCOUNT on|off: not \"" + p.words[2] + "\"");
+  auto store = existingStore(databaseOf(p), err);
+  if (!store) return 1;
+  if (!store->setGm(p.words[1], p.words[2] == "on")) {
     err << "qingyun-server: no account " << p.words[1] << "\n";
     return 1;
   }
@@ -237,31 +390,17 @@ int gm(Parsed& p, std::ostream& out, std::ostream& err) {
 }
 
 int top(Parsed& p, std::ostream& out, std::ostream& err) {
-  auto type = p.words.size() == 2 ? number(p.words[1], 1, 3) : std::nullopt;
-  auto limit = number(p.options.count("limit") ? p.options["limit"] : "20", 1, 100000);
-  if (!type || !limit) {
-    err << "qingyun-server: top TYPE, where TYPE is 1 (battle point), 2 (level) or 3 (map)\n" << kUsage;
-    return 2;
-  }
-  const std::string url = p.options.count("database") ? p.options["database"] : defaultDatabase();
-  Store store(url);
+  auto type = cli::wholeNumber(p.words[1], 1, 3);
+  if (!type) return program().refuse(err, "top TYPE, where TYPE is 1 (battle point), 2 (level) or 3 (map)");
+  const long long limit = p.options.count("limit") ? std::stoll(p.options["limit"]) : 20;
+  auto store = existingStore(databaseOf(p), err);
+  if (!store) return 1;
   int place = 0;
   out << "place\tuid\taccount\tlevel\tbattle_point\tmap_index\tmap_level\n";
-  for (const RankEntry& e : store.top(static_cast<int>(*type), static_cast<int>(*limit)))
+  for (const RankEntry& e : store->top(static_cast<int>(*type), static_cast<int>(limit)))
     out << ++place << "\t" << e.uid << "\t" << e.account << "\t" << e.values[0] << "\t" << e.values[1] << "\t"
         << e.values[6] << "\t" << e.values[7] << "\n";
   return 0;
-}
-
-std::string databaseOf(Parsed& p) { return p.options.count("database") ? p.options["database"] : defaultDatabase(); }
-
-std::string utcText(int64_t t) {
-  std::time_t tt = static_cast<std::time_t>(t);
-  std::tm tm{};
-  gmtime_r(&tt, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return buf;
 }
 
 // A mail's text may hold line breaks; a title is one line.
@@ -276,10 +415,8 @@ bool validMailText(const std::string& text) {
 int mailSend(Parsed& p, std::ostream& out, std::ostream& err) {
   const bool all = p.options.count("all") > 0;
   const bool one = p.options.count("to") > 0;
-  if (p.words.size() != 2 || all == one || !p.options.count("title") || !p.options.count("text")) {
-    err << "qingyun-server: mail send needs --to ACCOUNT or --all, --title and --text\n" << kUsage;
-    return 2;
-  }
+  if (all == one || !p.options.count("title") || !p.options.count("text"))
+    return program().refuse(err, "mail send needs --to ACCOUNT or --all, --title and --text");
   const std::string& title = p.options["title"];
   const std::string& text = p.options["text"];
   if (!Api::validName(title, kMailTitleLimit)) {
@@ -304,31 +441,29 @@ int mailSend(Parsed& p, std::ostream& out, std::ostream& err) {
     err << "qingyun-server: --expires lies in the past\n";
     return 1;
   }
-  Store store(databaseOf(p));
+  auto store = existingStore(databaseOf(p), err);
+  if (!store) return 1;
   std::optional<int64_t> uid;
   if (one) {
-    auto account = store.findAccount(p.options["to"]);
+    auto account = store->findAccount(p.options["to"]);
     if (!account) {
       err << "qingyun-server: no account " << p.options["to"] << "\n";
       return 1;
     }
     uid = account->uid;
   }
-  const int64_t id = store.addMail(uid, title, text, reward, now, expires);
+  const int64_t id = store->addMail(uid, title, text, reward, now, expires);
   out << "mail " << id << " sent to " << (one ? p.options["to"] : std::string("every account")) << "\n";
   return 0;
 }
 
 int mailList(Parsed& p, std::ostream& out, std::ostream& err) {
-  auto limit = number(p.options.count("limit") ? p.options["limit"] : "50", 1, 100000);
-  if (p.words.size() != 2 || !limit) {
-    err << kUsage;
-    return 2;
-  }
-  Store store(databaseOf(p));
+  const long long limit = p.options.count("limit") ? std::stoll(p.options["limit"]) : 50;
+  auto store = existingStore(databaseOf(p), err);
+  if (!store) return 1;
   std::optional<int64_t> uid;
   if (p.options.count("to")) {
-    auto account = store.findAccount(p.options["to"]);
+    auto account = store->findAccount(p.options["to"]);
     if (!account) {
       err << "qingyun-server: no account " << p.options["to"] << "\n";
       return 1;
@@ -336,7 +471,7 @@ int mailList(Parsed& p, std::ostream& out, std::ostream& err) {
     uid = account->uid;
   }
   out << "id\tto\tsent\texpires\tclaims\ttitle\treward\n";
-  for (const Mail& m : store.allMails(uid, static_cast<int>(*limit)))
+  for (const Mail& m : store->allMails(uid, static_cast<int>(limit)))
     out << m.id << "\t" << (m.account.empty() ? "*" : m.account) << "\t" << utcText(m.created) << "\t"
         << (m.expires ? utcText(*m.expires) : "-") << "\t" << m.claims << "\t" << m.title << "\t"
         << (m.reward.empty() ? "-" : m.reward) << "\n";
@@ -344,26 +479,22 @@ int mailList(Parsed& p, std::ostream& out, std::ostream& err) {
 }
 
 int cloud(Parsed& p, std::ostream& out, std::ostream& err) {
-  const bool list = p.words.size() == 3 && p.words[1] == "list";
-  const bool restore = p.words.size() == 4 && p.words[1] == "restore";
-  if (!list && !restore) {
-    err << kUsage;
-    return 2;
-  }
-  Store store(databaseOf(p));
-  auto account = store.findAccount(p.words[2]);
+  const bool list = p.words[1] == "list";
+  auto store = existingStore(databaseOf(p), err);
+  if (!store) return 1;
+  auto account = store->findAccount(p.words[2]);
   if (!account) {
     err << "qingyun-server: no account " << p.words[2] << "\n";
     return 1;
   }
   if (list) {
     out << "id\tuploaded\tbytes\n";
-    for (const CloudUpload& u : store.cloudHistory(account->uid))
+    for (const CloudUpload& u : store->cloudHistory(account->uid))
       out << u.id << "\t" << utcText(u.created) << "\t" << u.bytes << "\n";
     return 0;
   }
-  auto id = number(p.words[3], 1, INT64_MAX / 2);
-  auto copy = id ? store.restoreCloudSave(account->uid, *id, static_cast<int64_t>(std::time(nullptr))) : std::nullopt;
+  auto id = cli::wholeNumber(p.words[3], 1, INT64_MAX / 2);
+  auto copy = id ? store->restoreCloudSave(account->uid, *id, static_cast<int64_t>(std::time(nullptr))) : std::nullopt;
   if (!copy) {
     err << "qingyun-server: account " << p.words[2] << " keeps no upload " << p.words[3] << "\n";
     return 1;
@@ -402,26 +533,45 @@ std::optional<long long> parseExpiry(const std::string& text) {
 }
 
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Parsed p = parse(args);
-  if (!p.problem.empty() || p.words.empty()) {
-    err << (p.problem.empty() ? "" : "qingyun-server: " + p.problem + "\n") << kUsage;
-    return 2;
+  cli::Program& prog = program();
+  const std::vector<std::string> words = wordsOf(args);
+  // The longest name the words start with: "code add" before "code".
+  const Command* command = nullptr;
+  for (const Command& c : commands())
+    if (words.size() >= c.name.size() && std::equal(c.name.begin(), c.name.end(), words.begin()) &&
+        (!command || c.name.size() > command->name.size()))
+      command = &c;
+  int code = 0;
+  if (!command) {
+    // --help and --version answer without a command; anything else is refused.
+    if (!prog.parse(args, {}, out, err, code, args.size())) return code;
+    if (words.empty()) return prog.refuse(err, "which command? (serve, code, gm, top, mail, cloud)");
+    std::string next;
+    for (const Command& c : commands())
+      if (c.name.size() > 1 && c.name[0] == words[0]) next += (next.empty() ? "" : ", ") + c.name[1];
+    return prog.refuse(err, next.empty() ? "unknown command \"" + words[0] + "\"" : words[0] + " wants one of " + next);
   }
+  // An option of another command is named as such.
+  const std::vector<Option> own = command->options();
+  auto ownOption = [&](const std::string& name) {
+    return std::any_of(own.begin(), own.end(), [&](const Option& o) { return o.name == name; });
+  };
+  for (const std::string& a : args) {
+    if (!a.starts_with("--") || isSwitch(a)) continue;
+    const std::string name = a.substr(2, a.find('=') - 2);
+    if (!ownOption(name) && isOptionOfAny(name)) return prog.refuse(err, "--" + name + " is no option of " + nameOf(*command));
+  }
+  auto parsed = prog.parse(args, own, out, err, code, command->name.size() + command->argumentCount);
+  if (!parsed) return code;
+  if (parsed->words.size() != command->name.size() + command->argumentCount)
+    return prog.refuse(err, "usage: qingyun-server " + commandLine(*command) + " [OPTIONS]");
+  Parsed p{parsed->words, parsed->values};
   try {
-    const std::string& cmd = p.words[0];
-    if (cmd == "serve" && p.words.size() == 1) return serve(p, out, err);
-    if (cmd == "code" && p.words.size() >= 2 && p.words[1] == "add") return codeAdd(p, out, err);
-    if (cmd == "gm") return gm(p, out, err);
-    if (cmd == "top") return top(p, out, err);
-    if (cmd == "mail" && p.words.size() >= 2 && p.words[1] == "send") return mailSend(p, out, err);
-    if (cmd == "mail" && p.words.size() >= 2 && p.words[1] == "list") return mailList(p, out, err);
-    if (cmd == "cloud") return cloud(p, out, err);
+    return command->run(p, out, err);
   } catch (const std::exception& e) {
     err << "qingyun-server: " << e.what() << "\n";
     return 1;
   }
-  err << kUsage;
-  return 2;
 }
 
 }  // namespace qy::server

@@ -1,15 +1,8 @@
 #pragma once
-// The command line of qingyun-server:
-//   serve [--host H] [--port N] [--database URL] [game and limit options]
-//   code add CODE --reward JSON [--uses N] [--expires DATE] [--assets DIR] [--database URL]
-//   gm ACCOUNT on|off [--database URL]
-//   top TYPE [--limit N] [--database URL]
-//   mail send (--to ACCOUNT | --all) --title T --text T [--reward JSON] [--expires DATE] [--database URL]
-//   mail list [--to ACCOUNT] [--limit N] [--database URL]
-//   cloud list ACCOUNT [--database URL]
-//   cloud restore ACCOUNT ID [--database URL]
-// URL is sqlite:PATH or postgresql://…; the default is sqlite: DATA/server.db in the game's
-// data folder ($XDG_DATA_HOME/qingyun).
+// The command line of qingyun-server: serve, code add/list/remove, gm, top, mail send/list,
+// cloud list/restore, one row a command with its options (qingyun-server --help prints them
+// all). The default database is the SQLite file server.db in the game's data folder
+// ($XDG_DATA_HOME/qingyun).
 #include <iosfwd>
 #include <optional>
 #include <string>

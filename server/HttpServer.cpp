@@ -35,6 +35,32 @@ std::string errorBody(int status, const char* msg) {
   return std::string("{\"code\":") + std::to_string(status) + ",\"msg\":\"" + msg + "\"}";
 }
 
+// A text from the client as a log line may show it: printable ASCII only (anything else, line
+// breaks included, becomes '?'), at most 80 characters.
+std::string printable(std::string_view text) {
+  std::string out(text.substr(0, 80));
+  for (char& c : out)
+    if (c < 0x20 || c > 0x7e) c = '?';
+  return text.size() > 80 ? out + "..." : out;
+}
+
+// The one line a refused call leaves in the log: the client's address, the method and path
+// when they were read, the status, the server's reason and the time taken. Never a field's
+// value, a header or the query, so no password, token, code or save text reaches the log.
+void logRefusal(const std::string& address, std::string_view method, std::string_view path, int status,
+                std::string_view reason, std::chrono::steady_clock::time_point started) {
+  auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  std::string line = address + " " + (method.empty() ? std::string("-") : std::string(method)) + " " +
+                     (path.empty() ? std::string("-") : printable(path)) + (status > 0 ? " " + std::to_string(status) : "");
+  if (!reason.empty()) line += " " + std::string(reason);
+  line += " " + std::to_string(us.count()) + "us";
+  if (status >= 500) {
+    log::error(line);
+  } else {
+    log::info(line);
+  }
+}
+
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -215,6 +241,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void readHeader() {
+    started_ = std::chrono::steady_clock::now();
+    method_.clear();
+    path_.clear();
     stream_.expires_after(std::chrono::seconds(server_.limits.requestSeconds));
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(server_.limits.headerBytes));
@@ -233,6 +262,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
       if (eol == std::string_view::npos || eol > server_.limits.headerBytes / 2)
         return refuse(414, "request address too long");
       return refuse(431, "request headers too large");
+    }
+    // Named in the log line of a refusal, a body too large included: the request line is in
+    // the message as soon as it was read.
+    if (const auto& head = parser_->get(); !head.target().empty()) {
+      method_ = std::string(head.method_string());
+      const std::string_view target(head.target().data(), head.target().size());
+      path_ = decode(target.substr(0, target.find('?')), false);
     }
     if (ec == http::error::body_limit) return refuse(413, "request too large");
     if (ec) return failed(ec);
@@ -274,9 +310,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     const std::string_view target(req.target().data(), req.target().size());
     const size_t q = target.find('?');
     const std::string path = decode(target.substr(0, q), false);
-    if (!path.starts_with(kPrefix)) return respond(404, errorBody(404, "no such call"));
+    if (!path.starts_with(kPrefix)) return answer({404, errorBody(404, "no such call"), "no such call"});
     if (req.method() != http::verb::get && req.method() != http::verb::post)
-      return respond(405, errorBody(405, "use GET or POST"));
+      return answer({405, errorBody(405, "use GET or POST"), "use GET or POST"});
     auto call = std::make_shared<ApiRequest>();
     call->method = req.method() == http::verb::post ? "POST" : "GET";
     call->path = path.substr(kPrefix.size());
@@ -286,35 +322,25 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (req.method() == http::verb::post) parseFields(req.body(), call->fields);
     parser_.reset();
     stream_.expires_never();
-    if (answeredOnLoop(call->path)) return answer(*call, server_.api.handle(*call), std::chrono::steady_clock::now());
-    auto started = std::chrono::steady_clock::now();
+    if (answeredOnLoop(call->path)) return answer(server_.api.handle(*call));
+    auto queued = std::chrono::steady_clock::now();
     auto self = shared_from_this();
     const bool login = call->path == "account/user/login/";
     WorkerPool& pool = login ? server_.logins : server_.pool;
-    bool taken = pool.post([self, call, started, login] {
+    bool taken = pool.post([self, call, queued, login] {
       // A login that waited its turn too long is sent back at once: hashed now, its answer
       // would come after the game has given up on it (10 s), and the game tries again anyway.
-      ApiReply out = login && std::chrono::steady_clock::now() - started > kLoginWait
-                         ? ApiReply{503, errorBody(503, "server busy")}
+      ApiReply out = login && std::chrono::steady_clock::now() - queued > kLoginWait
+                         ? ApiReply{503, errorBody(503, "server busy"), "server busy: the login waited too long"}
                          : self->server_.api.handle(*call);
-      net::post(self->stream_.get_executor(), [self, call, out = std::move(out), started] {
-        self->answer(*call, out, started);
-      });
+      net::post(self->stream_.get_executor(), [self, out = std::move(out)] { self->answer(out); });
     });
-    if (!taken) {
-      log::info(address_ + " " + call->method + " " + call->path + " 503 (busy)");
-      respond(503, errorBody(503, "server busy"));
-    }
+    if (!taken) answer({503, errorBody(503, "server busy"), "server busy: every worker taken"});
   }
 
-  void answer(const ApiRequest& call, const ApiReply& out, std::chrono::steady_clock::time_point started) {
-    // One line per refused call: address, method, path, status, time. Never a field's value,
-    // so no password, token or save text reaches the log.
-    if (out.status != 200) {
-      auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-      log::info(address_ + " " + call.method + " /" + std::string(kPrefix.substr(1)) + call.path + " " +
-                std::to_string(out.status) + " " + std::to_string(us.count()) + "us");
-    }
+  // Sends the reply of the request in hand; a refused one leaves its line in the log.
+  void answer(const ApiReply& out) {
+    if (out.status != 200 || !out.refused.empty()) logRefusal(address_, method_, path_, out.status, out.refused, started_);
     respond(out.status, out.body);
   }
 
@@ -322,7 +348,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void refuse(int status, const char* msg) {
     keepAlive_ = false;
     lingering_ = true;
-    log::info(address_ + " refused " + std::to_string(status) + " " + msg);
+    logRefusal(address_, method_, path_, status, msg, started_);
     respond(status, errorBody(status, msg));
   }
 
@@ -372,6 +398,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool keepAlive_ = false;
   bool lingering_ = false;
   unsigned version_ = 11;
+  // The request in hand: when its first byte came, and its method and path once they are read.
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  std::string method_, path_;
 };
 
 }  // namespace
@@ -392,6 +421,8 @@ void HttpServer::Impl::accept() {
     const auto& trusted = limits.trustedProxies;
     const bool counted = limits.perAddress > 0 && std::find(trusted.begin(), trusted.end(), address) == trusted.end();
     if (!admit(address)) {
+      logRefusal(address, "", "", 0, "connection closed: " + std::to_string(limits.perAddress) + " open from this address",
+                 std::chrono::steady_clock::now());
       socket.close(e);
     } else {
       socket.set_option(tcp::no_delay(true), e);

@@ -31,6 +31,15 @@ std::string trimmed(std::string msg) {
   return msg;
 }
 
+// What went wrong with a statement, for a log line: the state code and the primary message.
+// Never the DETAIL, which quotes the values of the row (a unique key's name, say).
+std::string statementError(const PGresult* res) {
+  const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
+  const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+  if (!primary) return trimmed(PQresultErrorMessage(res));
+  return std::string(state ? state : "?????") + " " + primary;
+}
+
 class PostgresConnection final : public Connection {
  public:
   explicit PostgresConnection(const std::string& url) : url_(url) {
@@ -100,7 +109,7 @@ class PostgresConnection final : public Connection {
       ~Clear() { PQclear(r); }
     } clear{res};
     ExecStatusType status = PQresultStatus(res);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw DbError("PostgreSQL: " + trimmed(PQerrorMessage(conn_)));
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw DbError("PostgreSQL: " + statementError(res));
     if (sql == "BEGIN") inTransaction_ = true;
     Result result;
     int rows = PQntuples(res), cols = PQnfields(res);

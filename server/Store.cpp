@@ -527,4 +527,28 @@ int64_t Store::codeUses(const std::string& code) {
   return toInt(c->exec("SELECT COUNT(*) FROM gift_code_uses WHERE code = ?", {code}, Retry::Once).rows.at(0)[0]);
 }
 
+std::vector<GiftCode> Store::codes() {
+  Lease c(*this);
+  Result r = c->exec("SELECT code, reward, max_uses, used, expires FROM gift_codes ORDER BY code", {}, Retry::Once);
+  std::vector<GiftCode> out;
+  for (const Row& row : r.rows) {
+    GiftCode g;
+    g.code = row[0].value_or("");
+    g.reward = row[1].value_or("[]");
+    if (row[2]) g.maxUses = toInt(row[2]);
+    g.used = toInt(row[3]);
+    if (row[4]) g.expires = toInt(row[4]);
+    out.push_back(std::move(g));
+  }
+  return out;
+}
+
+bool Store::removeCode(const std::string& code) {
+  Lease c(*this, Lease::Write);
+  return transaction(*c, [&] {
+    c->exec("DELETE FROM gift_code_uses WHERE code = ?", {code});
+    return c->exec("DELETE FROM gift_codes WHERE code = ?", {code}).changed > 0;
+  });
+}
+
 }  // namespace qy::server

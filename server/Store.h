@@ -92,6 +92,15 @@ struct MailClaimResult {
   std::string reward;
 };
 
+// A gift code as the operator sees it.
+struct GiftCode {
+  std::string code;
+  std::string reward;              // the JSON list the redemption answers
+  std::optional<int64_t> maxUses;  // none: no limit
+  int64_t used = 0;                // accounts that have redeemed it
+  std::optional<int64_t> expires;  // none: never (seconds since 1970)
+};
+
 enum class Redeem { Granted, UnknownCode, AlreadyUsed, UsedUp, Expired, Unpayable };
 struct Redemption {
   Redeem outcome = Redeem::UnknownCode;
@@ -181,6 +190,11 @@ class Store {
                     const std::function<bool(const std::string& reward)>& payable = nullptr);
   // How many accounts have redeemed the code.
   int64_t codeUses(const std::string& code);
+  // Every gift code, by code.
+  std::vector<GiftCode> codes();
+  // Removes the code and the record of who redeemed it (redeeming it then answers "no such
+  // code"); false when there is no such code.
+  bool removeCode(const std::string& code);
 
  private:
   class Lease;

@@ -1,5 +1,6 @@
 #pragma once
-// The game binary started as a player or a script starts it, for the program-level tests.
+// The game's programs started as a player, an operator or a script starts them, for the
+// program-level tests.
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -20,12 +21,13 @@ struct GameRun {
   std::string err;  // with captureErr
 };
 
-// Runs the game with `args`, feeding `input` to its standard input, with `env` ("NAME=value")
-// added to the environment; collects standard output, and standard error with `captureErr`
-// (through a file: the log on it could fill a pipe that is only read at the end).
-inline GameRun runGame(const std::vector<std::string>& args, const std::string& input,
-                       const std::vector<std::string>& env = {}, bool captureErr = false) {
-  std::string binary = std::string(QY_TEST_BINARY_DIR) + "/qingyun";
+// Runs the program `name` of the build (qingyun, qy_bot, qingyun-server) with `args`, feeding
+// `input` to its standard input, with `env` ("NAME=value") added to the environment; collects
+// standard output, and standard error with `captureErr` (through a file: the log on it could
+// fill a pipe that is only read at the end).
+inline GameRun runProgram(const std::string& name, const std::vector<std::string>& args, const std::string& input,
+                          const std::vector<std::string>& env = {}, bool captureErr = false) {
+  std::string binary = std::string(QY_TEST_BINARY_DIR) + "/" + name;
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return {};
   char errName[] = "/tmp/qy-game-err-XXXXXX";
@@ -72,6 +74,12 @@ inline GameRun runGame(const std::vector<std::string>& args, const std::string& 
     unlink(errName);
   }
   return r;
+}
+
+// The game, as runProgram runs it.
+inline GameRun runGame(const std::vector<std::string>& args, const std::string& input,
+                       const std::vector<std::string>& env = {}, bool captureErr = false) {
+  return runProgram("qingyun", args, input, env, captureErr);
 }
 
 // The game binary running beside the test: its script comes line by line through standard

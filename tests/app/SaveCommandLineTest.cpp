@@ -225,7 +225,7 @@ TEST_F(SaveCommandLine, ExportAndImportRunAloneAndOneAtATime) {
     SCOPED_TRACE(args[0] + " " + (args.size() > 2 ? args[2] : ""));
     GameRun r = test::runGame(args, "", {}, true);
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.err.find("usage: qingyun"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Try 'qingyun --help'"), std::string::npos) << r.err;
   }
 }
 

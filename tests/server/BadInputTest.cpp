@@ -1,6 +1,8 @@
 // Requests a client should never send: each gets a clear error reply, the server goes on
 // serving and the storage stays as it was.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <rapidjson/document.h>
 
 
@@ -112,6 +114,7 @@ TEST_P(BadInputTest, EveryCallRefusesBadInputClearlyAndKeepsItsStorage) {
     if (std::string(c.what) == "login with a wrong password")
       c.query = "account=dev&passwd=" + test::encodeFields({{"p", test::gamePasswd("dev", "wrong1")}}).substr(2);
     for (size_t at; (at = c.query.find("{T}")) != std::string::npos;) c.query.replace(at, 3, dev);
+    log::clearCaptured();
     test::HttpResult r;
     if (std::string(c.method) == "GET") {
       r = server.getRaw(c.path, c.query);
@@ -124,19 +127,28 @@ TEST_P(BadInputTest, EveryCallRefusesBadInputClearlyAndKeepsItsStorage) {
     ASSERT_TRUE(d.IsObject()) << r.body;
     ASSERT_TRUE(d.HasMember(c.key) && d[c.key].IsInt()) << r.body;
     EXPECT_EQ(d[c.key].GetInt(), c.value) << r.body;
+    // Every refusal, those answered 200 for the game to read included, leaves one line naming
+    // the call (when its request line could be read) and its status.
+    const std::string line = log::captured();
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    EXPECT_NE(line.find(" " + std::to_string(c.status) + " "), std::string::npos) << line;
+    if (c.status != 414) {
+      EXPECT_NE(line.find(c.path), std::string::npos) << line;
+    }
+    // It names the call, never what the call carried.
+    for (const std::string& secret : {test::gamePasswd("dev", "wrong1"), std::string("wrong1"), std::string("passwd="),
+                                      dev, std::string("GIFT"), std::string("DROP"), std::string("rm -rf"), std::string("kkkk")})
+      EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;
   }
+  log::clearCaptured();
   EXPECT_EQ(test::dumpStorage(db.url()), before);
   // Still serving, with the state intact.
   auto list = server.get("api/statistic/rankget/", {{"token", dev}, {"type", "1"}});
   EXPECT_EQ(list.status, 200);
   EXPECT_NE(list.body.find("\"self_uid\":\"1\""), std::string::npos) << list.body;
-  // The log names calls, never what they carried.
-  const std::string logged = log::captured();
+  // Calls that were not refused leave no line.
+  EXPECT_EQ(log::captured(), "");
   log::setCapture(false);
-  EXPECT_NE(logged.find("rankreport"), std::string::npos);
-  for (const std::string& secret : {test::gamePasswd("dev", "secret1"), test::gamePasswd("dev", "wrong1"),
-                                    std::string("secret1"), std::string("passwd=")})
-    EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BadInputTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), test::engineName);

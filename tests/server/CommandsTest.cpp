@@ -1,6 +1,7 @@
 // The admin commands of qingyun-server.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "ServerWorld.h"
@@ -35,7 +36,7 @@ TEST(Commands, CodeAddChecksItsRewardUsesAndDate) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("--reward"), std::string::npos) << r.err;
   }
-  EXPECT_EQ(run({"code", "add", "B", "--reward", R"([{"type":1,"model_id":6001,"count":3}])", "--uses", "0", "--database", db}).code, 1);
+  EXPECT_EQ(run({"code", "add", "B", "--reward", R"([{"type":1,"model_id":6001,"count":3}])", "--uses", "0", "--database", db}).code, 2);
   EXPECT_EQ(run({"code", "add", "B", "--reward", R"([{"type":1,"model_id":6001,"count":3}])", "--expires", "soon", "--database", db}).code, 1);
   EXPECT_EQ(run({"code", "add", "B", "--reward"}).code, 2);
 
@@ -173,6 +174,60 @@ TEST(Commands, CloudListsAnAccountsUploadsAndRestoresOne) {
   EXPECT_EQ(run({"cloud", "restore", "hero", "7", "--database", db}).code, 1);
   EXPECT_EQ(run({"cloud", "list", "ghost", "--database", db}).code, 1);
   EXPECT_EQ(run({"cloud", "forget", "hero", "--database", db}).code, 2);
+}
+
+TEST(Commands, CodeListShowsWhatEachCodePaysAndRemoveTakesOneAway) {
+  test::TempDir dir;
+  const std::string db = "sqlite:" + dir.file("s.db");
+  ASSERT_EQ(run({"code", "add", "WELCOME", "--reward", R"([{"type":1,"model_id":6000,"count":100}])", "--uses", "2",
+                 "--expires", "2030-01-31", "--database", db})
+                .code,
+            0);
+  int64_t uid = 0;
+  {
+    server::Store store(db);
+    // Stored before rewards were checked: item 1 is no item of the game's.
+    ASSERT_TRUE(store.addCode("OLD", R"([{"type":1,"model_id":1,"count":5}])", std::nullopt, std::nullopt));
+    uid = store.createAccount("p", "h", 1)->uid;
+    ASSERT_EQ(store.redeem("WELCOME", uid, 2).outcome, server::Redeem::Granted);
+  }
+  Ran list = run({"code", "list", "--database", db});
+  ASSERT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "code\tused\tuses\texpires\tpays\treward\n"
+            "OLD\t0\t-\t-\tno: the game has no item 1\t[{\"type\":1,\"model_id\":1,\"count\":5}]\n"
+            "WELCOME\t1\t2\t2030-02-01T00:00:00Z\tyes\t[{\"type\":1,\"model_id\":6000,\"count\":100}]\n");
+
+  Ran removed = run({"code", "remove", "WELCOME", "--database", db});
+  EXPECT_EQ(removed.code, 0) << removed.err;
+  EXPECT_EQ(removed.out, "code WELCOME removed (redeemed by 1 account)\n");
+  EXPECT_EQ(run({"code", "list", "--database", db}).out.find("WELCOME"), std::string::npos);
+  Ran again = run({"code", "remove", "WELCOME", "--database", db});
+  EXPECT_EQ(again.code, 1);
+  EXPECT_NE(again.err.find("no code WELCOME"), std::string::npos) << again.err;
+  // Gone for everyone, the account that had redeemed it too.
+  EXPECT_EQ(server::Store(db).redeem("WELCOME", uid, 3).outcome, server::Redeem::UnknownCode);
+}
+
+// A command that reads or changes what is stored makes no database where there is none; one
+// that stores makes the SQLite file's folder as the default folder is made.
+TEST(Commands, OnlyCommandsThatStoreMakeTheDatabase) {
+  test::TempDir dir;
+  const std::string missing = dir.path() + "/nothing/here/s.db";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"gm", "hero", "on"}, {"top", "1"}, {"code", "list"}, {"code", "remove", "X"}}) {
+    SCOPED_TRACE(args[0]);
+    std::vector<std::string> line = args;
+    line.insert(line.end(), {"--database", "sqlite:" + missing});
+    Ran r = run(line);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("there is no database " + missing), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/nothing"));
+  }
+  Ran added = run({"code", "add", "A", "--reward", R"([{"type":1,"model_id":6001,"count":3}])", "--database",
+                   "sqlite:" + missing});
+  EXPECT_EQ(added.code, 0) << added.err;
+  EXPECT_TRUE(std::filesystem::exists(missing));
 }
 
 }  // namespace
