@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qy {
 
@@ -143,21 +144,74 @@ void addRegion(std::vector<IRect>& regions, IRect a) {
 
 }  // namespace
 
+namespace {
+
+// A command's fingerprint: equal commands have equal ones, so most unequal pairs are told
+// apart without comparing them field by field.
+uint64_t fingerprint(const DrawList& list, size_t i) {
+  const DrawCmd& d = list.cmds[i];
+  uint64_t h = 1469598103934665603u;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211u; };
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return static_cast<uint64_t>(u);
+  };
+  mix(d.kind);
+  mix(reinterpret_cast<uintptr_t>(d.texture));
+  for (float f : {d.src.x, d.src.y, d.src.w, d.src.h, d.dst.x, d.dst.y, d.dst.w, d.dst.h, d.angle}) mix(bits(f));
+  mix((uint64_t{d.color.r} << 24) | (uint64_t{d.color.g} << 16) | (uint64_t{d.color.b} << 8) | d.color.a);
+  for (int v : {d.clip.x, d.clip.y, d.clip.w, d.clip.h, d.vertexCount}) mix(static_cast<uint32_t>(v));
+  if (d.vertexCount > 0) mix(bits(list.verts[d.firstVertex].x) << 32 | bits(list.verts[d.firstVertex].y));
+  return h;
+}
+
+// How far ahead the matching looks for a command again after a difference: far enough for
+// the commands a frame adds or drops in one place (monsters come and go) to be passed over.
+constexpr size_t kLookAhead = 48;
+
+}  // namespace
+
 void changedRegions(const DrawList& now, const DrawList& last, IRect out, bool keptStretches,
-                    std::vector<IRect>& regions, std::vector<IRect>& inexact) {
+                    std::vector<IRect>& regions, DiffScratch& scratch) {
   regions.clear();
-  size_t n = now.cmds.size(), m = last.cmds.size(), common = std::min(n, m);
-  size_t head = 0;
-  while (head < common && sameCmd(now, head, last, head)) ++head;
-  size_t tail = 0;
-  while (tail < common - head && sameCmd(now, n - 1 - tail, last, m - 1 - tail)) ++tail;
-  for (size_t i = head; i < std::max(n, m) - tail; ++i) {
-    bool inNow = i < n - tail, inLast = i < m - tail;
-    if (inNow && inLast && sameCmd(now, i, last, i)) continue;
-    if (inNow) addRegion(regions, cmdArea(now, i, out));
-    if (inLast) addRegion(regions, cmdArea(last, i, out));
+  const size_t n = now.cmds.size(), m = last.cmds.size();
+  // The lists are matched up in order: a command of one list with an equal command of the
+  // other, found within a short look ahead after a difference. Any matching that keeps the
+  // order will do: a pixel outside every unmatched command is drawn by the matched ones alone,
+  // in the same order in both frames.
+  std::vector<uint64_t>& hn = scratch.nowPrints;
+  std::vector<uint64_t>& hm = scratch.lastPrints;
+  hn.resize(n);
+  hm.resize(m);
+  for (size_t i = 0; i < n; ++i) hn[i] = fingerprint(now, i);
+  for (size_t j = 0; j < m; ++j) hm[j] = fingerprint(last, j);
+  auto same = [&](size_t i, size_t j) { return hn[i] == hm[j] && sameCmd(now, i, last, j); };
+  size_t i = 0, j = 0;
+  while (i < n && j < m) {
+    if (same(i, j)) {
+      ++i;
+      ++j;
+      continue;
+    }
+    size_t skipLast = 0, skipNow = 0;  // how many to pass over in each list to meet again
+    for (size_t k = 1; k <= kLookAhead && (skipLast == 0 || skipNow == 0); ++k) {
+      if (skipLast == 0 && j + k < m && same(i, j + k)) skipLast = k;
+      if (skipNow == 0 && i + k < n && same(i + k, j)) skipNow = k;
+    }
+    if (skipLast != 0 && (skipNow == 0 || skipLast <= skipNow)) {
+      for (; skipLast > 0; --skipLast) addRegion(regions, cmdArea(last, j++, out));
+    } else if (skipNow != 0) {
+      for (; skipNow > 0; --skipNow) addRegion(regions, cmdArea(now, i++, out));
+    } else {
+      addRegion(regions, cmdArea(now, i++, out));
+      addRegion(regions, cmdArea(last, j++, out));
+    }
   }
+  for (; i < n; ++i) addRegion(regions, cmdArea(now, i, out));
+  for (; j < m; ++j) addRegion(regions, cmdArea(last, j, out));
   if (regions.empty()) return;
+  std::vector<IRect>& inexact = scratch.inexact;
   inexact.clear();
   for (size_t i = 0; i < n; ++i)
     if (!exactUnderClip(now.cmds[i]) && !(keptStretches && stretchedCopy(now.cmds[i])))

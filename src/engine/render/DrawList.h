@@ -106,15 +106,19 @@ bool stretchedCopy(const DrawCmd& d);
 // The regions of `now` that differ from the picture `last` drew, into `regions` (none when
 // nothing changed): the areas of the commands that differ, old and new, gathered into a few
 // rectangles, so that two changes far apart (monsters at both sides of a dialog) are drawn
-// apart rather than with everything between them. The lists are matched up in order (equal
-// heads and tails aside, command by command in between, the longer list's rest unmatched), so
-// a pixel outside every differing command is drawn by the same commands in the same order in
-// both frames. A command drawn differently under a clip is drawn whole or not at all, so a
+// apart rather than with everything between them. The lists are matched up in order, a
+// command with an equal one of the other list (passing over what one frame added or dropped),
+// so a pixel outside every unmatched command is drawn by the same commands in the same order
+// in both frames. A command drawn differently under a clip is drawn whole or not at all, so a
 // region grows over every such command it touches; `keptStretches`: the backend draws
 // stretched copies from kept pictures, which a clip may cut. When the regions would cover
-// most of the output, the one region is the whole output. `scratch` is working storage.
+// most of the output, the one region is the whole output.
+struct DiffScratch {  // working storage, kept from frame to frame
+  std::vector<uint64_t> nowPrints, lastPrints;
+  std::vector<IRect> inexact;
+};
 void changedRegions(const DrawList& now, const DrawList& last, IRect output, bool keptStretches,
-                    std::vector<IRect>& regions, std::vector<IRect>& scratch);
+                    std::vector<IRect>& regions, DiffScratch& scratch);
 inline constexpr size_t kMaxRegions = 8;
 
 // ---------------------------------------------------------------- hidden commands

@@ -17,7 +17,8 @@ struct Renderer::Impl {
   std::unique_ptr<SdlDraw> draw;
   FrameGather gather;
   DrawList now, last;
-  std::vector<IRect> regions, scratch;
+  std::vector<IRect> regions;
+  DiffScratch scratch;
   bool haveLast = false;
   bool needPresent = true;  // window: show the picture even when nothing changed
   bool window = false;

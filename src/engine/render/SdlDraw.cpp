@@ -374,9 +374,9 @@ size_t SdlDraw::StretchKeyHash::operator()(const StretchKey& k) const {
   return h;
 }
 
-// The kept stretched picture of a copy, made when missing; null when it cannot be made or
-// would pass the budget.
-SDL_Texture* SdlDraw::stretchedPicture(const DrawCmd& d) {
+// The kept stretched picture of a copy, made when missing if `make`; null when there is none or
+// it cannot be made or would pass the budget.
+SDL_Texture* SdlDraw::stretchedPicture(const DrawCmd& d, bool make) {
   SDL_Rect s = sourceRect(d);
   StretchKey key{sdl(d.texture), s.x, s.y, s.w, s.h, static_cast<int>(d.dst.w), static_cast<int>(d.dst.h)};
   auto it = stretched_.find(key);
@@ -384,6 +384,7 @@ SDL_Texture* SdlDraw::stretchedPicture(const DrawCmd& d) {
     it->second.lastUsed = frameNo_;
     return it->second.texture;
   }
+  if (!make) return nullptr;
   size_t bytes = static_cast<size_t>(key.toW) * key.toH * 4;
   if (stretchedBytes_ + bytes > kStretchedBudget) return nullptr;
   Uint32 format = 0;
@@ -438,7 +439,9 @@ bool SdlDraw::prepareStretched(const DrawList& list, const std::vector<IRect>& r
       touched = true;
       cutThrough = cutThrough || !contains(region, a);
     }
-    if (touched && !(cut_[i] = stretchedPicture(list.cmds[i])) && cutThrough) return false;
+    // One a region cuts needs its picture; one inside a region may use a kept one, but gets
+    // none made (a copy whose size changes every frame, as a burst growing, would make one a frame).
+    if (touched && !(cut_[i] = stretchedPicture(list.cmds[i], cutThrough)) && cutThrough) return false;
   }
   return true;
 }

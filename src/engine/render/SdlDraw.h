@@ -111,7 +111,7 @@ class SdlDraw final : public DrawAssets {
   void dropTextures();
   Variant& load(Sprite& s, std::string_view path, int variant);
   void evictSprites();
-  SDL_Texture* stretchedPicture(const DrawCmd& d);
+  SDL_Texture* stretchedPicture(const DrawCmd& d, bool make);
   template <class Pred>
   void dropStretched(Pred pred);
   bool prepareStretched(const DrawList& list, const std::vector<IRect>& regions);

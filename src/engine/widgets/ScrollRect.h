@@ -31,7 +31,11 @@ class ScrollRect : public Component,
   Node* content() const { return content_; }
   void setContent(Node* n) { content_ = n; }
   Node* viewport() const { return viewport_ ? viewport_ : node(); }
-  void setViewport(Node* n) { viewport_ = n; }
+  // The viewport clips what lies under it: a new one changes what the subtree draws.
+  void setViewport(Node* n) {
+    viewport_ = n;
+    if (node()) node()->touch();
+  }
   // Canvas units a wheel notch scrolls.
   float scrollSensitivity() const { return sensitivity_; }
   void setScrollSensitivity(float s) { sensitivity_ = s; }

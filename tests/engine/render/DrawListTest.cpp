@@ -50,6 +50,10 @@ TEST(DrawListTest, TheChangedRegionsCoverWhatDiffersOldAndNewInAFewRectangles) {
       {"one gone from the middle", {bg, a, turned}, {bg, turned}, {{10, 10, 20, 20}}},
       {"two changes far apart are drawn apart", {bg, a, far}, {bg, moved, farMoved},
        {{10, 10, 110, 20}, {500, 900, 25, 25}}},
+      // What follows a command one frame adds is matched with what it was: the list between
+      // the two changes is not drawn again.
+      {"one added near the start, one changed at the end", {bg, a, far}, {bg, fill({300, 400, 10, 10}), a, farMoved},
+       {{300, 400, 10, 10}, {500, 900, 25, 25}}},
       // A turned copy that a region touches is drawn whole: the region grows over it.
       {"a region reaches a turned copy",
        {bg, turned, fill({190, 190, 5, 5})},
@@ -58,7 +62,8 @@ TEST(DrawListTest, TheChangedRegionsCoverWhatDiffersOldAndNewInAFewRectangles) {
       {"far from the turned copy", {bg, turned, a}, {bg, turned, moved}, {{10, 10, 110, 20}}},
       {"most of the output: all of it", {bg, fill({0, 0, 540, 500})}, {bg, fill({0, 0, 540, 501})}, {kOut}},
   };
-  std::vector<IRect> regions, scratch;
+  std::vector<IRect> regions;
+  DiffScratch scratch;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DrawList last = listOf(c.last), now = listOf(c.now);
