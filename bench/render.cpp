@@ -17,6 +17,7 @@
 //   rank    the rank list with 1000 rows in each of its three tabs
 // and prints how long the window took to open and to show its first frame.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -343,10 +344,10 @@ struct Redrawn {
 void report(const char* what, const WindowHost& host, long long frames, double wall, double cpu, const Redrawn& redrawn) {
   const RenderStats& st = host.renderer()->stats();
   std::printf("%s, %s renderer: %lld frames in %.1f s (%.1f a second), %.2f %% of a core, %lld presented, "
-              "%.1f %% of the picture drawn anew a frame, %d commands; resident %ld MB (peak %ld MB)\n",
+              "%.1f %% of the picture drawn anew a frame, %d commands; resident %ld MB (peak %ld MB, heap %zu MB)\n",
               what, host.rendererName().c_str(), frames, wall, frames / wall, 100.0 * cpu / wall, st.framesPresented,
               frames ? 100.0 * redrawn.share / frames : 0.0, st.commands, statusKb("VmRSS") / 1024,
-              statusKb("VmHWM") / 1024);
+              statusKb("VmHWM") / 1024, (mallinfo2().uordblks + mallinfo2().hblkhd) >> 20);
 }
 
 int runWindow(double seconds, bool battle, const WindowHost::Options& options) {
