@@ -64,6 +64,7 @@ std::vector<std::string> MasterManager::findDanglingReferences() const {
   for (const MstAccumulativeAdvertise& r : MstAccumulativeAdvertiseDict)
     c.rewards(at("MstAccumulativeAdvertise", r), r.rewardArray);
   for (const MstTask& r : MstTaskDict) c.rewards(at("MstTask", r), r.rewardArray);
+  for (const MstAchievement& r : MstAchievementDict) c.rewards(at("MstAchievement", r), r.rewardArray);
   for (const MstGoldFinger& r : MstGoldFingerDict) {
     c.rewards(at("MstGoldFinger", r), r.rewardArray);
     c.item(at("MstGoldFinger", r), r.cost_item_id);

@@ -133,6 +133,7 @@ const FileStep kFiles[] = {
     QY_TABLE(ArtifactGold),
     QY_TABLE(Medicine),
     QY_TABLE(MedicineBox),
+    QY_TABLE(Achievement),
 #undef QY_TABLE
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The master-data registry: loads the 47 master tables and the view table once at start-up,
+// The master-data registry: loads the 48 master tables and the view table once at start-up,
 // keeps every record for the whole run and answers every lookup over them. Records are
 // read-only after loading; callers keep pointers to them.
 //
@@ -85,6 +85,7 @@ class MasterManager : public Singleton<MasterManager> {
   const MstSwordAdvance* getSwordAdvance(int32_t id) const { return MstSwordAdvanceDict.get(id); }
   const MstTalent* getTalent(int32_t id) const { return MstTalentDict.get(id); }
   const MstTask* getTask(int32_t id) const { return MstTaskDict.get(id); }
+  const MstAchievement* getAchievement(int32_t id) const { return MstAchievementDict.get(id); }
   const MstTower* getTower(int32_t id) const { return MstTowerDict.get(id); }
   const MstEquipDrop* getEquipDrop(int32_t id) const { return MstEquipDropDict.get(id); }
   const MstEquipBase* getEquipBaseById(int32_t id) const { return MstEquipBaseDict.get(id); }
@@ -183,6 +184,7 @@ class MasterManager : public Singleton<MasterManager> {
   MasterTable<MstTalent> MstTalentDict;
   GroupMap<int32_t, GroupMap<int32_t, GroupMap<int32_t, const MstTalent*>>> MstTalentDictByGroup;
   MasterTable<MstTask> MstTaskDict;
+  MasterTable<MstAchievement> MstAchievementDict;
   GroupMap<int32_t, TaskMap> MstTaskDictByType;  // finish_type -> id
   MasterTable<MstTower> MstTowerDict;
   MasterTable<MstEquipDrop> MstEquipDropDict;

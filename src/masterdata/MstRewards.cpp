@@ -126,6 +126,19 @@ std::span<const Field<MstTask>> MstTask::fields() {
   return table;
 }
 
+std::span<const Field<MstAchievement>> MstAchievement::fields() {
+  using R = MstAchievement;
+  static const Field<R> table[] = {
+      field("id", &R::id),
+      field("kind", &R::kind),
+      field("name", &R::name),
+      field("desc", &R::desc),
+      field("goal", &R::goal),
+      field("reward", &R::rewardArray),
+  };
+  return table;
+}
+
 std::span<const Field<MstGoldFinger>> MstGoldFinger::fields() {
   using R = MstGoldFinger;
   static const Field<R> table[] = {

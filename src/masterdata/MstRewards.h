@@ -85,6 +85,18 @@ struct MstTask {
   static std::span<const Field<MstTask>> fields();
 };
 
+// An achievement: a lifetime goal over one of the record's counters (`kind`, the
+// AchievementKind of player/PlyPlayer.h), claimed once for its reward.
+struct MstAchievement {
+  int32_t id = 0;
+  int32_t kind = 0;
+  std::string name;
+  std::string desc;
+  int64_t goal = 0;
+  std::vector<DropConfigElement> rewardArray;  // reward
+  static std::span<const Field<MstAchievement>> fields();
+};
+
 struct MstGoldFinger {
   int32_t id = 0;
   std::string name;

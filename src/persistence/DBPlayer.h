@@ -28,6 +28,11 @@
 //                          values  numbers or texts, copied as they are
 // RANGE (namespace saverange) is what an imported save may hold; loading the game's own save
 // takes any value.
+//
+// Format changes, newest last, each read by the rules above from a save that predates it:
+//   - achievement_array (the achievements claimed) and claimed_mail_array (the operator's
+//     mails whose reward the record took) came with achievements and mail: a save without
+//     them loads with none claimed and none paid.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -327,7 +332,9 @@ struct DBWar { QY_SAVE_RECORD(QY_DBWAR_FIELDS) };
   F(list,     spirit_talent_array,        DBSpiritTalent, byId)   \
   F(list,     mountain_array,             DBMountain, byId)       \
   F(list,     travel_array,               DBTravel, byId)         \
-  F(list,     war_array,                  DBWar, byId)
+  F(list,     war_array,                  DBWar, byId)        \
+  F(list,     achievement_array,          int32_t, values)    \
+  F(list,     claimed_mail_array,         int64_t, values)
 
 // clang-format on
 

@@ -207,6 +207,7 @@ class Printer {
     return p;
   }
   void element(int32_t v) { number(v); }
+  void element(int64_t v) { number(v); }
   void element(const std::string& v) { string(v); }
   template <class T>
   void element(const T& rec) {
@@ -387,6 +388,14 @@ class Reader {
       return false;
     }
     out = v.GetInt();
+    return true;
+  }
+  bool readElement(const rapidjson::Value& v, int64_t& out, std::string& why, std::string_view, rapidjson::SizeType) {
+    if (!v.IsInt64()) {
+      why = "expected a 64-bit whole number";
+      return false;
+    }
+    out = v.GetInt64();
     return true;
   }
   bool readElement(const rapidjson::Value& v, std::string& out, std::string& why, std::string_view, rapidjson::SizeType) {

@@ -1,6 +1,8 @@
 // The reward service and the cost service.
 #include "player/DropModule.h"
 
+#include <rapidjson/document.h>
+
 #include "core/CommonUtil.h"
 #include "core/GameHooks.h"
 #include "core/Logger.h"
@@ -103,6 +105,52 @@ bool ConsumeModule::consumeOne(PlyPlayer& player, int32_t type, int32_t id, cons
   std::vector<DropConfigElement> list;
   list.emplace_back(type, id, count);
   return doConsume(player, list);
+}
+
+bool DropModule::parseRewardText(const std::string& text, std::vector<DropConfigElement>& out, std::string& error) {
+  out.clear();
+  rapidjson::Document doc;
+  doc.Parse(text.c_str(), text.size());
+  if (doc.HasParseError() || !doc.IsArray()) {
+    error = "reward is not a JSON array";
+    return false;
+  }
+  MasterManager& mm = MasterManager::Instance();
+  for (const auto& e : doc.GetArray()) {
+    if (!e.IsObject() || !e.HasMember("type") || !e["type"].IsInt() || !e.HasMember("model_id") ||
+        !e["model_id"].IsInt() || !e.HasMember("count")) {
+      error = "reward element without type, model_id and count";
+      return false;
+    }
+    const int32_t type = e["type"].GetInt(), id = e["model_id"].GetInt();
+    if (!(type == 1 && mm.getItem(id)) && !(type == 2 && mm.getEquipDrop(id))) {
+      error = "reward names an unknown item " + std::to_string(type) + "/" + std::to_string(id);
+      return false;
+    }
+    const auto& c = e["count"];
+    BigInteger count;
+    if (c.IsInt64()) {
+      count = BigInteger(c.GetInt64());
+    } else if (c.IsNumber()) {  // beyond 64 bits: a double, positive or negative
+      count = BigInteger(c.GetDouble() > 0 ? INT64_MAX : 0);
+    } else if (c.IsString()) {
+      count = BigInteger::fromString(c.GetString());
+    } else {
+      error = "reward count is not a number";
+      return false;
+    }
+    if (count <= BigInteger(0)) {
+      error = "reward count is not positive";
+      return false;
+    }
+    const int64_t cap = type == 2 ? kMaxRewardEquipCount : kMaxRewardCount;
+    if (count > BigInteger(cap)) {
+      Logger::LogError("reward {0}/{1}: count {2} clamped to {3}", type, id, count.toString(), cap);
+      count = BigInteger(cap);
+    }
+    out.emplace_back(type, id, count);
+  }
+  return true;
 }
 
 }  // namespace qy

@@ -2,6 +2,7 @@
 // The reward service and the cost service: every gain and every payment of the player passes
 // through them. They work on lists of reward entries from the master tables.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/BigInteger.h"
@@ -25,6 +26,14 @@ class DropModule {
 
   // Generates `count` pieces of an equipment-drop config into the bag (PlyPlayer::dropEquip).
   static void dropEquip(PlyPlayer& player, int32_t configId, const BigInteger& count);
+
+  // A reward list the game server sends (a gift code's, a mail's): a JSON array of objects
+  // with `type` (1 item, 2 equipment drop), `model_id` and `count`. Entries of one element per
+  // reward, counts clamped to kMaxRewardCount (kMaxRewardEquipCount pieces); false (with the
+  // reason in `error`) when the text is no JSON array or an element names nothing the game knows.
+  static constexpr int64_t kMaxRewardCount = 1000000000;
+  static constexpr int64_t kMaxRewardEquipCount = 500;  // the bag holds no more pieces than this
+  static bool parseRewardText(const std::string& text, std::vector<DropConfigElement>& out, std::string& error);
 };
 
 class ConsumeModule {

@@ -22,6 +22,21 @@ namespace qy {
 struct DBPlayer;
 struct MstMedicine;
 struct DropConfigElement;
+struct MstAchievement;
+
+// What an achievement (MstAchievement.kind) counts: one of the record's lifetime counters.
+enum class AchievementKind : int32_t {
+  Kills = 1,   // history_kill_monster
+  Online = 2,  // history_online_time, seconds
+  Level = 3,   // level
+  Map = 4,     // map levels passed, over all maps (mapProgress)
+  Tower = 5,   // tower_level
+  Equip = 6,   // history_equip_count
+  Lottery = 7, // history_lottery_count
+  Advert = 8,  // history_advertise_count
+  Sign = 9,    // sign_reward_count
+  Shop = 10,   // history_shop_buy_count
+};
 
 // Amounts per item id (or per result key), in the order they were first added.
 using DropTotals = OrderedMap<int32_t, BigInteger>;
@@ -210,6 +225,8 @@ class PlyPlayer {
   OrderedMap<int32_t, PlyMountain> mountain_array;
   OrderedMap<int32_t, PlyTravel> travel_array;
   OrderedMap<int32_t, PlyWar> war_array;
+  std::vector<int32_t> achievement_array;   // the achievements claimed
+  std::vector<int64_t> claimed_mail_array;  // the mails whose reward this record took
   // Working state below: not saved.
   OrderedMap<int32_t, PlyProperty> property_array;  // derived attributes 1..20
   std::string tmp_active_code;                      // empty = none
@@ -397,6 +414,22 @@ class PlyPlayer {
   // The practice group and stage the character screen offers: a finished group (stage 5)
   // below the realm's group offers the next group from stage 0.
   void shownPractice(int32_t& group, int32_t& stage) const;
+
+  // --- achievements and mail ---
+  // The map levels passed, counted over every map: the passed map's earlier levels plus its own.
+  int32_t mapProgress() const;
+  // The counter an achievement kind reads (AchievementKind); 0 for a kind there is not.
+  int64_t achievementProgress(int32_t kind) const;
+  bool achievementClaimed(int32_t id) const;
+  // 0 under way, 1 ready to claim, 2 claimed.
+  int32_t achievementState(const MstAchievement& achievement) const;
+  int32_t readyAchievementCount() const;
+  // Pays a reached achievement once; refuses (with a notice) one not reached or claimed.
+  int claimAchievement(int32_t id);
+  // Whether this record took the reward of mail `id`.
+  bool mailPaid(int64_t id) const;
+  // Pays a mail's reward, once per mail: 0 (nothing paid) for a mail this record took before.
+  int claimMail(int64_t id, const std::vector<DropConfigElement>& reward);
 
   // --- talents, fortunes and spirit talents ---
   // Talent points: one per ten levels; the free ones are those not yet learned.

@@ -32,7 +32,7 @@ class ShippedContent : public ::testing::Test {
 
 TEST_F(ShippedContent, EveryFileLoadsAndNoFileIsEmpty) {
   const MasterManager& m = *registry;
-  EXPECT_EQ(MasterManager::filePaths().size(), 48u);
+  EXPECT_EQ(MasterManager::filePaths().size(), 49u);
   EXPECT_FALSE(m.uiConfigDict.empty());
   EXPECT_NE(m.GetUIConfig("UILobby"), nullptr);
   EXPECT_NE(m.GetUIConfig("UIStart"), nullptr);

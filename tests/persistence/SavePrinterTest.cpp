@@ -48,6 +48,7 @@ class ReferencePrinter {
  private:
   void name(std::string_view key) { w_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size())); }
   void element(int32_t v) { w_.Int(v); }
+  void element(int64_t v) { w_.Int64(v); }
   void element(const std::string& v) { w_.String(v.data(), static_cast<rapidjson::SizeType>(v.size())); }
   template <class T>
   void element(const T& rec) {

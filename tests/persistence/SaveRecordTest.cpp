@@ -35,7 +35,8 @@ const std::vector<std::string> kPlayerKeys = {
     "artifact_array", "role_talent_array", "accumulative_advertise_array", "shop_item_array",
     "online_reward_array", "task_array", "monster_record_array", "bag_rule_array", "active_code_array",
     "role_form_array", "hook_item_array", "ancient_weapon_array", "ancient_cloth_array", "skill_wear_array",
-    "artifact_wear_array", "spirit_talent_array", "mountain_array", "travel_array", "war_array"};
+    "artifact_wear_array", "spirit_talent_array", "mountain_array", "travel_array", "war_array",
+    "achievement_array", "claimed_mail_array"};
 
 std::vector<std::string> keysOf(const rapidjson::Value& obj) {
   std::vector<std::string> keys;

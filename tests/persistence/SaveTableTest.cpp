@@ -65,7 +65,8 @@ std::string readFile(const fs::path& path) {
 
 // A save the game wrote after six days of play (tests/persistence/data/grown-save.txt, made by
 // the balance bot): loading it and saving it again gives the same text, and it passes the
-// checks of an import.
+// checks of an import. The save predates achievements and mail: it loads with none claimed and
+// none paid, and is saved again with those two lists, empty, and everything else as it was.
 TEST_F(SaveTable, AGrownSaveLoadsAndSavesAgainByteForByte) {
   const fs::path file = fs::path(QY_SOURCE_ASSETS).parent_path() / "tests/persistence/data/grown-save.txt";
   std::string text = readFile(file);
@@ -79,10 +80,17 @@ TEST_F(SaveTable, AGrownSaveLoadsAndSavesAgainByteForByte) {
   EXPECT_FALSE(record->task_array->empty());
   auto player = PlyPlayer::Create();
   player->loadFromData(*record);
-  EXPECT_EQ(SaveText::encode(*player), text);
-  EXPECT_EQ(SaveText::encode(player->saveToData()), text);
+  EXPECT_TRUE(player->achievement_array.empty());
+  EXPECT_TRUE(player->claimed_mail_array.empty());
+  ASSERT_FALSE(record->achievement_array || record->claimed_mail_array);
+  DBPlayer expected = *record;
+  expected.achievement_array.emplace();
+  expected.claimed_mail_array.emplace();
+  const std::string again = SaveText::encode(expected);
+  EXPECT_EQ(SaveText::encode(*player), again);
+  EXPECT_EQ(SaveText::encode(player->saveToData()), again);
   // On failure, the difference in readable form.
-  EXPECT_EQ(player->saveToData().toJson(), record->toJson());
+  EXPECT_EQ(player->saveToData().toJson(), expected.toJson());
 }
 
 // One bad value at a time in an otherwise good save. Each is refused with the field's path in

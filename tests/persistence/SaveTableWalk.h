@@ -81,6 +81,11 @@ class FieldFiller {
     if (!numbersOnly_) live = {static_cast<int32_t>(next_++), static_cast<int32_t>(next_++)};
   }
   template <class D>
+  void values(const char*, D&, std::vector<int64_t>& live) {
+    // One past 32 bits, so a list that kept only 32 of them shows.
+    if (!numbersOnly_) live = {5000000000LL + next_++, next_++};
+  }
+  template <class D>
   void values(const char*, D&, std::vector<std::string>& live) {
     if (!numbersOnly_) live = {"码" + std::to_string(next_++), "code" + std::to_string(next_++)};
   }

@@ -107,6 +107,7 @@ SCHEMA = {
     "MstAccumulativeAdvertiseConfig": {"id": INT, "need_count": INT, "desc": TEXT, "reward": "list"},
     "MstTaskConfig": {"id": INT, "task_type": INT, "order_id": INT, "name": TEXT, "tips": TEXT,
                       "finish_type": INT, "reward": "list", "param": "task-param"},
+    "MstAchievementConfig": {"id": INT, "kind": INT, "name": TEXT, "desc": TEXT, "goal": INT64, "reward": "list"},
     "MstGoldFingerConfig": {"id": INT, "name": TEXT, "path": TEXT, "cost_item_id": INT, "cost_count": INT,
                             "cost_coin": INT, "reward_desc": TEXT, "random_reward_array": "group"},
 }

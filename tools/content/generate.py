@@ -11,6 +11,7 @@ per family of tables: items, levels, world, equipment, growth, activities, rewar
 """
 import sys
 
+import achievements
 import activities
 import equipment
 import growth
@@ -35,6 +36,7 @@ TABLES = [
     "MstChipUpgradeConfig", "MstAncientWeaponConfig", "MstAncientClothConfig", "MstPracticeConfig",
     "MstMountainConfig", "MstSpiritTalentConfig", "MstSpiritTalentPointConfig", "MstTravelConfig",
     "MstWarConfig", "MstArtifactGoldConfig", "MstMedicineConfig", "MstMedicineBoxConfig",
+    "MstAchievementConfig",
 ]
 
 
@@ -44,7 +46,7 @@ def build_all():
     tables = {}
     for part in (uiconfig.build(), items.build(sprites), levels.build(P), world.build(P, sprites),
                  equipment.build(P, sprites), growth.build(P, sprites), activities.build(P),
-                 rewards.build(sprites)):
+                 rewards.build(sprites), achievements.build(P)):
         overlap = tables.keys() & part.keys()
         if overlap:
             raise SystemExit(f"tables built twice: {sorted(overlap)}")
