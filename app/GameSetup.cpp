@@ -14,6 +14,7 @@
 #include "GameSetup.h"
 #include "game/CloudAccount.h"
 #include "game/GameLaunch.h"
+#include "game/MailBox.h"
 #include "game/GameManager.h"
 #include "game/GameModule.h"
 #include "game/PlayerModule.h"
@@ -42,6 +43,7 @@ void loadSettings(const std::string& dataDir) {
   SaveText::DeclareSettings();
   CloudAccount::DeclareSettings();
   declareRendererSetting();
+  MailBox::DeclareSettings();
   s.load(dataDir);
   readPlayerSettings();
 }

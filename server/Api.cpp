@@ -314,7 +314,7 @@ ApiReply Api::route(Call& call) {
       {"api/statistic/rankreport/", false, &Api::rankReport},
       {"api/statistic/rankget/", false, &Api::rankGet},
       {"api/statistic/activecode/", false, &Api::activeCode},
-      {"api/mail/list/", false, &Api::mailList},
+      {"api/mail/list/", true, &Api::mailList},
       {"api/mail/claim/", true, &Api::mailClaim},
   };
   if (path == "api/app_version/checkgame/" || path == "api/statistic/gettime/") {
@@ -643,11 +643,13 @@ ApiReply Api::activeCode(Call& call) {
 }
 
 // The account's mails, newest first: its own and those to all sent since it was made; expired
-// ones are gone. Each with its reward list as JSON text ("" when none) and whether the account
-// took it.
+// ones are gone. Each with its reward list as JSON text ("" when none) and who took it: 0 nobody,
+// 1 the asking `device`, 2 another device of the account.
 ApiReply Api::mailList(Call& call) {
   QY_CALLER(call);
-  std::vector<Mail> mails = store_.mailsFor(*caller, call.now, std::max(1, config_.mailsListed));
+  auto device = call.field("device");
+  if (!device || !validName(*device)) return badRequest("missing or bad device");
+  std::vector<Mail> mails = store_.mailsFor(*caller, *device, call.now, std::max(1, config_.mailsListed));
   Json j;
   j.set("code", int64_t{0}).set("time", call.now);
   auto& w = j.raw();
@@ -669,7 +671,7 @@ ApiReply Api::mailList(Call& call) {
     w.Key("expires");
     w.Int64(m.expires.value_or(0));
     w.Key("claimed");
-    w.Int(m.claimed ? 1 : 0);
+    w.Int(m.claimedBy);
     w.EndObject();
   }
   w.EndArray();

@@ -388,7 +388,8 @@ std::optional<CloudUpload> Store::restoreCloudSave(int64_t uid, int64_t id, int6
 
 namespace {
 
-std::vector<Mail> mailRows(const Result& r) {
+// Column 7 counts the claims (the operator's list) or tells who took it (an account's list).
+std::vector<Mail> mailRows(const Result& r, bool operatorList) {
   std::vector<Mail> out;
   out.reserve(r.rows.size());
   for (const Row& row : r.rows) {
@@ -400,8 +401,8 @@ std::vector<Mail> mailRows(const Result& r) {
     m.reward = row[4].value_or("");
     m.created = toInt(row[5]);
     if (row[6]) m.expires = toInt(row[6]);
-    m.claimed = toInt(row[7]) != 0;
-    m.claims = toInt(row[7]);
+    if (operatorList) m.claims = toInt(row[7]);
+    else m.claimedBy = static_cast<int>(toInt(row[7]));
     out.push_back(std::move(m));
   }
   return out;
@@ -419,14 +420,15 @@ int64_t Store::addMail(std::optional<int64_t> uid, const std::string& title, con
   return toInt(r.rows.at(0)[0]);
 }
 
-std::vector<Mail> Store::mailsFor(const Account& account, int64_t now, int limit) {
+std::vector<Mail> Store::mailsFor(const Account& account, const std::string& device, int64_t now, int limit) {
   Lease c(*this);
-  return mailRows(c->exec(
-      "SELECT m.id, '', m.title, m.body, m.reward, m.created, m.expires, "
-      "(SELECT COUNT(*) FROM mail_claims k WHERE k.mail_id = m.id AND k.uid = ?) "
-      "FROM mails m WHERE (m.uid = ? OR (m.uid IS NULL AND m.created >= ?)) "
-      "AND (m.expires IS NULL OR m.expires > ?) ORDER BY m.id DESC LIMIT ?",
-      {account.uid, account.uid, account.created, now, int64_t{limit}}));
+  return mailRows(c->exec("SELECT m.id, '', m.title, m.body, m.reward, m.created, m.expires, "
+                          "COALESCE((SELECT CASE WHEN k.device = ? THEN 1 ELSE 2 END FROM mail_claims k "
+                          "WHERE k.mail_id = m.id AND k.uid = ?), 0) "
+                          "FROM mails m WHERE (m.uid = ? OR (m.uid IS NULL AND m.created >= ?)) "
+                          "AND (m.expires IS NULL OR m.expires > ?) ORDER BY m.id DESC LIMIT ?",
+                          {device, account.uid, account.uid, account.created, now, int64_t{limit}}, Retry::Once),
+                  false);
 }
 
 std::vector<Mail> Store::allMails(std::optional<int64_t> uid, int limit) {
@@ -437,8 +439,9 @@ std::vector<Mail> Store::allMails(std::optional<int64_t> uid, int limit) {
       "FROM mails m LEFT JOIN accounts a ON a.uid = m.uid ";
   if (uid)
     return mailRows(c->exec(select + "WHERE m.uid = ? OR m.uid IS NULL ORDER BY m.id DESC LIMIT ?",
-                            {*uid, int64_t{limit}}));
-  return mailRows(c->exec(select + "ORDER BY m.id DESC LIMIT ?", {int64_t{limit}}));
+                            {*uid, int64_t{limit}}, Retry::Once),
+                    true);
+  return mailRows(c->exec(select + "ORDER BY m.id DESC LIMIT ?", {int64_t{limit}}, Retry::Once), true);
 }
 
 MailClaimResult Store::claimMail(const Account& account, int64_t mailId, const std::string& device, int64_t now,

@@ -65,8 +65,8 @@ struct CloudPutResult {
   CloudUpload newest;  // the stored one, or the newest there is (without content); id 0 = none
 };
 
-// A mail of the operator, as an account sees it (claimed: by that account) or as the operator
-// lists it (account: the one it went to, empty for all; claims: how many accounts took it).
+// A mail of the operator, as an account sees it (claimedBy) or as the operator lists it
+// (account: the one it went to, empty for all; claims: how many accounts took it).
 struct Mail {
   int64_t id = 0;
   std::string account;
@@ -74,7 +74,7 @@ struct Mail {
   std::string reward;  // the reward list as JSON text, or empty when the mail carries none
   int64_t created = 0;
   std::optional<int64_t> expires;  // refused and no longer listed from that moment on
-  bool claimed = false;
+  int claimedBy = 0;  // 0 not taken by the account, 1 taken from the device asking, 2 from another
   int64_t claims = 0;
 };
 
@@ -167,8 +167,8 @@ class Store {
   int64_t addMail(std::optional<int64_t> uid, const std::string& title, const std::string& text,
                   const std::string& reward, int64_t now, std::optional<int64_t> expires);
   // The mails an account sees at `now`, newest first, at most `limit`: its own and those to
-  // all sent since the account was made, not expired.
-  std::vector<Mail> mailsFor(const Account& account, int64_t now, int limit);
+  // all sent since the account was made, not expired; claimedBy as seen from `device`.
+  std::vector<Mail> mailsFor(const Account& account, const std::string& device, int64_t now, int limit);
   // Every mail, newest first, with its claims (the operator's list); `uid` only those to it
   // and to all.
   std::vector<Mail> allMails(std::optional<int64_t> uid, int limit);

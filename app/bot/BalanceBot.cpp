@@ -397,6 +397,8 @@ class Player {
     for (auto& [id, task] : pl.task_array)
       if (task.state == 1) ids.push_back(id);
     for (std::int32_t id : ids) measured("task", [&] { return pl.getTaskReward(id); });
+    for (const MstAchievement& a : mm().MstAchievementDict)
+      if (pl.achievementState(a) == 1) measured("achievement", [&] { return pl.claimAchievement(a.id); });
     ids.clear();
     for (auto& [id, item] : pl.item_array) {
       const MstItem* m = mm().getItem(id);

@@ -11,6 +11,7 @@
 #include "engine/Credentials.h"
 #include "engine/Json.h"
 #include "engine/Settings.h"
+#include "game/MailBox.h"
 #include "net/HttpModule.h"
 #include "net/SimpleHttp.h"
 #include "persistence/DataManager.h"
@@ -182,6 +183,8 @@ void sessionStarted(const std::string& account, const std::string& password, boo
   Settings& s = Settings::instance();
   State& st = state();
   st.sessionAccount = account;
+  // Another account's mail: the list is asked for again.
+  MailBox::reset();
   if (CloudAccount::boundAccount() != account) {
     // Another account: what this folder uploaded before is not its.
     s.set(kAccountKey, account);
@@ -290,6 +293,7 @@ void CloudAccount::unbind() {
   s.offer.reset();
   s.dailyPending = false;
   Logger::Log("cloud save: the account is unbound; the device logs in");
+  MailBox::reset();
   HttpModule::loginDevice();
 }
 

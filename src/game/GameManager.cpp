@@ -6,6 +6,7 @@
 #include "engine/Messenger.h"
 #include "game/CloudAccount.h"
 #include "game/LobbyScene.h"
+#include "game/MailBox.h"
 #include "persistence/DataManager.h"
 #include "ui/NoticeManager.h"
 #include "ui/UIManager.h"
@@ -45,6 +46,7 @@ void GameManager::onUpdateSecond() {
   if (lobbyScene) {
     lobbyScene->onUpdateSecond();
     CloudAccount::onUpdateSecond();
+    MailBox::onUpdateSecond();
   }
 }
 

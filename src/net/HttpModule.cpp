@@ -151,8 +151,9 @@ void HttpModule::uploadCloudSave(const std::string& content, int64_t base, Succe
          std::move(onFailed));
 }
 
-void HttpModule::mailList(SuccessFn onSuccess, FailedFn onFailed) {
-  authed(HttpInfo::Get, "api/mail/list/", {{"token", ""}}, std::move(onSuccess), std::move(onFailed));
+void HttpModule::mailList(const std::string& device, SuccessFn onSuccess, FailedFn onFailed) {
+  authed(HttpInfo::Post, "api/mail/list/", {{"token", ""}, {"device", device}}, std::move(onSuccess),
+         std::move(onFailed));
 }
 
 void HttpModule::mailClaim(int64_t mailId, const std::string& device, SuccessFn onSuccess, FailedFn onFailed) {

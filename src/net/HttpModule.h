@@ -22,7 +22,7 @@
 //   loginAccount         GET     account/user/login/               account, passwd, create=0
 //   registerAccount      POST    account/user/register/            account, passwd
 //   uploadCloudSave      POST    api/statistic/cloudsave/          token, content, type=2, base (session)
-//   mailList             GET     api/mail/list/                    token                   (session)
+//   mailList             POST    api/mail/list/                    token, device           (session)
 //   mailClaim            POST    api/mail/claim/                   token, mail_id, device  (session)
 #include <cstdint>
 #include <string>
@@ -89,9 +89,10 @@ class HttpModule {
   // The upload that replaces upload `base` (0: the cloud holds none): refused with code 9 when
   // the cloud moved on since.
   static void uploadCloudSave(const std::string& content, int64_t base, SuccessFn onSuccess, FailedFn onFailed);
-  static void mailList(SuccessFn onSuccess, FailedFn onFailed);
-  // `device` names this data folder to the server: the same claim asked again from it is
-  // answered the same reward.
+  // `device` names this data folder to the server: the list tells the mails it took from those
+  // another device of the account took, and the same claim asked again from it is answered the
+  // same reward.
+  static void mailList(const std::string& device, SuccessFn onSuccess, FailedFn onFailed);
   static void mailClaim(int64_t mailId, const std::string& device, SuccessFn onSuccess, FailedFn onFailed);
   static void getCloudSave(SuccessFn onSuccess, FailedFn onFailed);
   // Reports the live player (player/LiveAccount.h).

@@ -11,6 +11,7 @@
 #include "screens/growth/GrowthScreens.h"
 #include "screens/activities/ActivityScreens.h"
 #include "screens/live/AccountViews.h"
+#include "screens/live/LiveViews.h"
 #include "screens/rank/UIRankView.h"
 #include "screens/rewards/RewardViews.h"
 #include "screens/settings/SettingViews.h"

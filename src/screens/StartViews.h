@@ -37,8 +37,6 @@ class UIMinimalView : public UIBaseView {
  public:
   void onInit(const std::string& v) override;
 };
-class UIMailView : public UIMinimalView {};
-class UIAchievementView : public UIMinimalView {};
 
 // The battle end view finds its exit button and gives it no action.
 class UIBattleEndView : public UIBaseView {

@@ -32,6 +32,8 @@ void UILobbyView::onCreate() {
   bindClick(root, "ContentRoot/TopPanel/OpenGmBtn", [this] { onOpenSystemBtnClick("UIGm"); });
   bindClick(root, "ContentRoot/TopPanel/OpenQQBtn", [this] { onOpenQQBtnClick(); });
   bindClick(root, "ContentRoot/TopPanel/OpenSettingBtn", [this] { onOpenSystemBtnClick("UISetting"); });
+  bindClick(root, "ContentRoot/TopPanel/OpenMailBtn", [this] { onOpenSystemBtnClick("UIMail"); });
+  bindClick(root, "ContentRoot/TopPanel/OpenAchievementBtn", [this] { onOpenSystemBtnClick("UIAchievement"); });
   const char* buttons[4] = {"ContentRoot/BottomPanel/OpenPlayerBtn", "ContentRoot/BottomPanel/OpenMountainBtn",
                             "ContentRoot/BottomPanel/OpenTravelBtn", "ContentRoot/BottomPanel/OpenWarBtn"};
   for (int i = 0; i < 4; ++i) {

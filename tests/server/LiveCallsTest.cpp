@@ -58,6 +58,9 @@ class LiveCallsTest : public ::testing::TestWithParam<Engine> {
   test::HttpResult claim(const std::string& token, int64_t mail, const std::string& device = "device-1") {
     return server->post("api/mail/claim/", {{"token", token}, {"mail_id", std::to_string(mail)}, {"device", device}});
   }
+  test::HttpResult mailList(const std::string& token, const std::string& device = "device-1") {
+    return server->post("api/mail/list/", {{"token", token}, {"device", device}});
+  }
   server::Account account(const std::string& name) { return *server->store().findAccount(name); }
 };
 
@@ -175,14 +178,14 @@ TEST_P(LiveCallsTest, MailReachesItsAccountsPaysOncePerAccountAndDisappearsWhenE
 
   auto listed = [&](const std::string& token) {
     std::vector<int64_t> ids;
-    auto d = json(server->get("api/mail/list/", {{"token", token}}));
+    auto d = json(mailList(token));
     for (const auto& m : d["mails"].GetArray()) ids.push_back(m["id"].GetInt64());
     return ids;
   };
   EXPECT_EQ(listed(early), (std::vector<int64_t>{unpayable, note, toEarly, toAll}));  // newest first
   EXPECT_EQ(listed(other), std::vector<int64_t>{toAll});
   EXPECT_TRUE(listed(late).empty());
-  auto d = json(server->get("api/mail/list/", {{"token", early}}));
+  auto d = json(mailList(early));
   const auto& mail = d["mails"][2];
   EXPECT_STREQ(mail["title"].GetString(), "补偿");
   EXPECT_STREQ(mail["text"].GetString(), "服务器维护");
@@ -202,7 +205,9 @@ TEST_P(LiveCallsTest, MailReachesItsAccountsPaysOncePerAccountAndDisappearsWhenE
   for (auto& t : threads) t.join();
   EXPECT_EQ(rewarded.load(), 50);
   EXPECT_EQ(store.allMails(std::nullopt, 10)[2].claims, 1);
-  EXPECT_EQ(json(server->get("api/mail/list/", {{"token", early}}))["mails"][2]["claimed"].GetInt(), 1);
+  // Taken: from this device, or from another of the account.
+  EXPECT_EQ(json(mailList(early))["mails"][2]["claimed"].GetInt(), 1);
+  EXPECT_EQ(json(mailList(early, "device-2"))["mails"][2]["claimed"].GetInt(), 2);
 
   struct Case {
     const char* what;
@@ -220,7 +225,8 @@ TEST_P(LiveCallsTest, MailReachesItsAccountsPaysOncePerAccountAndDisappearsWhenE
   EXPECT_EQ(claim(early, 0).status, 200);
   EXPECT_EQ(claim(early, -1).status, 400);
   EXPECT_EQ(server->post("api/mail/claim/", {{"token", early}, {"mail_id", "1"}}).status, 400);  // no device
-  EXPECT_EQ(server->get("api/mail/list/", {{"token", "ghost"}}).status, 401);
+  EXPECT_EQ(mailList("ghost").status, 401);
+  EXPECT_EQ(server->post("api/mail/list/", {{"token", early}}).status, 400);  // no device
 
   // Every account there was takes the mail to all once.
   std::atomic<int> paid{0};

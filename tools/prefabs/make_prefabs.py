@@ -66,10 +66,6 @@ def version():
     ], closable=False)
 
 
-def minimal(name, title, desc):
-    return popup(name, 800, 600, title, [label("Desc", 0, 0, 680, 300, desc, 34, GRAY)])
-
-
 def battle_end():
     return popup("UIBattleEnd", 800, 600, "战斗结束", [
         label("Desc", 0, 40, 680, 200, "本场战斗已结束。", 36, PAPER),
@@ -95,8 +91,11 @@ def lobby():
             label("LockTips", 0, -48, 240, 40, "", 24, GRAY, active=False), red_dot()]))
     top = node("TopPanel", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 100)),
                [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)], [
-        label("GameName", -380, 0, 300, 80, "青云", 48, GOLD),
-        label("MapName", -40, 0, 320, 80, "", 34, PAPER),
+        label("GameName", -465, 0, 130, 80, "青云", 48, GOLD),
+        label("MapName", -265, 0, 260, 80, "", 34, PAPER),
+        # Mail and achievements: the live game's two buttons, before the group's and the GM's.
+        button("OpenMailBtn", -65, 0, 110, 76, "邮件", "Images/ui/btn_jade", 30),
+        button("OpenAchievementBtn", 70, 0, 130, 76, "成就", "Images/ui/btn_jade", 30),
         button("OpenQQBtn", 225, 0, 160, 76, "玩家群", "Images/ui/btn_blue", 30, active=False),
         button("OpenGmBtn", 360, 0, 100, 76, "GM", "Images/ui/btn_red", 30, active=False),
         button("OpenSettingBtn", 470, 0, 110, 76, "设置", "Images/ui/btn_gray", 30),
@@ -373,8 +372,6 @@ def main():
     root = outputs.out_root(__doc__)
     files = {
         "UIConnect": connect(), "UIStart": start(), "UIVersion": version(),
-        "UIMail": minimal("UIMail", "邮件", "暂无邮件。"),
-        "UIAchievement": minimal("UIAchievement", "成就", "成就系统即将开放。"),
         "UIBattleEnd": battle_end(), "UILobby": lobby(), "UINotice": notice_view(),
         "NoticeCell": notice_cell(), "WrapGroup/SpecialTips": special_tips(),
         "UIPlayer": player(), "WrapGroup/RolePropertyCell": role_property_cell(),

@@ -1,10 +1,11 @@
 """Templates of a served game's views: the account login "UILogin" (opened from the settings'
-账号 button) and the cloud save's choice "UILoginTips". make_prefabs.py writes them; `popup` is
-its centred pop-up builder.
+账号 button), the cloud save's choice "UILoginTips", the mail "UIMail" and the achievements
+"UIAchievement" (from the lobby's top bar) with their rows. make_prefabs.py writes them;
+`popup` is its centred pop-up builder.
 
 The widget paths are those src/screens/live looks up.
 """
-from ui import GRAY, INK, JADE, PAPER, at, backdrop, button, image, label, node
+from ui import GOLD, GRAY, INK, JADE, PAPER, at, backdrop, button, full, image, label, node, scroll_grid
 
 
 def input_field(name, y, placeholder, password=False):
@@ -47,6 +48,61 @@ def login_tips(popup):
     ])
 
 
+# ---------------------------------------------------------------- mail and achievements
+
+def scroll_list(name, x, y, w, h, cell_w, cell_h):
+    """"<name>List/<name>ListView/<name>ListContent": a framed, clipped, vertically scrolling
+    column the screen fills with cells."""
+    return scroll_grid(f"{name}List", at(x, y, w, h),
+                       [image("Images/ui/panel", color="#00000055", border=(24, 24, 24, 24), raycast=False)],
+                       f"{name}ListView", at(0, 0, w - 20, h - 20), f"{name}ListContent", (w - 20, 100),
+                       (cell_w, cell_h), (8, 10), 1)
+
+
+def cell_frame():
+    return [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)]
+
+
+def mail(popup):
+    return popup("UIMail", 960, 1600, "邮件", [
+        label("Rule", 0, 640, 860, 50, "邮件由服务器发出，过期自动消失；奖励领取后存入背包", 26, GRAY),
+        scroll_list("Mail", 0, -60, 900, 1340, 860, 260),
+        # Says the list is loading, unreachable or empty; over the list's middle.
+        label("Tips", 0, -60, 700, 60, "", 32, GRAY),
+    ])
+
+
+def mail_cell():
+    return node("MailCell", at(0, 0, 860, 260), cell_frame(), [
+        label("Title", -150, 95, 520, 50, "", 34, GOLD, "MiddleLeft"),
+        label("Time", 245, 95, 330, 44, "", 22, GRAY, "MiddleRight"),
+        label("Text", -95, 10, 630, 110, "", 26, PAPER, "UpperLeft"),
+        label("Reward", -95, -90, 630, 50, "", 26, JADE, "MiddleLeft"),
+        button("GetRewardBtn", 330, -60, 160, 80, "领取", "Images/ui/btn_green", 30),
+    ])
+
+
+def achievement(popup):
+    return popup("UIAchievement", 960, 1600, "成就", [
+        label("Summary", 0, 640, 860, 50, "", 30, JADE),
+        scroll_list("Achievement", 0, -60, 900, 1340, 860, 150),
+    ])
+
+
+def achievement_cell():
+    return node("AchievementCell", at(0, 0, 860, 150), cell_frame(), [
+        label("Name", -250, 45, 320, 50, "", 32, GOLD, "MiddleLeft"),
+        label("Desc", -250, 5, 320, 36, "", 24, GRAY, "MiddleLeft"),
+        node("Bar", at(-250, -42, 320, 30), [image("Images/ui/bar_bg", border=(12, 12, 12, 12), raycast=False)], [
+            node("Fill", full(), [image("Images/ui/bar_exp", fill=0.0, raycast=False)])]),
+        label("Progress", -250, -42, 320, 30, "", 22, PAPER),
+        label("Reward", 110, 0, 300, 80, "", 28, PAPER),
+        button("GetRewardBtn", 340, 0, 160, 80, "未达成", "Images/ui/btn_green", 30),
+    ])
+
+
 def templates(popup):
     """Template path -> tree of every template here."""
-    return {"UILogin": login(popup), "UILoginTips": login_tips(popup)}
+    return {"UILogin": login(popup), "UILoginTips": login_tips(popup),
+            "UIMail": mail(popup), "WrapGroup/MailCell": mail_cell(),
+            "UIAchievement": achievement(popup), "WrapGroup/AchievementCell": achievement_cell()}

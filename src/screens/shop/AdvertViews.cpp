@@ -27,7 +27,6 @@ namespace qy {
 namespace {
 PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 void notice(const std::string& text) { NoticeManager::Instance().addMessage(text); }
-constexpr int64_t kMaxEquipCount = 500;  // the bag holds no more pieces than this
 }  // namespace
 
 // ---------------------------------------------------------------- adverts
@@ -135,52 +134,6 @@ void UIAccumulativeAdvertiseView::onRecordChanged() {
 
 // ---------------------------------------------------------------- gift codes
 
-bool UIActiveCodeView::parseReward(const std::string& text, std::vector<DropConfigElement>& out, std::string& error) {
-  out.clear();
-  rapidjson::Document doc;
-  doc.Parse(text.c_str(), text.size());
-  if (doc.HasParseError() || !doc.IsArray()) {
-    error = "reward is not a JSON array";
-    return false;
-  }
-  MasterManager& mm = MasterManager::Instance();
-  for (const auto& e : doc.GetArray()) {
-    if (!e.IsObject() || !e.HasMember("type") || !e["type"].IsInt() || !e.HasMember("model_id") ||
-        !e["model_id"].IsInt() || !e.HasMember("count")) {
-      error = "reward element without type, model_id and count";
-      return false;
-    }
-    const int32_t type = e["type"].GetInt(), id = e["model_id"].GetInt();
-    if (!(type == 1 && mm.getItem(id)) && !(type == 2 && mm.getEquipDrop(id))) {
-      error = "reward names an unknown item " + std::to_string(type) + "/" + std::to_string(id);
-      return false;
-    }
-    const auto& c = e["count"];
-    BigInteger count;
-    if (c.IsInt64()) {
-      count = BigInteger(c.GetInt64());
-    } else if (c.IsNumber()) {  // beyond 64 bits: a double, positive or negative
-      count = BigInteger(c.GetDouble() > 0 ? INT64_MAX : 0);
-    } else if (c.IsString()) {
-      count = BigInteger::fromString(c.GetString());
-    } else {
-      error = "reward count is not a number";
-      return false;
-    }
-    if (count <= BigInteger(0)) {
-      error = "reward count is not positive";
-      return false;
-    }
-    const int64_t cap = type == 2 ? kMaxEquipCount : kMaxCount;
-    if (count > BigInteger(cap)) {
-      Logger::LogError("gift code reward {0}/{1}: count {2} clamped to {3}", type, id, count.toString(), cap);
-      count = BigInteger(cap);
-    }
-    out.emplace_back(type, id, count);
-  }
-  return true;
-}
-
 void UIActiveCodeView::onCreate() {
   Node* r = node();
   input_ = requireInput(r, "ContentRoot/CodeInput");
@@ -241,7 +194,7 @@ void UIActiveCodeView::onReply(const std::string& code, const std::string& body)
   std::vector<DropConfigElement> rewards;
   std::string error = "reward is missing";
   const bool ok = doc.HasMember("reward") && doc["reward"].IsString() &&
-                  parseReward(doc["reward"].GetString(), rewards, error);
+                  DropModule::parseRewardText(doc["reward"].GetString(), rewards, error);
   if (!ok) {
     Logger::LogError("gift code {0}: {1}", code, error);
     notice("兑换失败：奖励数据有误");

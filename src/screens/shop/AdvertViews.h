@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "masterdata/DropConfigElement.h"
+#include "player/DropModule.h"
 #include "ui/UIBaseView.h"
 #include "ui/UIWrapGroup.h"
 
@@ -61,10 +62,8 @@ class UIAccumulativeAdvertiseView : public UIBaseView {
 
 class UIActiveCodeView : public UIBaseView {
  public:
-  // Entries of one element per reward, counts clamped to kMaxCount; false (with the reason in
-  // `error`) when the text is no JSON array or an element names nothing the game knows.
-  static constexpr int64_t kMaxCount = 1000000000;
-  static bool parseReward(const std::string& text, std::vector<DropConfigElement>& out, std::string& error);
+  // The most of one item a code pays (DropModule::parseRewardText).
+  static constexpr int64_t kMaxCount = DropModule::kMaxRewardCount;
 
   void onCreate() override;
   void onStart() override;

@@ -1,0 +1,207 @@
+#include "screens/live/LiveViews.h"
+
+#include <algorithm>
+
+#include "core/CommonUtil.h"
+#include "core/GameHooks.h"
+#include "engine/Device.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
+#include "game/MailBox.h"
+#include "masterdata/MasterManager.h"
+#include "persistence/DataManager.h"
+#include "screens/ViewKit.h"
+#include "screens/rewards/RewardViews.h"
+
+namespace qy {
+
+namespace {
+
+PlyPlayer* player() { return DataManager::HasInstance() ? DataManager::Instance().player.get() : nullptr; }
+
+const MailBox::Mail* findMail(int64_t id) {
+  for (const MailBox::Mail& m : MailBox::mails())
+    if (m.id == id) return &m;
+  return nullptr;
+}
+
+// "灵石x100，钻石x5": every entry, in the game's number notation.
+std::string rewardsText(const std::vector<DropConfigElement>& rewards) {
+  std::string out;
+  for (const DropConfigElement& e : rewards) {
+    std::string name;
+    if (e.type == 2) {
+      name = "随机仙器";
+    } else if (const MstItem* item = MasterManager::Instance().getItem(e.model_id)) {
+      name = item->name;
+    } else {
+      continue;
+    }
+    if (!out.empty()) out += "，";
+    out += name + "x" + CommonUtil::FormatNumber(e.count);
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- mail
+
+MailCell::MailCell(int64_t mailId) : id(mailId) { path = "Prefabs/UI/WrapGroup/MailCell"; }
+
+void MailCell::OnCreateComplete() {
+  WrapGroupCell::OnCreateComplete();
+  title_ = requireText(transform, "Title");
+  time_ = requireText(transform, "Time");
+  text_ = requireText(transform, "Text");
+  reward_ = requireText(transform, "Reward");
+  getBtn_ = bindClick(transform, "GetRewardBtn", [this] { MailBox::claim(id); });
+  onRefresh();
+}
+
+void MailCell::onRefresh() {
+  const MailBox::Mail* m = findMail(id);
+  if (!m || !transform) return;
+  setText(title_, m->title);
+  std::string when = Device::localTimeText(m->time, "%Y-%m-%d %H:%M");
+  if (m->expires) when += "　" + Device::localTimeText(m->expires, "%m-%d %H:%M") + " 过期";
+  setText(time_, when);
+  setText(text_, m->text);
+  // A mail of text only has nothing to claim: no button.
+  if (getBtn_) setActive(getBtn_->node(), !m->reward.empty());
+  if (m->reward.empty()) {
+    setText(reward_, "");
+    return;
+  }
+  setText(reward_, "奖励：" + rewardsText(m->reward));
+  if (m->paid) setButtonState(getBtn_, "已领取", "#FFFFFF", false);
+  else if (m->claimedBy == 2) setButtonState(getBtn_, "他处已领", "#FFFFFF", false);
+  else if (MailBox::claiming(id)) setButtonState(getBtn_, "领取中", "#FFFFFF", false);
+  else setButtonState(getBtn_, "领取", "#00FF2D", true);
+}
+
+void UIMailView::onCreate() {
+  list_ = std::make_unique<UIWrapGroup>(node(), "ContentRoot/MailList/MailListView/MailListContent",
+                                        "Prefabs/UI/WrapGroup/MailCell");
+  tips_ = requireText(node(), "ContentRoot/Tips");
+  bindClose(node(), "UIMail");
+}
+
+void UIMailView::onStart() {
+  listChanged_ = Connection("OnMailRefresh", [this] { refresh(); });
+  MailBox::refresh();
+  refresh();
+}
+
+void UIMailView::onUpdateSecond() { refresh(); }
+
+void UIMailView::onDestroy() { listChanged_ = Connection(); }
+
+void UIMailView::refresh() {
+  const auto& mails = MailBox::mails();
+  std::vector<int64_t> ids;
+  ids.reserve(mails.size());
+  for (const MailBox::Mail& m : mails) ids.push_back(m.id);
+  if (ids != shown_) {
+    for (auto& c : cells_) c->Clear();
+    cells_.clear();
+    for (int64_t id : ids) cells_.push_back(std::make_unique<MailCell>(id));
+    list_->reset(cells_);
+    shown_ = std::move(ids);
+  } else {
+    for (auto& c : cells_) c->onRefresh();
+  }
+  switch (MailBox::state()) {
+    case MailBox::State::Loading: setText(tips_, mails.empty() ? "正在读取邮件…" : ""); break;
+    case MailBox::State::Failed: setText(tips_, mails.empty() ? "无法连接服务器，稍后再试" : ""); break;
+    default: setText(tips_, mails.empty() ? "暂无邮件" : ""); break;
+  }
+  MailBox::markSeen();
+}
+
+// ---------------------------------------------------------------- achievements
+
+AchievementCell::AchievementCell(int32_t achievementId) : id(achievementId) {
+  path = "Prefabs/UI/WrapGroup/AchievementCell";
+}
+
+void AchievementCell::OnCreateComplete() {
+  WrapGroupCell::OnCreateComplete();
+  name_ = requireText(transform, "Name");
+  desc_ = requireText(transform, "Desc");
+  progress_ = requireText(transform, "Progress");
+  reward_ = requireText(transform, "Reward");
+  bar_ = requireImage(transform, "Bar/Fill");
+  getBtn_ = bindClick(transform, "GetRewardBtn", [this] {
+    PlyPlayer* p = player();
+    if (p && p->claimAchievement(id)) onRefresh();
+  });
+  onRefresh();
+}
+
+void AchievementCell::onRefresh() {
+  PlyPlayer* p = player();
+  const MstAchievement* a = MasterManager::Instance().getAchievement(id);
+  if (!p || !a || !transform) return;
+  setText(name_, a->name);
+  setText(desc_, a->desc);
+  const int64_t have = std::min(p->achievementProgress(a->kind), a->goal);
+  const bool hours = a->kind == static_cast<int32_t>(AchievementKind::Online);
+  auto shown = [hours](int64_t v) { return hours ? std::to_string(v / 3600) + "小时" : std::to_string(v); };
+  setText(progress_, shown(have) + " / " + shown(a->goal));
+  if (bar_) bar_->setFillAmount(a->goal > 0 ? static_cast<float>(static_cast<double>(have) / a->goal) : 1.f);
+  setText(reward_, rewardsText(a->rewardArray));
+  switch (p->achievementState(*a)) {
+    case 2: setButtonState(getBtn_, "已领取", "#FFFFFF", false); break;
+    case 1: setButtonState(getBtn_, "领取", "#00FF2D", true); break;
+    default: setButtonState(getBtn_, "未达成", "#FFFFFF", false); break;
+  }
+}
+
+int32_t AchievementCell::RealCompareTo(const WrapGroupCell& obj) const {
+  // Ready first, then under way, the claimed last; within each the table's order.
+  PlyPlayer* p = player();
+  const MasterManager& mm = MasterManager::Instance();
+  auto rank = [&](int32_t aid) {
+    const MstAchievement* a = mm.getAchievement(aid);
+    const int32_t state = p && a ? p->achievementState(*a) : 0;
+    return state == 1 ? 0 : state == 0 ? 1 : 2;
+  };
+  const int32_t other = static_cast<const AchievementCell&>(obj).id;
+  const int32_t mine = rank(id), theirs = rank(other);
+  if (mine != theirs) return mine < theirs ? -1 : 1;
+  return 0;
+}
+
+void UIAchievementView::onCreate() {
+  list_ = std::make_unique<UIWrapGroup>(node(), "ContentRoot/AchievementList/AchievementListView/AchievementListContent",
+                                        "Prefabs/UI/WrapGroup/AchievementCell");
+  summary_ = requireText(node(), "ContentRoot/Summary");
+  bindClose(node(), "UIAchievement");
+}
+
+void UIAchievementView::onStart() { rebuild(); }
+
+void UIAchievementView::rebuild() {
+  for (auto& c : cells_) c->Clear();
+  cells_.clear();
+  for (const MstAchievement& a : MasterManager::Instance().MstAchievementDict)
+    cells_.push_back(std::make_unique<AchievementCell>(a.id));
+  UIWrapGroup::sortCells(cells_);
+  list_->reset(cells_);
+  refresh();
+}
+
+void UIAchievementView::onUpdateSecond() { refresh(); }
+
+void UIAchievementView::refresh() {
+  PlyPlayer* p = player();
+  int done = 0;
+  for (const MstAchievement& a : MasterManager::Instance().MstAchievementDict) done += p && p->achievementClaimed(a.id);
+  setText(summary_, "已领取 " + std::to_string(done) + " / " + std::to_string(cells_.size()) + "　可领取 " +
+                        std::to_string(p ? p->readyAchievementCount() : 0));
+  for (auto& c : cells_) c->onRefresh();
+}
+
+}  // namespace qy

@@ -1,0 +1,179 @@
+// The mail and the achievements in the whole game: each opened from its button in the lobby's
+// top bar; an achievement claimed once, across a new start; a mail's reward claimed through the
+// server once, a lost reply asked again and paid once, and each refusal told.
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "GameFixture.h"
+#include "engine/widgets/Button.h"
+#include "game/GameManager.h"
+#include "engine/Device.h"
+#include "game/MailBox.h"
+
+namespace qy {
+namespace {
+
+constexpr const char* kMailList = "api/mail/list/";
+constexpr const char* kMailClaim = "api/mail/claim/";
+constexpr const char* kRows = "ContentRoot/MailList/MailListView/MailListContent/";
+constexpr const char* kAchievementRows = "ContentRoot/AchievementList/AchievementListView/AchievementListContent/";
+
+class LiveScreensTest : public test::GameFixture {
+ protected:
+  // Three mails, newest first as the server sends them: a reward, a text, one expired (which
+  // the game's clock hides too).
+  void mails() {
+    const std::string reward = R"([{\"type\":1,\"model_id\":6000,\"count\":120}])";
+    server.reply(api(kMailList), 200,
+                 R"({"code":0,"time":)" + std::to_string(now) + R"(,"mails":[)"
+                 R"({"id":3,"title":"过期","text":"早已过期","reward":"","time":1,"expires":2,"claimed":0},)"
+                 R"({"id":2,"title":"开服福利","text":"欢迎来到青云","reward":")" + reward +
+                     R"(","time":)" + std::to_string(now - 60) + R"(,"expires":0,"claimed":0},)"
+                 R"({"id":1,"title":"公告","text":"只有文字","reward":"","time":)" + std::to_string(now - 120) +
+                     R"(,"expires":0,"claimed":0}]})");
+  }
+  void claimAnswers(int status, const std::string& body) { server.reply(api(kMailClaim), status, body); }
+  void shot(const std::string& name) {
+    const char* keep = std::getenv("QY_SCREENSHOT_DIR");
+    run("screenshot " + (keep ? std::string(keep) : dir.path()) + "/" + name + ".png\n");
+  }
+  Button* button(const std::string& view, const std::string& path) {
+    Node* n = widget(view, path);
+    return n ? n->getComponent<Button>() : nullptr;
+  }
+  size_t rowCount(const std::string& view, const std::string& content) {
+    Node* n = widget(view, content.substr(0, content.size() - 1));
+    return n ? n->children().size() : 0;
+  }
+};
+
+TEST_F(LiveScreensTest, AnAchievementShowsItsProgressAndIsClaimedOnceAcrossANewStart) {
+  bootToLobby();
+  player().history_kill_monster = 150;  // past the first goal (100), short of the next (1000)
+  run("click UILobby ContentRoot/TopPanel/OpenAchievementBtn\nwait 0.3\nexpect-open UIAchievement\n");
+  shot("achievements");
+  const std::string row = std::string(kAchievementRows) + "AchievementCell101/";
+  run("expect-text UIAchievement " + row + "Progress 100 / 100\n"
+      "expect-text UIAchievement " + row + "GetRewardBtn/Text 领取\n"
+      "expect-text UIAchievement " + std::string(kAchievementRows) + "AchievementCell102/Progress 150 / 1000\n");
+  // The one ready stands first.
+  Node* content = widget("UIAchievement", std::string(kAchievementRows).substr(0, std::strlen(kAchievementRows) - 1));
+  ASSERT_NE(content, nullptr);
+  ASSERT_FALSE(content->children().empty());
+  EXPECT_EQ(content->children().front()->name(), "AchievementCell101");
+  const BigInteger stones = player().getItemCount(1003);
+  run("click UIAchievement " + row + "GetRewardBtn\nwait 0.1\n"
+      "expect-text UIAchievement " + row + "GetRewardBtn/Text 已领取\n");
+  EXPECT_EQ(player().getItemCount(1003), stones + 50);
+  EXPECT_FALSE(button("UIAchievement", row + "GetRewardBtn")->interactable());
+
+  // Saved with the claim: a new start shows it claimed and pays nothing more.
+  run("wait 1.1\n");
+  GameManager::Instance().OnApplicationQuit();
+  releaseGame();
+  bootToLobby();
+  EXPECT_EQ(player().achievement_array, std::vector<int32_t>{101});
+  run("click UILobby ContentRoot/TopPanel/OpenAchievementBtn\nwait 0.3\n"
+      "expect-text UIAchievement " + row + "GetRewardBtn/Text 已领取\n");
+  EXPECT_EQ(player().claimAchievement(101), 0);
+  EXPECT_EQ(player().getItemCount(1003), stones + 50);
+}
+
+TEST_F(LiveScreensTest, AMailsRewardIsClaimedOnceAndALostReplyIsAskedAgainAndPaidOnce) {
+  mails();
+  bootToLobby();
+  run("wait 1.1\nclick UILobby ContentRoot/TopPanel/OpenMailBtn\nwait 0.3\nexpect-open UIMail\n");
+  shot("mail");
+  EXPECT_EQ(rowCount("UIMail", kRows), 2u);  // the expired one is not shown
+  run(std::string("expect-text UIMail ") + kRows + "MailCell2/Title 开服福利\n"
+      "expect-text UIMail " + kRows + "MailCell2/Reward 奖励：钻石x120\n"
+      "expect-active UIMail " + kRows + "MailCell1/GetRewardBtn false\n");
+  EXPECT_EQ(widget("UIMail", std::string(kRows) + "MailCell3"), nullptr);
+
+  // The first claim's reply is lost (the server failed): nothing is paid, the mail stays.
+  const BigInteger diamonds = player().diamond;
+  claimAnswers(500, R"({"code":500,"msg":"storage error"})");
+  run(std::string("click UIMail ") + kRows + "MailCell2/GetRewardBtn\nwait 0.3\n");
+  EXPECT_EQ(player().diamond, diamonds);
+  EXPECT_TRUE(noticeShown("网络异常，请稍后再试"));
+  // Asked again, the server answers the same reward: paid once.
+  claimAnswers(200, R"({"code":0,"id":2,"reward":"[{\"type\":1,\"model_id\":6000,\"count\":120}]"})");
+  run(std::string("click UIMail ") + kRows + "MailCell2/GetRewardBtn\nwait 0.3\n"
+      "expect-text UIMail " + kRows + "MailCell2/GetRewardBtn/Text 已领取\n");
+  EXPECT_EQ(player().diamond, diamonds + 120);
+  EXPECT_EQ(player().claimed_mail_array, std::vector<int64_t>{2});
+  // The claim named the mail and this data folder.
+  auto claims = server.requests();
+  std::erase_if(claims, [](const auto& r) { return r.path != '/' + api(kMailClaim); });
+  ASSERT_EQ(claims.size(), 2u);
+  EXPECT_EQ(claims.back().field("mail_id"), "2");
+  EXPECT_EQ(claims.back().field("device"), Device::uniqueId());
+  // A later answer for a mail this record took pays nothing more.
+  MailBox::claim(2);
+  EXPECT_EQ(player().diamond, diamonds + 120);
+  EXPECT_EQ(player().claimMail(2, {{1, 6000, BigInteger(120)}}), 0);
+}
+
+TEST_F(LiveScreensTest, EachRefusalOfAClaimIsToldAndPaysNothing) {
+  mails();
+  bootToLobby();
+  run("wait 1.1\nclick UILobby ContentRoot/TopPanel/OpenMailBtn\nwait 0.3\n");
+  struct Case {
+    const char* reply;
+    const char* notice;
+  } cases[] = {
+      {R"({"code":10,"id":2,"msg":"邮件不存在"})", "邮件不存在"},
+      {R"({"code":11,"id":2,"msg":"邮件已过期"})", "邮件已过期"},
+      {R"({"code":12,"id":2,"msg":"邮件奖励已在其他设备领取"})", "邮件奖励已在其他设备领取"},
+      {R"({"code":0,"id":2,"reward":"[{\"type\":1,\"model_id\":999999,\"count\":5}]"})", "领取失败：奖励数据有误"},
+      {R"({"code":0,"id":2,"reward":"not json"})", "领取失败：奖励数据有误"},
+      {"not json", "领取失败，请稍后再试"},
+  };
+  const BigInteger diamonds = player().diamond;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    mails();  // the list asked again after a refusal
+    claimAnswers(200, c.reply);
+    run(std::string("wait 0.6\nclick UIMail ") + kRows + "MailCell2/GetRewardBtn\nwait 0.3\n");
+    EXPECT_TRUE(noticeShown(c.notice));
+    EXPECT_EQ(player().diamond, diamonds);
+    EXPECT_TRUE(player().claimed_mail_array.empty());
+  }
+}
+
+TEST_F(LiveScreensTest, EveryButtonOfTheMailAndTheAchievementsDoesSomething) {
+  mails();
+  bootToLobby();
+  const std::string lobby = run("print-buttons UILobby\n");
+  for (const char* b : {"ContentRoot/TopPanel/OpenMailBtn", "ContentRoot/TopPanel/OpenAchievementBtn"})
+    EXPECT_NE(lobby.find(b), std::string::npos) << lobby;
+  player().tower_level = 5;
+  run("wait 1.1\nclick UILobby ContentRoot/TopPanel/OpenMailBtn\nwait 0.3\n");
+  claimAnswers(200, R"({"code":0,"id":2,"reward":"[{\"type\":1,\"model_id\":6000,\"count\":120}]"})");
+  // Every button there is: the close, the mask and the one reward to claim.
+  std::istringstream mailButtons(run("print-buttons UIMail\n"));
+  std::vector<std::string> listed;
+  for (std::string b; std::getline(mailButtons, b);) listed.push_back(b);
+  EXPECT_EQ(listed, (std::vector<std::string>{"ContentRoot/MaskBtn", "ContentRoot/CloseBtn",
+                                              std::string(kRows) + "MailCell2/GetRewardBtn"}));
+  run(std::string("click UIMail ") + kRows + "MailCell2/GetRewardBtn\nwait 0.3\n");
+  EXPECT_TRUE(player().mailPaid(2));
+  run("click UIMail ContentRoot/CloseBtn\nwait 0.3\nexpect-closed UIMail\n");
+
+  run("click UILobby ContentRoot/TopPanel/OpenAchievementBtn\nwait 0.3\n");
+  std::istringstream achievementButtons(run("print-buttons UIAchievement\n"));
+  for (std::string b; std::getline(achievementButtons, b);) {
+    if (b == "ContentRoot/MaskBtn" || b == "ContentRoot/CloseBtn") continue;
+    SCOPED_TRACE(b);
+    // Only achievements ready to claim have a button to press; each claims its own.
+    const std::string id = b.substr(b.find("AchievementCell") + 15, b.find("/GetRewardBtn") - b.find("AchievementCell") - 15);
+    run("click UIAchievement " + b + "\nwait 0.1\n");
+    EXPECT_TRUE(player().achievementClaimed(std::stoi(id)));
+  }
+  EXPECT_TRUE(player().achievementClaimed(501));  // the tower's fifth floor
+  run("click UIAchievement ContentRoot/MaskBtn\nwait 0.3\nexpect-closed UIAchievement\n");
+}
+
+}  // namespace
+}  // namespace qy
