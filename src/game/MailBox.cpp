@@ -101,6 +101,7 @@ void onClaim(int64_t id, const std::string& reply) {
     return;
   }
   const int code = root["code"].asInt(-1);
+  Logger::Log("mail claim {0}: code {1}", id, code);
   auto it = std::find_if(b.mails.begin(), b.mails.end(), [id](const MailBox::Mail& m) { return m.id == id; });
   if (code != 0) {
     std::string msg = root["msg"].readText();

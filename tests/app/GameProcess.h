@@ -1,6 +1,7 @@
 #pragma once
 // The game's programs started as a player, an operator or a script starts them, for the
 // program-level tests.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -29,7 +30,8 @@ inline GameRun runProgram(const std::string& name, const std::vector<std::string
                           const std::vector<std::string>& env = {}, bool captureErr = false) {
   std::string binary = std::string(QY_TEST_BINARY_DIR) + "/" + name;
   int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) return {};
+  // Close-on-exec: a game started beside this one must not hold this one's input open.
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return {};
   char errName[] = "/tmp/qy-game-err-XXXXXX";
   const int errFd = captureErr ? mkstemp(errName) : -1;
   posix_spawn_file_actions_t fa;
@@ -91,8 +93,10 @@ class LiveGame {
     ::signal(SIGPIPE, SIG_IGN);  // a line sent to a game that has ended must not end the test
     std::string binary = std::string(QY_TEST_BINARY_DIR) + "/qingyun";
     int in[2], out[2];
-    if (pipe(in) != 0) return;
-    if (pipe(out) != 0) {
+    // Close-on-exec: a second game started beside this one must not hold its input open, or
+    // closing the input would never end it.
+    if (pipe2(in, O_CLOEXEC) != 0) return;
+    if (pipe2(out, O_CLOEXEC) != 0) {
       close(in[0]), close(in[1]);
       return;
     }
