@@ -1,0 +1,100 @@
+// A lobby frame of the whole game, headless and drawn by the offscreen renderer, with the mail
+// view open over 0 and 200 mails and with the achievements open (48 rows), against the lobby
+// alone. A game server of the bench's own (cpp-httplib on loopback) answers the mail list.
+// Goal: the view of 200 mails costs a frame no more than a few times the lobby's, since the
+// rows out of sight are skipped by the renderer's walk.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "GameHost.h"
+#include "GameSetup.h"
+#include "ScriptDriver.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Settings.h"
+#include "engine/render/Renderer.h"
+#include "ui/UIManager.h"
+
+namespace qy {
+namespace {
+
+std::string mailList(int count) {
+  std::string out = R"({"code":0,"time":1,"mails":[)";
+  for (int id = count; id >= 1; --id) {
+    if (id != count) out += ',';
+    out += R"({"id":)" + std::to_string(id) + R"(,"title":"补偿邮件)" + std::to_string(id) +
+           R"(","text":"服务器维护补偿，感谢道友的耐心等待。","reward":"[{\"type\":1,\"model_id\":6000,\"count\":100}]",)"
+           R"("time":1800000000,"expires":0,"claimed":0})";
+  }
+  return out + "]}";
+}
+
+class Lobby {
+ public:
+  explicit Lobby(int mails) : dir_(std::filesystem::temp_directory_path() / ("qingyun-bench-mail-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+    const std::string body = mailList(mails);
+    server_.Post("/gameapi/app/morvenda/api/mail/list/",
+                 [body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "application/json"); });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    Device::setDataDir(dir_.string());
+    loadSettings(dir_.string());
+    Settings::instance().overrideForRun("server_url", "http://127.0.0.1:" + std::to_string(port_) + "/");
+    registerGame();
+    Engine::instance().loadScene(0);
+    run("wait 1\nclick UIStart ContentRoot/StartGameBtn\nwait 2\nclick UIOffline ContentRoot/ConfirmBtn\nwait 1\n");
+    renderer_ = Renderer::createOffscreen(540, 960);
+  }
+  ~Lobby() {
+    renderer_.reset();
+    releaseGame();
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  bool run(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    return runScript(in, host_, out, err) == 0;
+  }
+  void frame() {
+    host_.advance(host_.frameTime());
+    renderer_->drawFrame();
+  }
+
+ private:
+  std::filesystem::path dir_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  GameHost host_;
+  std::unique_ptr<Renderer> renderer_;
+};
+
+// range(0): 0 the lobby alone, 1 the mail view, 2 the achievements; range(1): mails listed.
+void BM_LobbyFrame(benchmark::State& state) {
+  Lobby lobby(static_cast<int>(state.range(1)));
+  if (state.range(0) == 1) lobby.run("click UILobby ContentRoot/TopPanel/OpenMailBtn\nwait 1\n");
+  if (state.range(0) == 2) lobby.run("click UILobby ContentRoot/TopPanel/OpenAchievementBtn\nwait 1\n");
+  for (int i = 0; i < 30; ++i) lobby.frame();  // settled: templates and text pictures made
+  for (auto _ : state) lobby.frame();
+}
+BENCHMARK(BM_LobbyFrame)
+    ->ArgNames({"view", "mails"})
+    ->Args({0, 200})
+    ->Args({1, 0})
+    ->Args({1, 200})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace qy
