@@ -1,8 +1,9 @@
 // A lobby frame of the whole game, headless and drawn by the offscreen renderer, with the mail
-// view open over 0 and 200 mails and with the achievements open (48 rows), against the lobby
-// alone. A game server of the bench's own (cpp-httplib on loopback) answers the mail list.
-// Goal: the view of 200 mails costs a frame no more than a few times the lobby's, since the
-// rows out of sight are skipped by the renderer's walk.
+// view open over 0, 4 and 200 mails, with the achievements open (48 rows) and, for the cost of
+// any pop-up, the settings; against the lobby alone. A game server of the bench's own
+// (cpp-httplib on loopback) answers the mail list. Goal: 200 mails cost a frame what the four
+// that fit the view cost, since the rows out of sight are skipped by the renderer's walk, and
+// the view itself no more than another pop-up.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <unistd.h>
@@ -80,11 +81,13 @@ class Lobby {
   std::unique_ptr<Renderer> renderer_;
 };
 
-// range(0): 0 the lobby alone, 1 the mail view, 2 the achievements; range(1): mails listed.
+// range(0): 0 the lobby alone, 1 the mail view, 2 the achievements, 3 the settings; range(1):
+// mails listed.
 void BM_LobbyFrame(benchmark::State& state) {
   Lobby lobby(static_cast<int>(state.range(1)));
   if (state.range(0) == 1) lobby.run("click UILobby ContentRoot/TopPanel/OpenMailBtn\nwait 1\n");
   if (state.range(0) == 2) lobby.run("click UILobby ContentRoot/TopPanel/OpenAchievementBtn\nwait 1\n");
+  if (state.range(0) == 3) lobby.run("click UILobby ContentRoot/TopPanel/OpenSettingBtn\nwait 1\n");
   for (int i = 0; i < 30; ++i) lobby.frame();  // settled: templates and text pictures made
   for (auto _ : state) lobby.frame();
 }
@@ -92,8 +95,10 @@ BENCHMARK(BM_LobbyFrame)
     ->ArgNames({"view", "mails"})
     ->Args({0, 200})
     ->Args({1, 0})
+    ->Args({1, 4})
     ->Args({1, 200})
     ->Args({2, 0})
+    ->Args({3, 0})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

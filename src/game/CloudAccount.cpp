@@ -37,7 +37,11 @@ struct State {
   bool offerShown = false;
   bool putOff = false;      // the player closed the choice: no upload this run
   bool uploading = false;
-  bool dailyPending = false;  // the day's backup came before the bound login did
+  // An upload asked for before it could go (the bound login not in yet, no save on the disk
+  // yet): made at the next second that can; `forced` when the player's choice or an empty
+  // cloud asked for it.
+  bool pending = false;
+  bool forced = false;
   int64_t lastUpload = 0;     // game clock of the last automatic upload asked for
   uint64_t serial = 0;        // of the bind or unbind last asked for
 };
@@ -165,8 +169,8 @@ void onCloudRead(const std::string& reply, const std::string& account) {
   const int64_t id = intOf(doc, "id", 0);
   JsonValue content = doc.root()["content"];
   if (id == mark().id) {
-    // The cloud is where this folder left it.
-    if (s.dailyPending) CloudAccount::uploadIfDue();
+    // The cloud is where this folder left it: an upload asked for meanwhile may go.
+    if (s.pending) CloudAccount::uploadIfDue(s.forced);
     return;
   }
   offerCloud(id, intOf(doc, "time", 0), content.isString() ? std::string(content.asString()) : std::string());
@@ -291,7 +295,7 @@ void CloudAccount::unbind() {
   ++s.serial;
   s.sessionAccount.clear();
   s.offer.reset();
-  s.dailyPending = false;
+  s.pending = false;
   Logger::Log("cloud save: the account is unbound; the device logs in");
   MailBox::reset();
   HttpModule::loginDevice();
@@ -300,7 +304,7 @@ void CloudAccount::unbind() {
 void CloudAccount::onDailyBackup() {
   if (boundAccount().empty()) return;
   if (!sessionIsBound()) {
-    state().dailyPending = true;
+    state().pending = true;
     return;
   }
   uploadIfDue();
@@ -312,16 +316,22 @@ void CloudAccount::uploadIfDue(bool force) {
   const int64_t now = CommonUtil::GetCurrentTime();
   if (!force && s.lastUpload != 0 && now - s.lastUpload < kUploadGap) return;
   if (!DataManager::HasInstance() || DataManager::Instance().savesHeld()) return;
-  // The stored text, as a backup takes it: only one that reads whole goes up.
+  // The stored text, as a backup takes it: only one that reads whole goes up. A first start's
+  // save is not on the disk yet: the upload waits for it.
   StoredText stored = SaveManager::Instance().LoadStored(GameConst::SavePath);
-  if (!stored.present()) return;
+  if (!stored.present()) {
+    s.pending = true;
+    s.forced = s.forced || force;
+    return;
+  }
   std::string problem;
   auto record = SaveText::decodeWhole(stored.text, &problem);
   if (!record) {
     Logger::LogError("cloud save upload skipped: the stored save cannot be read ({0})", problem);
     return;
   }
-  s.dailyPending = false;
+  s.pending = false;
+  s.forced = false;
   s.lastUpload = now;
   s.uploading = true;
   const int64_t base = s.offer ? s.offer->id : mark().id;
@@ -370,7 +380,11 @@ void CloudAccount::atQuit() {
   if (state().uploading) Logger::Log("cloud save: the upload at quit did not finish in time");
 }
 
-void CloudAccount::onUpdateSecond() { showOffer(); }
+void CloudAccount::onUpdateSecond() {
+  showOffer();
+  State& s = state();
+  if (s.pending && !s.offer && sessionIsBound()) uploadIfDue(s.forced);
+}
 
 const CloudAccount::Offer* CloudAccount::offer() { return state().offer ? &*state().offer : nullptr; }
 

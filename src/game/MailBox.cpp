@@ -12,12 +12,24 @@
 #include "net/HttpModule.h"
 #include "persistence/DataManager.h"
 #include "player/DropModule.h"
+#include "ui/PlayerWatch.h"
 
 namespace qy {
 
 namespace {
 
 constexpr const char* kSeenKey = "mail_seen_id";
+
+// The mail button's badge follows the list.
+void tellBadge() {
+  if (PlayerWatch::HasInstance()) PlayerWatch::Instance().setMail(MailBox::unread() > 0);
+}
+
+// Every change of the list: its badge, and the views that show it.
+void changed() {
+  tellBadge();
+  Messenger::Broadcast("OnMailRefresh");
+}
 
 struct Box {
   MailBox::State state = MailBox::State::Unknown;
@@ -58,7 +70,7 @@ void onList(uint64_t serial, const std::string& reply) {
   if (!root.isObject() || root["code"].asInt(-1) != 0 || !root["mails"].isArray()) {
     Logger::LogError("mail list: the reply cannot be read");
     b.state = MailBox::State::Failed;
-    Messenger::Broadcast("OnMailRefresh");
+    changed();
     return;
   }
   std::vector<MailBox::Mail> mails;
@@ -87,7 +99,7 @@ void onList(uint64_t serial, const std::string& reply) {
   b.mails = std::move(mails);
   b.state = MailBox::State::Loaded;
   dropExpired();
-  Messenger::Broadcast("OnMailRefresh");
+  changed();
 }
 
 void onClaim(int64_t id, const std::string& reply) {
@@ -127,7 +139,7 @@ void onClaim(int64_t id, const std::string& reply) {
     it->paid = true;
     it->claimedBy = 1;
   }
-  Messenger::Broadcast("OnMailRefresh");
+  changed();
 }
 
 }  // namespace
@@ -148,7 +160,7 @@ void MailBox::refresh() {
                          if (serial != bx.serial) return;
                          Logger::Log("mail list failed: " + e);
                          if (bx.state != State::Loaded) bx.state = State::Failed;
-                         Messenger::Broadcast("OnMailRefresh");
+                         changed();
                        });
 }
 
@@ -158,7 +170,7 @@ void MailBox::onUpdateSecond() {
   if (b.state == State::Unknown || b.sinceRefresh >= kRefreshSeconds) refresh();
   const size_t before = b.mails.size();
   dropExpired();
-  if (b.mails.size() != before) Messenger::Broadcast("OnMailRefresh");
+  if (b.mails.size() != before) changed();
 }
 
 MailBox::State MailBox::state() { return box().state; }
@@ -176,6 +188,7 @@ void MailBox::markSeen() {
   const auto& mails = box().mails;
   if (mails.empty() || mails.front().id <= seenId()) return;
   Settings::instance().set(kSeenKey, std::to_string(mails.front().id));
+  tellBadge();
 }
 
 void MailBox::claim(int64_t id) {
@@ -204,6 +217,9 @@ void MailBox::claim(int64_t id) {
 
 bool MailBox::claiming(int64_t id) { return box().claiming.count(id) > 0; }
 
-void MailBox::reset() { box() = Box{}; }
+void MailBox::reset() {
+  box() = Box{};
+  tellBadge();
+}
 
 }  // namespace qy

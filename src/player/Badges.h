@@ -22,7 +22,8 @@ enum class Badge : int32_t {
   SwordAdvance,  // the sword's next advance
   RoleStar,      // the next role star
   RoleForm,      // a role form that can be unlocked
-  Mail,          // a mail not read yet (told by the mail screen)
+  Mail,          // a mail not read yet, or a reward in one not taken (told by the mail box)
+  Achievement,   // an achievement reached and its reward not taken
   Count
 };
 

@@ -60,6 +60,7 @@ bool badgeDue(const PlyPlayer& p, Badge b) {
     case Badge::SwordAdvance: return p.canUpgradeSwordAdvance().ok;
     case Badge::RoleStar: return p.canUpgradeRoleStar().ok;
     case Badge::RoleForm: return anyRoleForm(p);
+    case Badge::Achievement: return p.readyAchievementCount() > 0;
     case Badge::Mail:
     case Badge::Count: return false;
   }

@@ -3,11 +3,11 @@
 // this record took, so a mail paid once is never paid again, whatever the server answers.
 #include <algorithm>
 
-#include "core/GameHooks.h"
 #include "masterdata/MasterManager.h"
 #include "player/ClampInt.h"
 #include "player/DropModule.h"
 #include "player/PlyPlayer.h"
+#include "player/Verdict.h"
 
 namespace qy {
 
@@ -47,14 +47,19 @@ int32_t PlyPlayer::readyAchievementCount() const {
   return n;
 }
 
-int PlyPlayer::claimAchievement(int32_t id) {
+Verdict PlyPlayer::canClaimAchievement(int32_t id) const {
   const MstAchievement* a = MasterManager::Instance().getAchievement(id);
-  if (!a) return 0;
+  if (!a) return Verdict::no();
   switch (achievementState(*a)) {
-    case 2: GameHooks::showNotice("成就奖励已领取"); return 0;
-    case 0: GameHooks::showNotice("成就尚未达成"); return 0;
-    default: break;
+    case 2: return Verdict::no("成就奖励已领取");
+    case 0: return Verdict::no("成就尚未达成");
+    default: return Verdict::yes();
   }
+}
+
+int PlyPlayer::claimAchievement(int32_t id) {
+  if (Verdict v = canClaimAchievement(id); !v) return refuse(v);
+  const MstAchievement* a = MasterManager::Instance().getAchievement(id);
   achievement_array.push_back(id);
   DropModule::doDrop(*this, a->rewardArray, nullptr, false);
   RequestSave();

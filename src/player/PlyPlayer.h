@@ -424,6 +424,8 @@ class PlyPlayer {
   // 0 under way, 1 ready to claim, 2 claimed.
   int32_t achievementState(const MstAchievement& achievement) const;
   int32_t readyAchievementCount() const;
+  // Whether claimAchievement would pay now, and the notice it shows when not.
+  Verdict canClaimAchievement(int32_t id) const;
   // Pays a reached achievement once; refuses (with a notice) one not reached or claimed.
   int claimAchievement(int32_t id);
   // Whether this record took the reward of mail `id`.

@@ -53,6 +53,8 @@ void UILobbyView::onCreate() {
     tab.dot = root->find(std::string(buttons[i]) + "/RedDot");
   }
   mapBoxDot_ = root->find("ContentRoot/DamagePanel/OpenMapRewardBtn/RedDot");
+  mailDot_ = root->find("ContentRoot/TopPanel/OpenMailBtn/RedDot");
+  achievementDot_ = root->find("ContentRoot/TopPanel/OpenAchievementBtn/RedDot");
   // The battle strip: where the hero fights and what the map gathers.
   const std::pair<const char*, const char*> strip[] = {{"OpenMapBtn", "UIMap"},
                                                        {"OpenChallengeBtn", "UIChallenge"},
@@ -145,13 +147,15 @@ void UILobbyView::refreshBadges() {
   // The character screen gathers the claims, the practice and the growth lines.
   const bool player = w.shows(Badge::Sign) || w.shows(Badge::OnlineReward) || w.shows(Badge::Task) ||
                       w.shows(Badge::Practice) || w.shows(Badge::RoleProperty) || w.shows(Badge::SwordStar) ||
-                      w.shows(Badge::SwordAdvance) || w.shows(Badge::RoleStar) || w.shows(Badge::RoleForm) ||
-                      w.shows(Badge::Mail);
+                      w.shows(Badge::SwordAdvance) || w.shows(Badge::RoleStar) || w.shows(Badge::RoleForm);
   setActive(tabs_[0].dot, player);
   setActive(tabs_[1].dot, w.shows(Badge::Mountain));
   setActive(tabs_[2].dot, false);
   setActive(tabs_[3].dot, false);
   setActive(mapBoxDot_, w.shows(Badge::MapBox));
+  // Mail and achievements have buttons of their own in the top bar.
+  setActive(mailDot_, w.shows(Badge::Mail));
+  setActive(achievementDot_, w.shows(Badge::Achievement));
   for (Tab& t : tabs_) {
     if (!t.line) continue;
     const LineState s = w.line(t.line);

@@ -50,6 +50,8 @@ class UILobbyView : public UIBaseView {
   };
   Tab tabs_[4] = {{"UIPlayer", nullptr}, {"UIMountain", "mountain"}, {"UITravel", "travel"}, {"UIWar", nullptr}};
   Node* mapBoxDot_ = nullptr;
+  Node* mailDot_ = nullptr;
+  Node* achievementDot_ = nullptr;
   // The fight the label shows: mode, id and level.
   int32_t shownFight_[3] = {-1, -1, -1};
   void refreshFight();

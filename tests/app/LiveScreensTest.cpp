@@ -10,6 +10,7 @@
 #include "game/GameManager.h"
 #include "engine/Device.h"
 #include "game/MailBox.h"
+#include "player/PlyPlayer.h"
 
 namespace qy {
 namespace {
@@ -50,7 +51,11 @@ class LiveScreensTest : public test::GameFixture {
 
 TEST_F(LiveScreensTest, AnAchievementShowsItsProgressAndIsClaimedOnceAcrossANewStart) {
   bootToLobby();
+  const std::string dot = "ContentRoot/TopPanel/OpenAchievementBtn/RedDot";
+  run("frames 1\nexpect-active UILobby " + dot + " false\n");
   player().history_kill_monster = 150;  // past the first goal (100), short of the next (1000)
+  RequestSave();
+  run("frames 1\nexpect-active UILobby " + dot + " true\n");
   run("click UILobby ContentRoot/TopPanel/OpenAchievementBtn\nwait 0.3\nexpect-open UIAchievement\n");
   shot("achievements");
   const std::string row = std::string(kAchievementRows) + "AchievementCell101/";
@@ -67,6 +72,7 @@ TEST_F(LiveScreensTest, AnAchievementShowsItsProgressAndIsClaimedOnceAcrossANewS
       "expect-text UIAchievement " + row + "GetRewardBtn/Text 已领取\n");
   EXPECT_EQ(player().getItemCount(1003), stones + 50);
   EXPECT_FALSE(button("UIAchievement", row + "GetRewardBtn")->interactable());
+  run("frames 1\nexpect-active UILobby " + dot + " false\n");  // nothing more to claim
 
   // Saved with the claim: a new start shows it claimed and pays nothing more.
   run("wait 1.1\n");
@@ -83,8 +89,12 @@ TEST_F(LiveScreensTest, AnAchievementShowsItsProgressAndIsClaimedOnceAcrossANewS
 TEST_F(LiveScreensTest, AMailsRewardIsClaimedOnceAndALostReplyIsAskedAgainAndPaidOnce) {
   mails();
   bootToLobby();
-  run("wait 1.1\nclick UILobby ContentRoot/TopPanel/OpenMailBtn\nwait 0.3\nexpect-open UIMail\n");
+  // The list came in with the lobby: new mail and a reward to take mark the button.
+  const std::string dot = "ContentRoot/TopPanel/OpenMailBtn/RedDot";
+  run("wait 1.1\nexpect-active UILobby " + dot + " true\n");
+  run("click UILobby ContentRoot/TopPanel/OpenMailBtn\nwait 0.3\nexpect-open UIMail\n");
   shot("mail");
+  run("expect-active UILobby " + dot + " true\n");  // seen, but the reward waits
   EXPECT_EQ(rowCount("UIMail", kRows), 2u);  // the expired one is not shown
   run(std::string("expect-text UIMail ") + kRows + "MailCell2/Title 开服福利\n"
       "expect-text UIMail " + kRows + "MailCell2/Reward 奖励：钻石x120\n"
@@ -103,6 +113,7 @@ TEST_F(LiveScreensTest, AMailsRewardIsClaimedOnceAndALostReplyIsAskedAgainAndPai
       "expect-text UIMail " + kRows + "MailCell2/GetRewardBtn/Text 已领取\n");
   EXPECT_EQ(player().diamond, diamonds + 120);
   EXPECT_EQ(player().claimed_mail_array, std::vector<int64_t>{2});
+  run("frames 1\nexpect-active UILobby " + dot + " false\n");  // seen and taken
   // The claim named the mail and this data folder.
   auto claims = server.requests();
   std::erase_if(claims, [](const auto& r) { return r.path != '/' + api(kMailClaim); });
@@ -173,6 +184,72 @@ TEST_F(LiveScreensTest, EveryButtonOfTheMailAndTheAchievementsDoesSomething) {
   }
   EXPECT_TRUE(player().achievementClaimed(501));  // the tower's fifth floor
   run("click UIAchievement ContentRoot/MaskBtn\nwait 0.3\nexpect-closed UIAchievement\n");
+}
+
+}  // namespace
+}  // namespace qy
+
+namespace qy {
+namespace {
+
+// A data folder bound to an account starts by logging into it with the remembered password.
+class BoundStartTest : public test::GameFixture {
+ protected:
+  // The folder bound to "alice", her password remembered in the owner-only file.
+  void bindFolder() {
+    dir.write("settings.json", R"({"cloud_account":"alice","cloud_upload_id":"0"})");
+    dir.write("credentials.json", R"({"account":"alice","password":"secret1"})");
+  }
+  // Logins answered by account: `aliceStatus` for alice, success for anyone else.
+  void answerLogins(int aliceStatus) {
+    server.handle(api("account/user/login/"), [aliceStatus](const test::RecordedRequest& r, test::Reply& out) {
+      const bool alice = r.field("account") == "alice";
+      out.body = alice && aliceStatus != 0 ? R"({"status":)" + std::to_string(aliceStatus) + "}"
+                                           : std::string(R"({"status":0,"data":{"token":"tok-)") +
+                                                 (alice ? "alice" : "device") + "\"}}";
+    });
+  }
+  std::vector<std::string> loginsOf() const {
+    std::vector<std::string> out;
+    for (auto& r : server.requests())
+      if (r.path == '/' + api("account/user/login/")) out.push_back(r.field("account") + "/" + r.field("create"));
+    return out;
+  }
+};
+
+TEST_F(BoundStartTest, TheBoundAccountLogsInAndItsFirstCloudSaveGoesUp) {
+  bindFolder();
+  answerLogins(0);
+  server.reply(api("api/statistic/cloudsave/"), 200, R"({"code":7,"msg":"no cloud save"})");
+  bootToLobby();
+  run("wait 1\n");
+  EXPECT_EQ(loginsOf(), std::vector<std::string>{"alice/0"});  // never the device, never creating
+  EXPECT_EQ(DataManager::Instance().token, "tok-alice");
+  // The account has no cloud save: the stored save goes up, naming none as the one it replaces.
+  std::vector<std::string> writes;
+  for (auto& r : server.requests())
+    if (r.path == '/' + api("api/statistic/cloudsave/") && r.field("type") == "2") writes.push_back(r.field("base"));
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0], "0");
+}
+
+TEST_F(BoundStartTest, ABoundAccountTheServerRefusesIsToldAndTheDevicePlaysOn) {
+  bindFolder();
+  answerLogins(21);
+  boot();
+  run("wait 0.5\n");
+  EXPECT_TRUE(noticeShown("账号 alice 登录失败（账号已注册/密码错误），请在设置-账号中重新登录"));
+  run("wait 0.5\nclick UIStart ContentRoot/StartGameBtn\nwait 2\nclick UIOffline ContentRoot/ConfirmBtn\nwait 1\n");
+  const auto logins = loginsOf();
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_EQ(logins[0], "alice/0");
+  EXPECT_EQ(logins[1], Device::uniqueId() + "/<missing>");
+  EXPECT_EQ(DataManager::Instance().token, "tok-device");
+  // Nothing goes to the account's cloud save from the device's session.
+  for (auto& r : server.requests()) EXPECT_NE(r.path, '/' + api("api/statistic/cloudsave/"));
+  // The settings say so too.
+  run("click UILobby ContentRoot/TopPanel/OpenSettingBtn\nwait 0.3\nclick UISetting ContentRoot/AccountBtn\nwait 0.3\n"
+      "expect-text UILogin ContentRoot/Status 当前账号：alice（未登录，请重新登录）\n");
 }
 
 }  // namespace

@@ -212,8 +212,14 @@ TEST_F(TickTest, ARefusedRankReportGoesAgainTenSecondsLaterWithTheLevelOfThen) {
 TEST_F(TickTest, ServerTimeIsAskedEveryThirtySecondsOfFrameTimeAndSetsTheClock) {
   manager(true);
   server.reply("gameapi/app/morvenda/api/statistic/gettime/", 200, R"({"time": 1900000000})");
+  // The time asked, among the lobby's other calls (the mail list at its first second).
+  auto timeAsked = [&] {
+    size_t n = 0;
+    for (auto& r : server.requests()) n += r.path.find("gettime") != std::string::npos;
+    return n;
+  };
   for (int i = 0; i < 29; ++i) Engine::instance().frame(1.f);
-  EXPECT_EQ(server.requestCount(), 0u);
+  EXPECT_EQ(timeAsked(), 0u);
   Engine::instance().frame(1.f);
   framesUntil([] { return DataManager::Instance().serverTime() == 1900000000; });
   EXPECT_EQ(DataManager::Instance().serverTime(), 1900000000);

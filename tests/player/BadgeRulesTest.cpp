@@ -85,6 +85,8 @@ TEST_F(BadgeRules, EachBadgeAppearsWithItsRuleAndGoesWithTheClaim) {
          p.coin = BigInteger(f->cost_coin);
        },
        [](PlyPlayer& p) { return p.unlockRoleForm(1); }, true},
+      {"achievement", Badge::Achievement, [](PlyPlayer& p) { p.history_kill_monster = 100; },
+       [](PlyPlayer& p) { return p.claimAchievement(101); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

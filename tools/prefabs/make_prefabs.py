@@ -94,8 +94,8 @@ def lobby():
         label("GameName", -465, 0, 130, 80, "青云", 48, GOLD),
         label("MapName", -265, 0, 260, 80, "", 34, PAPER),
         # Mail and achievements: the live game's two buttons, before the group's and the GM's.
-        button("OpenMailBtn", -65, 0, 110, 76, "邮件", "Images/ui/btn_jade", 30),
-        button("OpenAchievementBtn", 70, 0, 130, 76, "成就", "Images/ui/btn_jade", 30),
+        button("OpenMailBtn", -65, 0, 110, 76, "邮件", "Images/ui/btn_jade", 30, children=[red_dot()]),
+        button("OpenAchievementBtn", 70, 0, 130, 76, "成就", "Images/ui/btn_jade", 30, children=[red_dot()]),
         button("OpenQQBtn", 225, 0, 160, 76, "玩家群", "Images/ui/btn_blue", 30, active=False),
         button("OpenGmBtn", 360, 0, 100, 76, "GM", "Images/ui/btn_red", 30, active=False),
         button("OpenSettingBtn", 470, 0, 110, 76, "设置", "Images/ui/btn_gray", 30),

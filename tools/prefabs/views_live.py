@@ -74,9 +74,10 @@ def mail(popup):
 
 def mail_cell():
     return node("MailCell", at(0, 0, 860, 260), cell_frame(), [
-        label("Title", -150, 95, 520, 50, "", 34, GOLD, "MiddleLeft"),
-        label("Time", 245, 95, 330, 44, "", 22, GRAY, "MiddleRight"),
-        label("Text", -95, 10, 630, 110, "", 26, PAPER, "UpperLeft"),
+        label("Title", -170, 95, 480, 50, "", 34, GOLD, "MiddleLeft"),
+        label("Time", 250, 95, 320, 44, "", 22, GRAY, "MiddleRight"),
+        label("Expires", 250, 55, 320, 36, "", 22, GRAY, "MiddleRight"),
+        label("Text", -160, 10, 500, 110, "", 26, PAPER, "UpperLeft"),
         label("Reward", -95, -90, 630, 50, "", 26, JADE, "MiddleLeft"),
         button("GetRewardBtn", 330, -60, 160, 80, "领取", "Images/ui/btn_green", 30),
     ])
@@ -91,7 +92,7 @@ def achievement(popup):
 
 def achievement_cell():
     return node("AchievementCell", at(0, 0, 860, 150), cell_frame(), [
-        label("Name", -250, 45, 320, 50, "", 32, GOLD, "MiddleLeft"),
+        label("Name", -250, 48, 320, 44, "", 32, GOLD, "MiddleLeft"),
         label("Desc", -250, 5, 320, 36, "", 24, GRAY, "MiddleLeft"),
         node("Bar", at(-250, -42, 320, 30), [image("Images/ui/bar_bg", border=(12, 12, 12, 12), raycast=False)], [
             node("Fill", full(), [image("Images/ui/bar_exp", fill=0.0, raycast=False)])]),

@@ -54,6 +54,7 @@ void MailCell::OnCreateComplete() {
   WrapGroupCell::OnCreateComplete();
   title_ = requireText(transform, "Title");
   time_ = requireText(transform, "Time");
+  expires_ = requireText(transform, "Expires");
   text_ = requireText(transform, "Text");
   reward_ = requireText(transform, "Reward");
   getBtn_ = bindClick(transform, "GetRewardBtn", [this] { MailBox::claim(id); });
@@ -64,9 +65,8 @@ void MailCell::onRefresh() {
   const MailBox::Mail* m = findMail(id);
   if (!m || !transform) return;
   setText(title_, m->title);
-  std::string when = Device::localTimeText(m->time, "%Y-%m-%d %H:%M");
-  if (m->expires) when += "　" + Device::localTimeText(m->expires, "%m-%d %H:%M") + " 过期";
-  setText(time_, when);
+  setText(time_, Device::localTimeText(m->time, "%Y-%m-%d %H:%M"));
+  setText(expires_, m->expires ? Device::localTimeText(m->expires, "%Y-%m-%d %H:%M") + " 过期" : "");
   setText(text_, m->text);
   // A mail of text only has nothing to claim: no button.
   if (getBtn_) setActive(getBtn_->node(), !m->reward.empty());

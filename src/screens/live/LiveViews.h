@@ -32,7 +32,7 @@ class MailCell : public WrapGroupCell {
   int64_t id;
 
  private:
-  Text *title_ = nullptr, *time_ = nullptr, *text_ = nullptr, *reward_ = nullptr;
+  Text *title_ = nullptr, *time_ = nullptr, *expires_ = nullptr, *text_ = nullptr, *reward_ = nullptr;
   Button* getBtn_ = nullptr;
 };
 
