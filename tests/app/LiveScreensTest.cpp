@@ -2,6 +2,8 @@
 // top bar; an achievement claimed once, across a new start; a mail's reward claimed through the
 // server once, a lost reply asked again and paid once, and each refusal told.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <sstream>
 
@@ -225,12 +227,20 @@ TEST_F(BoundStartTest, TheBoundAccountLogsInAndItsFirstCloudSaveGoesUp) {
   run("wait 1\n");
   EXPECT_EQ(loginsOf(), std::vector<std::string>{"alice/0"});  // never the device, never creating
   EXPECT_EQ(DataManager::Instance().token, "tok-alice");
-  // The account has no cloud save: the stored save goes up, naming none as the one it replaces.
-  std::vector<std::string> writes;
-  for (auto& r : server.requests())
-    if (r.path == '/' + api("api/statistic/cloudsave/") && r.field("type") == "2") writes.push_back(r.field("base"));
-  ASSERT_EQ(writes.size(), 1u);
-  EXPECT_EQ(writes[0], "0");
+  // The account has no cloud save: the stored save goes up, naming none as the one it replaces,
+  // once the first save is on the disk (the writer thread's, in real time).
+  auto writes = [&] {
+    std::vector<std::string> bases;
+    for (auto& r : server.requests())
+      if (r.path == '/' + api("api/statistic/cloudsave/") && r.field("type") == "2") bases.push_back(r.field("base"));
+    return bases;
+  };
+  for (int i = 0; i < 100 && writes().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    run("wait 0.2\n");
+  }
+  ASSERT_EQ(writes().size(), 1u);
+  EXPECT_EQ(writes()[0], "0");
 }
 
 TEST_F(BoundStartTest, ABoundAccountTheServerRefusesIsToldAndTheDevicePlaysOn) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +70,7 @@ class SecretService {
     setenv("XDG_DATA_HOME", (home + "/share").c_str(), 1);
     const int rc = std::system("printf keyring-pass | gnome-keyring-daemon --unlock --components=secrets "
                                "--daemonize >/dev/null 2>&1");
-    ready_ = rc == 0;
+    ready_ = rc == 0 && unlocked();
   }
   ~SecretService() {
     // The keyring leaves when its bus goes.
@@ -78,6 +79,31 @@ class SecretService {
   bool ready() const { return ready_; }
 
  private:
+  static std::string ask(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
+      char buf[256];
+      while (fgets(buf, sizeof buf, p)) out += buf;
+      pclose(p);
+    }
+    return out;
+  }
+  // Until the daemon holds the service's name and its default keyring is open: asked before,
+  // the bus would start another daemon of its own, one with the keyring locked.
+  static bool unlocked() {
+    for (int i = 0; i < 200; ++i) {
+      if (ask("dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+              "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets")
+              .find("boolean true") != std::string::npos &&
+          ask("dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets/aliases/default "
+              "org.freedesktop.DBus.Properties.Get string:org.freedesktop.Secret.Collection string:Locked")
+              .find("boolean false") != std::string::npos)
+        return true;
+      usleep(50000);
+    }
+    return false;
+  }
+
   std::string address_;
   int busPid_ = -1;
   bool ready_ = false;
