@@ -124,8 +124,9 @@ TEST_P(MailGameTest, MailToAllAndToOneIsClaimedInTheGameAndTwoMachinesOfOneAccou
   EXPECT_NE(aTook, bTook) << "exactly one machine keeps the mail as paid";
   server::Store store(db.url());
   for (const server::Mail& m : store.allMails(std::nullopt, 10)) {
-    if (m.id == toOne) EXPECT_EQ(m.claims, 1);
-    if (m.id == toAll) EXPECT_EQ(m.claims, 1);  // C so far; A and B's account has not taken it
+    if (m.id == toOne || m.id == toAll) {
+      EXPECT_EQ(m.claims, 1) << "mail " << m.id;  // to all: C so far; A and B's account has not taken it
+    }
   }
 }
 
