@@ -87,6 +87,10 @@ Verdict PlyPlayer::canUpgradePractice() const {
   int32_t group = 0, lv = 0;
   const MstPractice* step = nextPracticeStep(*this, group, lv);
   if (!step) return Verdict::no();
+  // A stage opens with its realm (the first one already for the mortal of level 0), as the
+  // character screen's ladder shows: practice bought with coin alone would otherwise run realms
+  // ahead of the level and outgrow every level's need.
+  if (group > std::max(1, getLevelGroup())) return Verdict::no("境界不足");
   if (coin < step->auto_cost_coin) return Verdict::no(kNoMoney);
   return Verdict::yes();
 }

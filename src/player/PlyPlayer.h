@@ -285,6 +285,8 @@ class PlyPlayer {
   // --- practice ---
   BigInteger checkPractice(int32_t passTime);
   int handPractice();
+  // Buys the next practice step; a step of a stage above the hero's realm group (stage 1 is
+  // open from level 0) is refused ("境界不足"), so practice keeps to the realm.
   int upgradePractice();
 
   // --- mountain hunts ---

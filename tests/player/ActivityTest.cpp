@@ -66,16 +66,26 @@ TEST_F(Activities, PracticeScalesWithAttribute12AndTheSpan) {
   EXPECT_GE(events("OnSavePlayerData"), 2);
 }
 
-TEST_F(Activities, PracticeStepsWalkFiveLevelsPerStage) {
+TEST_F(Activities, PracticeStepsWalkFiveLevelsPerStageAndWaitForTheRealm) {
   player->coin = BigInteger(5);
   EXPECT_EQ(player->upgradePractice(), 0);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0], "货币不足");
   EXPECT_EQ(player->practice_level, 0);
   player->coin = BigInteger(1000);
+  player->level = 99;  // no level record: realm group 0, the mortal, who practises stage 1
   for (int i = 0; i < 5; ++i) ASSERT_EQ(player->upgradePractice(), 1);
   EXPECT_EQ(player->practice_level, 5);
   EXPECT_EQ(player->coin, 950);
+  // Stage 2 waits for its realm: level 1 is still realm group 1, level 2 is group 2.
+  player->level = 1;
+  notices.clear();
+  EXPECT_EQ(player->upgradePractice(), 0);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "境界不足");
+  EXPECT_EQ(player->practice_group, 1);
+  EXPECT_EQ(player->coin, 950);
+  player->level = 2;
   ASSERT_EQ(player->upgradePractice(), 1);
   EXPECT_EQ(player->practice_group, 2);
   EXPECT_EQ(player->practice_level, 1);

@@ -106,15 +106,15 @@ TEST_F(BadgeRules, EachBadgeAppearsWithItsRuleAndGoesWithTheClaim) {
   EXPECT_FALSE(badgeDue(*player, Badge::Mail));  // only the mail screen knows
 }
 
-// The practice badge follows the steps the screen offers: with every step of the realm's
-// group bought, the next group's step can be paid but is not offered, so no badge.
+// The practice badge follows the steps the rule allows: with every step of the realm's
+// group bought, the next group's step waits for its realm however much coin there is, so no badge.
 TEST_F(BadgeRules, PracticeAheadOfTheRealmIsNoBadge) {
   PlyPlayer& p = *player;
   ASSERT_EQ(p.getLevelGroup(), 0);
   p.practice_group = 1;
   p.practice_level = 5;
   p.coin = big("1000000000000000000000000000000000000000000");
-  EXPECT_TRUE(p.canUpgradePractice());
+  EXPECT_EQ(p.canUpgradePractice().why, "境界不足");
   EXPECT_FALSE(badgeDue(p, Badge::Practice));
   // In the next realm the step is offered.
   while (p.getLevelGroup() < 2) ++p.level;
