@@ -145,8 +145,8 @@ class Player {
     static constexpr Line kLines[] = {
         {1, &Player::claim},          {1, &Player::spendPoints}, {10, &Player::spendChips},
         {1, &Player::fightWars},      {1, &Player::brew},        {1, &Player::buyUpgrades},
-        {60, &Player::sortEquipment}, {60, &Player::shop},       {60, &Player::drawLottery},
-        {120, &Player::sideFight},
+        {60, &Player::sortEquipment}, {60, &Player::shop},       {60, &Player::goldFinger},
+        {60, &Player::drawLottery},   {60, &Player::reroll},     {120, &Player::sideFight},
         {1, &Player::keepTravelling},
     };
     ++tick_;
@@ -167,7 +167,7 @@ class Player {
       pl.endTravel(id);
       spent -= pl.coin - before;
     }
-    travel(std::min(awaySeconds, IdleConst::OfflineCap));
+    travel(std::min(awaySeconds, IdleConst::OfflineCap), true);
   }
 
   // Seconds of this session still to play, told by the run.
@@ -178,6 +178,10 @@ class Player {
     int every;  // seconds of play
     void (Player::*run)();
   };
+  // Fortunes of this quality and better are kept (locked) when the others are rolled again.
+  static constexpr std::int32_t kFortuneKeep = 3;
+  // Wash stones kept back before the worn pieces' affixes are washed.
+  static constexpr int kWashReserve = 10;
   // A battle for territory or a pill is paid for only while its coin is under this share of
   // the coin held: the upgrades that make the income come first.
   static constexpr int kWarCoinShare = 20;
@@ -199,9 +203,13 @@ class Player {
         const BigInteger expBefore = earnedExp();
         if (!pl.startWar(id)) break;
         spent += before - pl.coin;
+        // A win may pay packets (the spoils): opened at once, they count as the battle's.
+        const BigInteger afterFight = pl.coin;
+        if (const MstItem* spoils = mm().getItem(w->reward_id); spoils && (spoils->type == 4 || spoils->type == 5))
+          if (pl.getItemCount(w->reward_id) > 0) pl.usePacketItem(w->reward_id, pl.getItemCount(w->reward_id));
         const BigInteger gained = earnedExp() - expBefore;
         report_.expFrom["battles for territory"] += gained;
-        noteWindfall("war", gained, BigInteger(0));
+        noteWindfall("war", gained, pl.coin - afterFight);
         ++report_.purchases["war"];
       }
     }
@@ -254,6 +262,77 @@ class Player {
     }
   }
 
+  // Materials the shop leaves go into the gold-finger offers, while their coin is small beside
+  // what is held; of a material that other upgrades need, what the next of them needs stays.
+  void goldFinger() {
+    PlyPlayer& pl = p();
+    for (const MstGoldFinger& g : mm().MstGoldFingerDict) {
+      if (g.cost_count <= 0) continue;
+      const BigInteger spare = pl.getItemCount(g.cost_item_id) - BigInteger(reserve(g.cost_item_id));
+      std::int64_t n = spare > 0 ? (spare / BigInteger(g.cost_count)).toInt64() : 0;
+      if (g.cost_coin > 0) n = std::min(n, (pl.coin / BigInteger(g.cost_coin) / kWarCoinShare).toInt64());
+      n = std::min<std::int64_t>(n, 100);
+      const BigInteger before = pl.coin;
+      if (n > 0 && pl.buyGoldFingerReward(g.id, static_cast<std::int32_t>(n)))
+        report_.purchases["gold finger"] += static_cast<int>(n);
+      spent += before - pl.coin;
+    }
+  }
+
+  // What the next role star or sword advance asks of its material.
+  std::int32_t reserve(std::int32_t itemId) {
+    PlyPlayer& pl = p();
+    if (itemId == ItemId::RoleStar) {
+      const MstRoleStar* r = mm().getRoleStar(pl.role_star_level + 1);
+      return r ? r->cost_item_count : 0;
+    }
+    if (itemId == ItemId::SwordAdvance) {
+      const MstSwordAdvance* a = mm().getSwordAdvance(pl.sword_advance_level + 1);
+      return a ? a->cost_item_count : 0;
+    }
+    return 0;
+  }
+
+  // The lines that roll again with their stones: the fortunes below kFortuneKeep, the medicine
+  // box, the gold affixes of one artifact and one advance affix of a worn piece, each in turn.
+  void reroll() {
+    PlyPlayer& pl = p();
+    if (!pl.role_talent_array.empty()) {
+      int locked = 0;
+      bool weak = false;
+      for (auto& [slot, fortune] : pl.role_talent_array) {
+        const MstRoleTalent* t = mm().getRoleTalent(fortune.talent_id);
+        const bool keep = t && t->quality >= kFortuneKeep && locked < 5;
+        const std::int32_t* flag = pl.role_talent_lock_array.get(slot);
+        if (keep != (flag && *flag == 1)) pl.lockRoleTalent(slot);
+        locked += keep ? 1 : 0;
+        weak = weak || !keep;
+      }
+      if (weak && pl.getItemCount(ItemId::FortuneRefresh) >= pl.getRoleTalentRefreshCost() && pl.refreshRoleTalent())
+        ++report_.purchases["fortune roll"];
+    }
+    if (pl.getItemCount(ItemId::MedicineReroll) >= 10 && pl.refreshMedicineBox()) ++report_.purchases["medicine box"];
+    if (pl.getItemCount(ItemId::GoldReroll) >= 1 && !pl.artifact_array.empty()) {
+      const std::size_t at = goldTurn_++ % pl.artifact_array.size();
+      std::size_t k = 0;
+      for (auto& [id, a] : pl.artifact_array)
+        if (k++ == at) {
+          if (pl.artifactResetGold(id)) ++report_.purchases["gold affix"];
+          break;
+        }
+    }
+    if (pl.getItemCount(ItemId::WashStone) >= kWashReserve) {
+      std::vector<std::pair<std::int64_t, std::int32_t>> affixes;  // piece, position
+      for (auto& [type, e] : pl.wear_equip_array)
+        for (std::size_t n = 1; n <= e.advance_property_array.size(); ++n)
+          affixes.emplace_back(e.id, static_cast<std::int32_t>(n));
+      if (!affixes.empty()) {
+        const auto [id, pos] = affixes[washTurn_++ % affixes.size()];
+        if (pl.equipWash(id, pos)) ++report_.purchases["equipment wash"];
+      }
+    }
+  }
+
   // Every new piece in the bag is tried on and kept when the battle point rises; the rest of
   // the bag is sold for enhancement stones, which go into the worn pieces.
   void sortEquipment() {
@@ -291,24 +370,32 @@ class Player {
       if (pl.equipUpgradeAll(id)) ++report_.purchases["enhancement"];
   }
 
-  // Trips of the realm's travel for `seconds`, with half the coin held.
-  void travel(int seconds) {
+  // Trips of the realm's travel for `seconds`, with half the coin held; `graded`: on the best
+  // travel grade that half pays for (the trips for the time away, when the coin would only wait).
+  void travel(int seconds, bool graded) {
     PlyPlayer& pl = p();
     const std::int32_t id = pl.getLevelGroup();
     const MstTravel* t = mm().getTravel(id);
     if (!t || t->time <= 0 || t->cost_coin <= 0) return;
     if (const PlyTravel* running = pl.travel_array.get(id); running && running->state == 1) return;
     const int wanted = seconds / t->time + 1;
-    const BigInteger affordable = pl.coin / 2 / t->cost_coin;
+    const BigInteger budget = pl.coin / 2;
+    // The best grade that pays for every trip wanted; else as many plain trips as the budget pays.
+    std::int32_t grade = graded ? 4 : 0;
+    while (grade > 0 && t->cost_coin * PlyPlayer::getTraveSuperCoinRate(grade) * wanted > budget) --grade;
+    const BigInteger affordable = budget / (t->cost_coin * PlyPlayer::getTraveSuperCoinRate(grade));
     const int trips = static_cast<int>(std::min<std::int64_t>(wanted, affordable.toInt64()));
     const BigInteger before = pl.coin;
-    if (trips > 0 && pl.startTravel(id, 0, trips)) ++report_.purchases["travel"];
+    if (trips > 0 && pl.startTravel(id, grade, trips)) {
+      ++report_.purchases["travel"];
+      if (grade > 0) ++report_.purchases["travel grade " + std::to_string(grade)];
+    }
     spent += before - pl.coin;
   }
 
   // The hero travels through the session too (a new realm opens a new travel).
   void keepTravelling() {
-    if (sessionLeft > 60) travel(sessionLeft);
+    if (sessionLeft > 60) travel(sessionLeft, false);
   }
 
   // One fight away from the normal map every two minutes, in turn: the next tower floor, the
@@ -499,7 +586,9 @@ class Player {
       const bool nextStage = pl.practice_level >= 5;
       const MstPractice* next =
           m.getPractice(nextStage ? pl.practice_group + 1 : pl.practice_group, nextStage ? 1 : pl.practice_level + 1);
-      if (next) out.push_back({"practice", next->auto_cost_coin, [&pl] { return pl.upgradePractice(); }, true});
+      // The character screen offers the steps of the realm's ladder only.
+      if (next && next->group <= std::max(1, group))
+        out.push_back({"practice", next->auto_cost_coin, [&pl] { return pl.upgradePractice(); }, true});
     }
     for (std::int32_t id = 1; id <= group; ++id) {
       const PlyMountain* have = pl.mountain_array.get(id);
@@ -569,15 +658,16 @@ class Player {
     std::vector<std::string> refused;
     for (int n = 0; n < 100; ++n) {
       std::vector<Offer> all = offers();
+      // Strength waits while nothing pays coin yet: the first difficulty comes first.
+      const bool incomeOnly = p().mountain_array.empty();
       const Offer* best = nullptr;
       for (const Offer& o : all) {
         if (std::find(refused.begin(), refused.end(), std::string(o.line) + o.cost.toString()) != refused.end())
           continue;
+        if (incomeOnly && !o.income) continue;
         if (!best || weighed(o) < weighed(*best)) best = &o;
       }
       if (!best || best->cost > p().coin) return;
-      // Strength waits while nothing pays coin yet: the first difficulty comes first.
-      if (!best->income && p().mountain_array.empty()) return;
       const BigInteger before = p().coin;
       const int bought = best->buy();
       spent += before - p().coin;
@@ -637,6 +727,7 @@ class Player {
   std::vector<BigInteger> needSums_;
   std::int64_t tick_ = 0;
   std::vector<Mark> marks_;  // earned experience and coin, every minute of play and at each start and end
+  std::size_t goldTurn_ = 0, washTurn_ = 0;
   std::size_t sideTurn_ = 0;
   const char* lastFight_ = nullptr;
   std::string lastFightKey_;

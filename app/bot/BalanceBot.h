@@ -11,8 +11,10 @@
 // free points and chips, and buys the cheapest useful coin upgrade across every line while it
 // can pay (practice, mountain difficulties, spirit points, role properties, sword, role star,
 // role forms). It fights the battles for territory whose attempts are ready, brews pills with
-// the herbs, wears the pieces of equipment that raise the battle point and sells the rest.
-// Before each absence it sends the hero travelling for the time away.
+// the herbs, wears the pieces of equipment that raise the battle point and sells the rest,
+// rerolls fortunes, the medicine box, artifact gold affixes and equipment affixes with their
+// stones, and spends leftover materials on the gold-finger offers. Before each absence it
+// sends the hero travelling for the time away, on the best travel grade it can pay.
 #include <cstdint>
 #include <map>
 #include <string>

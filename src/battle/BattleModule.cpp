@@ -387,8 +387,9 @@ void BattleModule::createDeathEffect(Vec3 where) {
 void BattleModule::getEnemyArrayByRadius(Vec3 pos, int32_t team, float radius, std::vector<BattleObject*>& out) const {
   out.clear();
   if (team == Team::Player) {
+    // The distance first: most monsters are out of reach, and it needs no virtual call.
     for (MonsterObject* m : monsterArray)
-      if (m->canBeTarget() && distance(pos, m->pos) <= radius) out.push_back(m);
+      if (distance(pos, m->pos) <= radius && m->canBeTarget()) out.push_back(m);
     return;
   }
   if (battlePlayer && battlePlayer->canBeTarget() && distance(pos, battlePlayer->pos) <= radius)
