@@ -167,12 +167,14 @@ TEST_F(GmPanelTest, NextMapButtonMovesOnAndStopsAtTheLastMap) {
   press(11);
   EXPECT_EQ(player().choose_map_id, 2);
   EXPECT_EQ(player().choose_map_level, 1);
-  // The shipped maps end at 20: the last one stays chosen as it was.
-  ASSERT_EQ(MasterManager::Instance().getMap(21), nullptr);
-  player().choose_map_id = 20;
+  // Past the last shipped map the last one stays chosen as it was.
+  const auto last = static_cast<int32_t>(MasterManager::Instance().MstMapDict.size());
+  ASSERT_NE(MasterManager::Instance().getMap(last), nullptr);
+  ASSERT_EQ(MasterManager::Instance().getMap(last + 1), nullptr);
+  player().choose_map_id = last;
   player().choose_map_level = 7;
   press(11);
-  EXPECT_EQ(player().choose_map_id, 20);
+  EXPECT_EQ(player().choose_map_id, last);
   EXPECT_EQ(player().choose_map_level, 7);
   // The battle is not running in the lobby; ending it does nothing, and nothing breaks.
   run("wait 0.2\nexpect-open UILobby\n");

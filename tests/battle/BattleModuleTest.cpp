@@ -171,8 +171,11 @@ TEST_F(BattleWorld, BadInputFallsBackToAFightThatGoesOn) {
     p.choose_map_id = 999;
     p.choose_map_level = 50;
   });
-  EXPECT_EQ(player->choose_map_id, 20);
-  EXPECT_EQ(player->choose_map_level, 21);
+  const auto& maps = MasterManager::Instance();
+  const MstMap* last = maps.getMap(static_cast<int32_t>(maps.MstMapDict.size()));  // the last map
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(player->choose_map_id, last->id);
+  EXPECT_EQ(player->choose_map_level, last->level_range + 1);
   EXPECT_NE(log::captured().find("map 999 level 50 is not in the tables"), std::string::npos);
   EXPECT_GT(battle().map->monsterProperty.health_point, 0);
 

@@ -5,7 +5,7 @@ All of them are scaled from the same yardsticks: the practice rate (exp/s) and t
 coin rate (coin/s) of a realm, so that changing one growth line moves every activity with it.
 """
 import catalog as C
-from common import big, i32, nice
+from common import big, i32, item, nice
 
 MOUNTAINS = ["青牛山", "落霞山", "苍梧山", "玄冥山", "昆仑山", "蓬莱山", "天姥山", "不周山",
              "须弥山", "峨眉山", "太白山", "九嶷山", "灵鹫山", "混沌山"]
@@ -112,6 +112,31 @@ def travel_rows(P):
     return rows
 
 
+def war_cost_seconds(P, w):
+    """Seconds of its realm's mountain coin an attempt of battle w costs: dear in the first
+    realms, where a lucky win would skip the first levels, and never below `least`."""
+    c = P["war"]["cost_seconds"]
+    return max(c["least"], c["base"] * c["growth"] ** (w - 1))
+
+
+def war_spoils(P):
+    """The packet each battle for territory pays, one per realm: coin in seconds of the realm's
+    mountain coin, and 神元石 for the role stars. A win pays `spoils.packets` of them (more
+    with the war income, attribute 15), so that the bonus shows in whole packets.
+    [(item id, name, quality, description, contents)]"""
+    W = P["war"]
+    packets = W["spoils"]["packets"]
+    out = []
+    for w in range(1, realm_count(P) + 1):
+        coin = (W["spoils"]["coin_seconds"] * W["spoils"]["coin_growth"] ** (w - 1)
+                * mountain_coin_rate(P, w, YARDSTICK) / packets)
+        stars = W["reward_items"]["base"] * W["reward_items"]["growth"] ** (w - 1) / packets
+        contents = [item(C.COIN, max(1, nice(coin))), item(C.STAR_ITEM, max(1, round(stars)))]
+        out.append((C.WAR_SPOILS_BASE + w - 1, f"{WARS[w - 1]}战利品", min(5, 2 + w // 3),
+                    f"争夺{WARS[w - 1]}所得，打开获得灵石与神元石。", contents))
+    return out
+
+
 def war_rows(P):
     W = P["war"]
     rows = []
@@ -120,9 +145,9 @@ def war_rows(P):
         rows.append({
             "id": w, "name": f"争夺{WARS[w - 1]}", "limit_count": W["limit_count"],
             "cd": i32(W["cd"]["base"] * W["cd"]["growth"] ** (w - 1)),
-            "cost_coin": big(nice(W["cost_seconds"]["base"] * mountain_coin_rate(P, w, YARDSTICK))),
-            "reward_id": C.STAR_ITEM,
-            "reward_count": i32(nice(W["reward_items"]["base"] * W["reward_items"]["growth"] ** (w - 1))),
+            "cost_coin": big(nice(war_cost_seconds(P, w) * mountain_coin_rate(P, w, YARDSTICK))),
+            "reward_id": C.WAR_SPOILS_BASE + w - 1,
+            "reward_count": i32(W["spoils"]["packets"]),
             "reward_exp": big(nice(W["exp_seconds"]["base"] * W["exp_seconds"]["growth"] ** (w - 1) * practice)),
         })
     return rows

@@ -37,6 +37,10 @@ PACKETS = {
     1103: ("秘宝匣", 4, 5, "打开后随机获得一份珍稀材料。"),
 }
 
+# The spoils of the battles for territory: packet 1111 + (realm - 1), one per realm
+# (activities.war_spoils).
+WAR_SPOILS_BASE = 1111
+
 # Skills: six balls (weapon slots) of three skills, 301000 + b first in ball b; plus the four
 # element skills 11001..11004, cast by the hero in battle (the fourth skill of balls 1..4).
 BALLS = [

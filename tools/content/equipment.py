@@ -26,8 +26,8 @@ WORDS = {
     1007: (9, 1, 50, 150), 1008: (10, 1, 20, 80), 1009: (11, 1, 20, 80),
     1010: (4, 1, 50, 150), 1011: (8, 1, 100, 300), 1012: (3, 2, 100, 300),
 }
-TIERS = 20
-TIER_GROWTH = 1.25        # affix values x1.25 a tier (x70 over 20 tiers)
+TIERS = 30                # one a map (world.EQUIP_TIERS)
+TIER_GROWTH = 1.15        # flat affix values x1.15 a tier (x58 over 30 tiers)
 UPGRADE_BANDS = 10
 UPGRADE_BAND_LEVELS = 10
 CHIP_LEVELS = 100
@@ -56,11 +56,24 @@ def base_rows():
     return rows
 
 
+# Attributes whose affixes grow by TIER_GROWTH a tier: the flat attack, armour and health.
+# Every other affix is a rate or a share per 10000 (critical rate, dodge, coin income ...);
+# grown the same way they would reach thousands of percent, so they grow by a tenth of their
+# first tier's value a tier instead.
+TIER_GROWN = {1, 2, 3}
+
+
+def tier_factor(attr, kind, level):
+    if kind == 1 and attr in TIER_GROWN:
+        return TIER_GROWTH ** (level - 1)
+    return 1 + 0.1 * (level - 1)
+
+
 def property_rows():
     rows = []
-    for word, (_attr, _kind, lo, hi) in WORDS.items():
+    for word, (attr, kind, lo, hi) in WORDS.items():
         for level in range(1, TIERS + 1):
-            f = TIER_GROWTH ** (level - 1)
+            f = tier_factor(attr, kind, level)
             rows.append({"id": word * 100 + level, "word_id": word, "level": level,
                          "property_value1": i32(nice(lo * f)), "property_value2": i32(nice(hi * f)),
                          "group_rate_value1": 100, "group_rate_value2": i32(100 + 20 * level)})

@@ -44,7 +44,7 @@ def build_all():
     P = load_progression()
     sprites = Sprites()
     tables = {}
-    for part in (uiconfig.build(), items.build(sprites), levels.build(P), world.build(P, sprites),
+    for part in (uiconfig.build(), items.build(P, sprites), levels.build(P), world.build(P, sprites),
                  equipment.build(P, sprites), growth.build(P, sprites), activities.build(P),
                  rewards.build(sprites), achievements.build(P)):
         overlap = tables.keys() & part.keys()

@@ -3,6 +3,7 @@
 Chips are the bag item whose id is the piece's id, so every skill, artifact and ancient piece
 has an item here; its icon doubles as the piece's icon on the screens.
 """
+import activities
 import catalog as C
 from common import item, group
 
@@ -26,7 +27,7 @@ def packet_contents(item_id):
                  (1, C.FORTUNE_ITEM, 3, 2500))
 
 
-def build(sprites):
+def build(P, sprites):
     rows = []
 
     def add(item_id, name, desc, quality, kind, bag, glyph, param=0, sell=0):
@@ -43,6 +44,8 @@ def build(sprites):
             param={"value": item_id}, sell=10 * quality)
     for item_id, (name, quality, kind, desc) in C.PACKETS.items():
         add(item_id, name, desc, quality, kind, BAG_PACKET, "匣", param=packet_contents(item_id))
+    for item_id, name, quality, desc, contents in activities.war_spoils(P):
+        add(item_id, name, desc, quality, ITEM_TYPE_LIST_PACKET, BAG_PACKET, "匣", param=contents)
     for ball, (ball_name, names, glyph) in enumerate(C.BALLS, start=1):
         for index, name in enumerate(names):
             sid = C.skill_id(ball, index)

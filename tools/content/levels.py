@@ -35,9 +35,20 @@ def need_exp(P, level, group, levels_in_group, index_in_group):
     L = P["level"]
     if group <= 1:
         seconds = L["seconds"]["base"] * L["seconds"]["growth"] ** level
+        # The last level of 炼气 is the threshold of 筑基: it waits for the first night.
+        if group == 1 and index_in_group == levels_in_group - 1:
+            seconds *= L["first_threshold"]
     else:
         first_later = P["realms"]["first_realm_levels"] + 1
-        seconds = L["later_seconds"]["base"] * L["later_seconds"]["growth"] ** (level - first_later)
+        ls = L["later_seconds"]
+        # From the first level of the realm `late_realm` on, the seconds grow by `late_growth`:
+        # the hero's bonuses stop growing as fast as in the first realms, so the later realms
+        # would otherwise stretch far beyond twice the one before.
+        knee = first_later + P["realms"]["later_realm_levels"] * (ls["late_realm"] - 2)
+        if level < knee:
+            seconds = ls["base"] * ls["growth"] ** (level - first_later)
+        else:
+            seconds = ls["base"] * ls["growth"] ** (knee - first_later) * ls["late_growth"] ** (level - knee)
     return nice(income * seconds)
 
 

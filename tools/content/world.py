@@ -4,24 +4,54 @@ MstEquipLevel and the one global MstParam.
 Monster strength follows one curve over the global map level (map m level l is global level
 20 (m - 1) + l); challenges, the tower and the equipment trials borrow that curve at the
 global level they belong to, so a player who can clear a map can take on what matches it.
+Thirty maps last the first ten realms or so: months of play.
 """
+import math
+
 import catalog as C
 from common import bigf, group, i32, item, nice, reward
 
 MAP_NAMES = ["青云山脚", "落霞谷", "幽冥森林", "赤炎荒原", "寒冰峡谷", "万妖岭", "古战场",
              "天魔窟", "龙渊", "凤鸣山", "星陨平原", "血海", "九幽地府", "昆仑墟", "蓬莱仙岛",
-             "天河", "南天门", "凌霄宝殿", "混沌虚空", "鸿蒙源地"]
-MAPS, MAP_LEVELS = 20, 20
+             "天河", "南天门", "凌霄宝殿", "混沌虚空", "鸿蒙源地", "太虚幻境", "瑶池", "广寒宫",
+             "兜率宫", "通明殿", "斗牛宫", "离恨天", "紫霄宫", "三十三天", "大道之源"]
+MAPS, MAP_LEVELS = 30, 20
 CHALLENGES = [("赤蛟潭", C.STONE_ITEM), ("狐仙洞", C.WASH_ITEM), ("噬魂渊", C.ADVANCE_ITEM),
               ("菩提林", C.FORM_ITEM), ("剑冢", C.SWORD_ITEM), ("金阙", C.GOLD_ITEM)]
 CHALLENGE_LEVELS = 6
-TOWER_FLOORS = 200
-EQUIP_TIERS = 20
+CHALLENGE_SPAN = 75  # map levels a challenge line covers
+TOWER_FLOORS = 300
+EQUIP_TIERS = MAPS
+
+
+def map_growth(c, m):
+    """The growth a level on map m (1-based) of a line given by `first` and `anchors`: the first
+    map grows by `first`; from map 2 the growth follows the (map, growth) anchors, straight
+    between them on a log scale and flat beyond the last."""
+    if m == 1:
+        return math.log(c["first"])
+    points = c["anchors"]
+    if m <= points[0][0]:
+        return math.log(points[0][1])
+    for (m0, g0), (m1, g1) in zip(points, points[1:]):
+        if m <= m1:
+            t = (m - m0) / (m1 - m0)
+            return math.log(g0) + t * (math.log(g1) - math.log(g0))
+    return math.log(points[-1][1])
 
 
 def curve(P, line, i):
+    """The value of a map line at global level i: geometric (`growth` a level), or grown map by
+    map as `map_growth` says. The hero gains fast in its first days and then more slowly, while
+    each later realm (and its maps) takes longer: the monsters grow steeply over the first maps,
+    gently in the middle and faster again where the realms grow long."""
     c = P["map"][line]
-    return c["base"] * c["growth"] ** i
+    if "growth" in c:
+        return c["base"] * c["growth"] ** i
+    full, part = divmod(i, MAP_LEVELS)
+    log = sum(map_growth(c, m) * MAP_LEVELS for m in range(1, full + 1))
+    log += map_growth(c, full + 1) * part
+    return c["base"] * math.exp(log)
 
 
 def monster_stats(P, i):
@@ -33,8 +63,9 @@ def monster_stats(P, i):
 
 
 def combat(i):
-    """The integer combat attributes, harder from map to map."""
-    m = (i - 1) // MAP_LEVELS + 1
+    """The integer combat attributes, harder from map to map: they reach their last values on
+    the last map (counted in twentieths of the map range)."""
+    m = (i - 1) * 20 // (MAPS * MAP_LEVELS) + 1
     return {"attack_interval": 2000 if m == 1 else 1500, "attack_speed": 1500,
             "vampire_point": 0 if m < 8 else 100 * (m - 7),
             "dodge_point": 0 if m < 5 else 50 * (m - 4),
@@ -107,12 +138,15 @@ def challenge_rows(P, sprites):
     for line, (name, material) in enumerate(CHALLENGES, start=1):
         path = sprites.add(f"Images/game/challenge/challenge_{line}", "challenge", name[0], line, name)
         for level in range(1, CHALLENGE_LEVELS + 1):
-            need = min(MAPS * MAP_LEVELS, (line - 1) * 60 + (level - 1) * 12 + 5)
+            # The lines follow one another over the first 450 map levels, their difficulties
+            # spread over each line's stretch; an opponent is 8 to 18 monsters strong, and further
+            # on its health would leave the 32-bit field.
+            need = min(MAPS * MAP_LEVELS, (line - 1) * CHALLENGE_SPAN + (level - 1) * CHALLENGE_SPAN // CHALLENGE_LEVELS + 5)
             row = {"id": line * 100 + level, "challenge_id": line, "level": level, "name": name,
                    "path": path, "need_map_level": need, "limit_count": 3,
                    "reward_desc": f"必得{C.MATERIALS[material][0]}x{3 * level}，概率获得钻石与寻仙令",
                    "monster_id": 1004 + (line - 1) % 3}
-            row.update(opponent(P, need, 20 + 10 * level))
+            row.update(opponent(P, need, 6 + 2 * level))
             row["random_reward_array"] = group((1, C.DIAMOND, 50 * level, 5000), (1, C.TICKET_ITEM, 1, 2000))
             row["reward_array"] = [item(material, 3 * level), reward(2, 1001, 1)]
             rows.append(row)
