@@ -1,11 +1,13 @@
 #include "battle/Weapons.h"
 
 #include "battle/BattleModule.h"
+#include "battle/ObjectPoolManager.h"
 #include "core/CommonUtil.h"
 #include "engine/Template.h"
 #include "engine/widgets/Animator.h"
 #include "engine/widgets/SpriteRenderer.h"
 #include "masterdata/MasterManager.h"
+#include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
 
 namespace qy {
@@ -27,6 +29,14 @@ constexpr SlotKind kSlots[7] = {
 };
 constexpr float kReach = 0.5f;
 constexpr float kHitCheckEvery = 0.05f;
+
+// Turns a weapon's scene object at `from` towards `to`; the sprites point along +x.
+void faceNode(Node* n, Vec3 from, Vec3 to) {
+  if (!n) return;
+  const Vec3 d = to - from;
+  if (d.length() < 1e-6f) return;
+  n->rect().rotation = std::atan2(d.y, d.x) * 180.f / 3.14159265f;
+}
 
 }  // namespace
 
@@ -114,58 +124,131 @@ void WeaponObject::afterAttack() {
 
 void WeaponObject::hit(BattleObject* victim) { victim->onAttackHurt(owner, damageRate); }
 
-void WeaponObject::faceTowards(Vec3 point) {
-  if (!gameObject) return;
-  const Vec3 d = point - pos;
-  if (d.length() < 1e-6f) return;
-  // The sprites point along +x.
-  gameObject->rect().rotation = std::atan2(d.y, d.x) * 180.f / 3.14159265f;
-}
+void WeaponObject::faceTowards(Vec3 point) { faceNode(gameObject, pos, point); }
 
 // ------------------------------------------------------------ flying sword
 
+Vec3 WeaponSword::dockPos(size_t k) const {
+  const float n = static_cast<float>(k);
+  return owner->weaponPos(1) + Vec3{-0.25f * n, 0.3f * n, 0.f};
+}
+
+void WeaponSword::syncSkill() {
+  WeaponObject::syncSkill();
+  starLevel_ = -1;
+  readStar();
+}
+
+void WeaponSword::readStar() {
+  const int32_t level = owner->player().sword_level;
+  if (level == starLevel_ && !blades.empty()) return;
+  starLevel_ = level;
+  const growth::SwordStarWeapon star = growth::swordStarWeapon(level);
+  starDamageRate = static_cast<float>(star.damageRate) / 10000.f;
+  speedPercent = static_cast<float>(star.speedPercent);
+  strikes = 1 + star.extraStrikes;
+  if (blades.empty()) {
+    Blade first;
+    first.node = gameObject;
+    first.animator = animator;
+    first.pos = homePos();
+    blades.push_back(first);
+  }
+  const size_t want = 1 + static_cast<size_t>(star.extraSwords);
+  while (blades.size() < want) {
+    Blade b;
+    // Like the first, a fresh instance under the hero that lives as long as the weapon.
+    b.node = owner->gameObject ? Template::instantiate(templatePath, owner->gameObject) : nullptr;
+    if (b.node) {
+      if (Node* img = b.node->find("Img")) b.animator = img->getComponent<Animator>();
+      auto* identity = b.node->getComponent<MonoObjectProperty>();
+      if (!identity) identity = b.node->addComponent<MonoObjectProperty>();
+      identity->init(id, type, team);
+    }
+    b.pos = dockPos(blades.size());
+    blades.push_back(b);
+  }
+  while (blades.size() > want) {
+    if (Node* n = blades.back().node) ObjectPoolManager::Instance().giveBack(templatePath, n);
+    blades.pop_back();
+  }
+}
+
+void WeaponSword::Clear() {
+  for (size_t k = 1; k < blades.size(); ++k)
+    if (blades[k].node) ObjectPoolManager::Instance().giveBack(templatePath, blades[k].node);
+  blades.clear();
+  giveBackSceneObject();
+}
+
 void WeaponSword::step(float delta) {
-  switch (state) {
-    case 1: {
-      pos = homePos();
-      if (!triggered(delta, 0.1f)) break;
-      if (BattleObject* v = battle_->getRandomEnemyByRadius(pos, team, searchRange)) {
-        dashTarget = v->pos;
-        state = 2;
+  bool docked = true;
+  for (const Blade& b : blades) docked = docked && b.state == 1;
+  if (docked) {
+    readStar();  // a star bought since the last volley flies with the next one
+    for (size_t k = 0; k < blades.size(); ++k) blades[k].pos = dockPos(k);
+    if (triggered(delta, 0.1f)) {
+      for (Blade& b : blades) {
+        if (BattleObject* v = battle_->getRandomEnemyByRadius(b.pos, team, searchRange)) {
+          b.dashTarget = v->pos;
+          b.state = 2;
+        }
       }
       afterAttack();
-      break;
     }
+  } else {
+    for (size_t k = 0; k < blades.size(); ++k) stepBlade(blades[k], k, delta);
+  }
+  if (blades.empty()) return;
+  pos = blades[0].pos;
+  for (size_t k = 1; k < blades.size(); ++k) {
+    if (Node* n = blades[k].node) n->rect().anchoredPosition = {blades[k].pos.x - owner->pos.x, blades[k].pos.y - owner->pos.y};
+  }
+}
+
+void WeaponSword::stepBlade(Blade& b, size_t k, float delta) {
+  switch (b.state) {
+    case 1:
+      b.pos = dockPos(k);
+      break;
     case 2:
-      faceTowards(dashTarget);
-      moveTowards(pos, dashTarget, moveSpeed * delta);
-      if (distance(pos, dashTarget) <= kReach) {
-        if (animator) animator->setTrigger("attack");
-        animTimer = 0.f;
-        state = 3;
+      faceNode(b.node, b.pos, b.dashTarget);
+      moveTowards(b.pos, b.dashTarget, flightSpeed() * delta);
+      if (distance(b.pos, b.dashTarget) <= kReach) {
+        if (b.animator) b.animator->setTrigger("attack");
+        b.animTimer = 0.f;
+        b.strikesDone = 0;
+        b.state = 3;
       }
       break;
     case 3:
-      animTimer += delta;
-      if (animTimer >= playAttackAnimInterval) {
-        battle_->getEnemyArrayByRadius(pos, team, attackRange, found_);
-        for (BattleObject* v : found_) hit(v);
-        state = 4;
+      // The first strike lands as the slash's animation does; the star's further strikes follow
+      // at the sword's short gap.
+      b.animTimer += delta;
+      if (b.animTimer >= (b.strikesDone == 0 ? playAttackAnimInterval : kFollowStrikeGap)) {
+        battle_->getEnemyArrayByRadius(b.pos, team, attackRange, found_);
+        for (BattleObject* v : found_) v->onAttackHurt(owner, damageRate + starDamageRate);
+        b.animTimer = 0.f;
+        if (++b.strikesDone >= strikes) {
+          b.state = 4;
+        } else if (b.animator) {
+          b.animator->setTrigger("attack");
+        }
       }
       break;
     case 4: {
-      const Vec3 home = owner->weaponPos(1);
-      faceTowards(home);
-      moveTowards(pos, home, moveSpeed * delta);
-      if (distance(pos, home) <= kReach) {
-        pos = home;
-        if (gameObject) gameObject->rect().rotation = 0.f;
-        state = 1;
+      const Vec3 home = dockPos(k);
+      faceNode(b.node, b.pos, home);
+      moveTowards(b.pos, home, flightSpeed() * delta);
+      if (distance(b.pos, home) <= kReach) {
+        b.pos = home;
+        if (b.node) b.node->rect().rotation = 0.f;
+        b.state = 1;
       }
       break;
     }
     default:
-      state = 1;
+      b.state = 1;
   }
 }
 

@@ -56,17 +56,47 @@ class WeaponObject : public BattleObject {
   std::vector<BattleObject*> found_;  // scratch list of the victim searches
 };
 
+// The flying sword: its blades dash to a victim each, slash everyone within reach and fly
+// back. The sword's star adds to it (growth::swordStarWeapon): damage, flight speed, strikes
+// per slash and blades beside the first, which dock in a fan above the slot's place. A volley
+// starts only when every blade is docked, so the cadence is the sword's own with any number
+// of blades.
 class WeaponSword : public WeaponObject {
  public:
+  struct Blade {
+    Node* node = nullptr;  // the weapon's own scene object for the first blade
+    Animator* animator = nullptr;
+    Vec3 pos;
+    Vec3 dashTarget;
+    int32_t state = 1;  // 1 docked, 2 dash, 3 slash, 4 return
+    float animTimer = 0.f;
+    int32_t strikesDone = 0;
+  };
+  static constexpr float kFollowStrikeGap = 0.1f;  // between the strikes of one slash
+
+  void syncSkill() override;
+  void Clear() override;
+  // Where blade k docks: the slot's place for the first, a fan up and to the left for more.
+  Vec3 dockPos(size_t k) const;
+  float flightSpeed() const { return moveSpeed * (1.f + speedPercent / 100.f); }
+
   float moveSpeed = 16.f;
   float playAttackAnimInterval = 0.35f;
-  int32_t state = 1;
-  float animTimer = 0.f;
-  Vec3 dashTarget;
+  float starDamageRate = 0.f;  // the star's damage, on top of the skill's and artifact's rate
+  float speedPercent = 0.f;
+  int32_t strikes = 1;  // strikes per slash
+  std::vector<Blade> blades;
 
  protected:
   void step(float delta) override;
   void applyArtifact(int32_t value) override { damageRate += value / 10000.f; }
+
+ private:
+  // Reads the star of the record (once per change of the level) and makes or gives back the
+  // extra blades to match it.
+  void readStar();
+  void stepBlade(Blade& b, size_t k, float delta);
+  int32_t starLevel_ = -1;
 };
 
 class WeaponArmor : public WeaponObject {

@@ -36,6 +36,20 @@ const MstSwordStar* swordStarAt(int32_t level);
 const MstSwordAdvance* swordAdvanceAt(int32_t tier);
 const MstRoleProperty* rolePropertyAt(int32_t level);
 
+// What the sword's star gives the flying sword in the battle, read from the star's row (the
+// four values its screen lists with a "+"): a damage rate per 10000 added to the sword's own
+// (飞剑伤害), its flight speed raised by a percentage (飞剑速度), strikes added to each slash
+// (飞剑攻击次数) and swords flying beside the first (飞剑数量). Nothing below 0; strikes and
+// swords at most kSwordExtraMax each, whatever a table says.
+struct SwordStarWeapon {
+  static constexpr int32_t kSwordExtraMax = 9;
+  int64_t damageRate = 0;
+  int64_t speedPercent = 0;
+  int32_t extraStrikes = 0;
+  int32_t extraSwords = 0;
+};
+SwordStarWeapon swordStarWeapon(int32_t level);
+
 // The attribute a role property raises (types 1..7), 0 for any other type.
 int32_t rolePropertyAttribute(int32_t type);
 

@@ -160,6 +160,18 @@ int64_t ancientWearRate(const MstAncientGear& gear, int32_t level) {
 }
 
 const MstSwordStar* swordStarAt(int32_t level) { return rowAt(MasterManager::Instance().MstSwordStarDict, level); }
+SwordStarWeapon swordStarWeapon(int32_t level) {
+  SwordStarWeapon w;
+  const MstSwordStar* s = swordStarAt(level);
+  if (!s) return w;
+  constexpr int64_t kMax = SwordStarWeapon::kSwordExtraMax;
+  w.damageRate = std::max<int64_t>(s->sword_attack_rate, 0);
+  w.speedPercent = std::max<int64_t>(s->sword_speed, 0);
+  w.extraStrikes = static_cast<int32_t>(std::clamp<int64_t>(s->sword_attack_count, 0, kMax));
+  w.extraSwords = static_cast<int32_t>(std::clamp<int64_t>(s->sword_count, 0, kMax));
+  return w;
+}
+
 const MstSwordAdvance* swordAdvanceAt(int32_t tier) {
   return rowAt(MasterManager::Instance().MstSwordAdvanceDict, tier);
 }

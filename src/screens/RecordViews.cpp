@@ -40,13 +40,13 @@ void UIDetialPropertyView::onRefresh() {
   if (!p) return;
   for (int id = BattleProperty::min; id <= BattleProperty::max; ++id)
     setText(attributes_[id - 1], attributeText(id, p->getPropertyValue(id)));
-  // The flying sword's strikes and count come with its star level; the others have no line
-  // that grants them, and read as the attribute list's unnumbered members (0).
-  const MstSwordStar* star = growth::swordStarAt(p->sword_level);
+  // The flying sword's strikes per slash and its blades, as its star makes them fight; the
+  // others have no line that grants them, and read as the attribute list's unnumbered members (0).
+  const growth::SwordStarWeapon star = growth::swordStarWeapon(p->sword_level);
   const BigInteger none = p->getPropertyValue(0);
   setText(values_[0], "1.0秒");
-  setText(values_[1], std::to_string(star ? star->sword_attack_count : 0));
-  setText(values_[2], std::to_string(star ? star->sword_count : 0));
+  setText(values_[1], std::to_string(1 + star.extraStrikes));
+  setText(values_[2], std::to_string(1 + star.extraSwords));
   setText(values_[3], CommonUtil::FormatNumberPercent(none, 2));
   setText(values_[4], CommonUtil::FormatNumberPercent(none, 2));
   for (int i = 5; i < 9; ++i) setText(values_[i], CommonUtil::FormatNumberPercent(none + none, 2));

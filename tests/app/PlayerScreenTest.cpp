@@ -241,7 +241,8 @@ TEST_F(PlayerScreenTest, HistoryAndDetailViewsOpenFromTheScreenAndShowTheRecord)
   run("wait 1.05\nexpect-text UIHistoryRecord ContentRoot/KillMonster/KillMonster 1235\n"
       "click UIHistoryRecord ContentRoot/MaskBtn\nwait 0.1\nexpect-closed UIHistoryRecord\n");
 
-  // The attribute detail: every attribute of the table, and the sword's values of its star.
+  // The attribute detail: every attribute of the table, and the sword's strikes per slash and
+  // blades as its star makes them fight (one of each, and what the star adds).
   player().sword_level = 1;
   player().recalculate(0);
   run("click UIPlayer ContentRoot/OpenDetialPropertyBtn\nwait 0.1\nexpect-open UIDetialProperty\n"
@@ -250,8 +251,9 @@ TEST_F(PlayerScreenTest, HistoryAndDetailViewsOpenFromTheScreenAndShowTheRecord)
       CommonUtil::FormatNumberPercent(BigInteger(0), 2) + "\n");
   const MstSwordStar* star = MasterManager::Instance().getSwordStar(1);
   ASSERT_NE(star, nullptr);
-  EXPECT_EQ(textOf("UIDetialProperty", "ContentRoot/SwordCount/SwordCount"), std::to_string(star->sword_count));
-  EXPECT_EQ(textOf("UIDetialProperty", "ContentRoot/AttackCount/AttackCount"), std::to_string(star->sword_attack_count));
+  EXPECT_EQ(textOf("UIDetialProperty", "ContentRoot/SwordCount/SwordCount"), std::to_string(1 + star->sword_count));
+  EXPECT_EQ(textOf("UIDetialProperty", "ContentRoot/AttackCount/AttackCount"),
+            std::to_string(1 + star->sword_attack_count));
   struct Row {
     int32_t id;
     std::string shown;

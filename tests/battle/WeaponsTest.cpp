@@ -193,6 +193,136 @@ TEST_F(BattleWorld, WeaponsFollowTheOwnedSkillsAndTheirRecords) {
   EXPECT_FLOAT_EQ(sword->damageRate, 2.f);
 }
 
+// The losses of one monster's hit points: in which frame each came (as seconds) and what it took.
+struct HitLog {
+  std::vector<float> at;
+  std::vector<BigInteger> took;
+};
+
+// Runs the battle for `seconds` in frames of 1/30 s, noting every loss of the monster's hit points.
+HitLog watchHits(MonsterObject& m, float seconds) {
+  HitLog log;
+  BigInteger last = m.health_point;
+  const int frames = static_cast<int>(seconds * 30.f + 0.5f);
+  for (int i = 0; i < frames; ++i) {
+    BattleModule::Instance().onUpdate(1.f / 30.f);
+    if (m.health_point < last) {
+      log.at.push_back((i + 1) / 30.f);
+      log.took.push_back(last - m.health_point);
+      last = m.health_point;
+    }
+  }
+  return log;
+}
+
+// Each of the star's four sword values, alone on a row of its own, against a star of none: a
+// lone monster five units above the sword, hit by the first volley.
+struct StarCase {
+  const char* name;
+  const char* field;  // the one value the row sets
+  int64_t value;
+  size_t blades, hits;  // blades flying and hits of the first volley
+  int damageFactor;     // each hit against the starless one
+  bool sooner;          // the first hit comes sooner
+};
+const StarCase kStarCases[] = {
+    {"damage", "sword_attack_rate", 10000, 1, 1, 2, false},
+    {"speed", "sword_speed", 100, 1, 1, 1, true},
+    {"strikes", "sword_attack_count", 2, 1, 3, 1, false},
+    {"blades", "sword_count", 2, 3, 3, 1, false},
+};
+
+TEST_F(BattleWorld, EachSwordStarValueChangesTheFlyingSword) {
+  std::string rows = "[";
+  for (size_t i = 0; i < std::size(kStarCases); ++i) {
+    rows += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i + 1) +
+            R"(,"cost_coin":1,"cost_item_id":1001,"cost_item_count":1,"health_point":0,"attack_point":0,"armor_point":0)";
+    for (const char* field : {"sword_speed", "sword_attack_rate", "sword_attack_count", "sword_count"}) {
+      const int64_t v = std::string_view(field) == kStarCases[i].field ? kStarCases[i].value : 0;
+      rows += ",\"" + std::string(field) + "\":" + std::to_string(v);
+    }
+    rows += "}";
+  }
+  rows += "]";
+  loadTables([&](std::string_view path, std::string& text) {
+    if (path.find("MstSwordStarConfig") != std::string_view::npos) text = rows;
+  });
+  auto fight = [this](int32_t starLevel, size_t* blades) {
+    start([starLevel](PlyPlayer& p) {
+      onlySlot(p, 1);
+      p.sword_level = starLevel;
+    });
+    battle().map->wave_refresh_interval = 1e9f;
+    MonsterObject* m = monsterAt(hero().weaponPos(1) + Vec3{0.f, 5.f, 0.f}, 1000000);
+    m->moveSpeed = 0.f;
+    m->attack_point = 0;
+    m->armor_point = 0;
+    auto* sword = static_cast<WeaponSword*>(hero().weapon(1));
+    *blades = sword->blades.size();
+    // The first volley: the cooldown, the dash and the slash, and less than a second more.
+    HitLog log = watchHits(*m, 2.6f);
+    Engine::reset();
+    BattleModule::Release();
+    return log;
+  };
+  size_t oneBlade = 0;
+  const HitLog plain = fight(0, &oneBlade);
+  ASSERT_EQ(plain.took.size(), 1u) << "one hit of one blade";
+  EXPECT_EQ(oneBlade, 1u);
+  for (size_t i = 0; i < std::size(kStarCases); ++i) {
+    const StarCase& c = kStarCases[i];
+    SCOPED_TRACE(c.name);
+    size_t blades = 0;
+    const HitLog log = fight(static_cast<int32_t>(i + 1), &blades);
+    EXPECT_EQ(blades, c.blades);
+    // Blades that arrive in the same frame show as one loss.
+    ASSERT_FALSE(log.took.empty());
+    EXPECT_LE(log.took.size(), c.hits);
+    BigInteger total = 0;
+    for (const BigInteger& took : log.took) total += took;
+    EXPECT_EQ(total, plain.took[0] * BigInteger(c.damageFactor * static_cast<int>(c.hits)));
+    if (c.sooner) {
+      EXPECT_LT(log.at[0], plain.at[0] - 0.1f);
+    } else {
+      EXPECT_NEAR(log.at[0], plain.at[0], 0.05f);
+    }
+    // The strikes of one slash follow one another closely; blades strike together.
+    EXPECT_LT(log.at.back() - log.at.front(), 0.35f);
+  }
+}
+
+// A star bought on the shipped table while the sword fights: its next volley flies with the
+// star's second blade and hits harder, and the hero's weapons re-read later keep two blades.
+TEST_F(BattleWorld, ABoughtSwordStarJoinsTheNextVolley) {
+  start([](PlyPlayer& p) { onlySlot(p, 1); });
+  battle().map->wave_refresh_interval = 1e9f;
+  MonsterObject* m = monsterAt(hero().weaponPos(1) + Vec3{0.f, 4.f, 0.f}, 1000000);
+  m->moveSpeed = 0.f;
+  m->attack_point = 0;
+  const HitLog before = watchHits(*m, 2.4f);
+  ASSERT_FALSE(before.took.empty());
+  const MstSwordStar* first = MasterManager::Instance().getSwordStar(1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_GT(first->sword_count, 0);
+  player->coin = BigInteger(first->cost_coin);
+  player->addItem(first->cost_item_id, BigInteger(first->cost_item_count));
+  ASSERT_EQ(player->upgradeSwordLevel(), 1);
+  auto* sword = static_cast<WeaponSword*>(hero().weapon(1));
+  // Blades already out finish their flight first; the next volley carries the star.
+  const HitLog after = watchHits(*m, 4.f);
+  const size_t blades = 1 + static_cast<size_t>(first->sword_count);
+  ASSERT_EQ(sword->blades.size(), blades);
+  for (size_t k = 1; k < blades; ++k) {
+    ASSERT_NE(sword->blades[k].node, nullptr);
+    EXPECT_EQ(sword->blades[k].node->parent(), hero().gameObject);
+  }
+  ASSERT_GE(after.took.size(), blades);
+  EXPECT_GT(after.took.back(), before.took.back());
+  GameHooks::syncHeroSkills();
+  GameHooks::syncHeroSkills();
+  EXPECT_EQ(sword->blades.size(), blades);
+}
+
 TEST_F(BattleWorld, AMagicBoltVisitsItsLimitOldestFirst) {
   start([](PlyPlayer& p) { onlySlot(p, 4); });
   battle().map->wave_refresh_interval = 1e9f;
