@@ -83,13 +83,32 @@ void NoticeManager::addGainItemMessage(int32_t itemId, const BigInteger& count) 
   gainArray.push_back({itemId, count});
 }
 
+float NoticeManager::textEms(std::string_view plain) {
+  float ems = 0.f;
+  for (size_t i = 0; i < plain.size();) {
+    const auto lead = static_cast<unsigned char>(plain[i]);
+    const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    // Three bytes and more: the Chinese characters and punctuation, a whole em each.
+    ems += len >= 3 ? 1.f : 0.6f;
+    i += len;
+  }
+  return ems;
+}
+
 std::string NoticeManager::takeGainLine() {
   if (gainArray.empty()) return {};
-  const size_t n = std::min(gainArray.size(), kGainsPerLine);
+  auto& mm = MasterManager::Instance();
   std::string line = "获得";
-  for (size_t i = 0; i < n; ++i) {
-    const Gain& g = gainArray[i];
-    line += ' ' + MasterManager::Instance().getItemNameWithColor(g.itemId) + "x" + CommonUtil::FormatNumber(g.count);
+  float ems = textEms(line);
+  size_t n = 0;
+  for (; n < gainArray.size() && n < kGainsPerLine; ++n) {
+    const Gain& g = gainArray[n];
+    const MstItem* item = mm.getItem(g.itemId);
+    const std::string count = CommonUtil::FormatNumber(g.count);
+    const float wide = textEms(" " + (item ? item->name : std::string()) + "x" + count);
+    if (n > 0 && ems + wide > kGainLineEms) break;
+    ems += wide;
+    line += ' ' + mm.getItemNameWithColor(g.itemId) + "x" + count;
   }
   gainArray.erase(gainArray.begin(), gainArray.begin() + static_cast<long>(n));
   return line;

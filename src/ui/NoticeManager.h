@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -44,6 +45,12 @@ class NoticeManager : public MonoSingleton<NoticeManager> {
   static constexpr size_t kMaxWaiting = 10;     // messages waiting at most
   static constexpr float kGainInterval = 1.f;   // seconds between two gain lines at least
   static constexpr size_t kGainsPerLine = 3;    // items named on one gain line at most
+  // A gain line stops before an item that would take it past this width, in ems of the
+  // notice's font (a Chinese character one, any other character 0.6), so that it stays on the
+  // one line of its notice; the item leads the next line. A line always names one item.
+  static constexpr float kGainLineEms = 27.f;
+  // The width of a plain text in ems by the rule above.
+  static float textEms(std::string_view plain);
 
   // Logs "NoticeManager init", opens "UINotice" and installs the notice hooks.
   void Init() override;
@@ -68,8 +75,9 @@ class NoticeManager : public MonoSingleton<NoticeManager> {
   size_t pendingCount() const { return noticeArray.size(); }
   // Items with a gain waiting for the next gain line.
   size_t pendingGainCount() const { return gainArray.size(); }
-  // The next gain line ("获得 灵石x57 强化石x2") for up to kGainsPerLine items, the ones that
-  // waited longest first; they leave the tally. Empty when no gain waits.
+  // The next gain line ("获得 灵石x57 强化石x2") for up to kGainsPerLine items within
+  // kGainLineEms, the ones that waited longest first; they leave the tally. Empty when no
+  // gain waits.
   std::string takeGainLine();
 
   struct Gain {

@@ -17,6 +17,7 @@
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Slider.h"
 #include "ui/AudioManager.h"
+#include "ui/NoticeManager.h"
 #include "ui/UIBaseView.h"
 #include "ui/UIScaleButton.h"
 
@@ -241,6 +242,35 @@ TEST_F(ViewTemplateTest, EveryTextOfATemplateFitsItsBox) {
       EXPECT_LE(need.y, b.rect.h + 1.f) << b.node->pathFromRoot() << " \"" << label->plainText() << "\" takes "
                                         << need.y << " of " << b.rect.h;
     }
+  }
+}
+
+// A notice stays on the one line of its cell, measured with the renderer's font in the game's
+// notice view: a gain line as wide as it may be, in Chinese characters or in digits, and the
+// longest messages the game shows.
+TEST_F(ViewTemplateTest, ANoticeAsWideAsAGainLineMayBeFitsItsCell) {
+  bootToLobby();
+  FontMeasure font;
+  ASSERT_TRUE(font.ok()) << "the renderer's font";
+  auto* notices = dynamic_cast<NoticeDisplay*>(UIManager::Instance().getUIView("UINotice"));
+  ASSERT_NE(notices, nullptr);
+  const auto ems = static_cast<size_t>(NoticeManager::kGainLineEms);
+  std::string chinese, digits;
+  for (size_t i = 0; i < ems; ++i) chinese += "灵";
+  for (size_t i = 0; i < static_cast<size_t>(NoticeManager::kGainLineEms / 0.6f); ++i) digits += "8";
+  for (const std::string& text : {chinese, digits, std::string("尚未获得此神器：集齐碎片升到1级后可洗练词条"),
+                                  std::string("服务器地址须以 http:// 或 https:// 开头，且不含空格")}) {
+    SCOPED_TRACE(text);
+    notices->clearAll();
+    notices->AddNotice(text);
+    run("frames 1\n");
+    Node* cell = widget("UINotice", "ContentRoot/NoticePanel/NoticeCell/Text");
+    ASSERT_NE(cell, nullptr);
+    const Text* label = cell->getComponent<Text>();
+    const Rect box = cell->rootRect();
+    const Vec2 need = font.size(*label, box.w);
+    EXPECT_LE(need.x, box.w + 1.f);
+    EXPECT_LE(need.y, box.h + 1.f) << "takes " << need.y << " of " << box.h;
   }
 }
 

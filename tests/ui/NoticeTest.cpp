@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -235,6 +236,45 @@ TEST_F(NoticeTest, AGainLineNamesThreeItemsAtMostAndTheRestComeNextInTheOrderThe
   ASSERT_EQ(view()->all.size(), 2u);
   EXPECT_TRUE(named(view()->all[1].text, 1004));
   EXPECT_TRUE(named(view()->all[1].text, 1009));
+}
+
+// Items of long names and big counts: the line stops before the one that would not fit its
+// width, which leads the next line; a line names one item however wide it is.
+TEST_F(NoticeTest, AGainLineStopsBeforeAnItemThatWouldPassItsWidth) {
+  frames(1);
+  std::vector<const MstItem*> longest;
+  for (const MstItem& item : MasterManager::Instance().MstItemDict)
+    if (item.id != 6003) longest.push_back(&item);
+  std::sort(longest.begin(), longest.end(), [](const MstItem* a, const MstItem* b) {
+    return NoticeManager::textEms(a->name) > NoticeManager::textEms(b->name);
+  });
+  ASSERT_GE(longest.size(), 3u);
+  const BigInteger big = BigInteger::pow10(13);  // six digits and a unit
+  for (int i = 0; i < 3; ++i) notices->addGainItemMessage(longest[i]->id, big);
+  auto plainEms = [&](size_t n) {
+    float ems = NoticeManager::textEms("获得");
+    for (size_t i = 0; i < n; ++i)
+      ems += NoticeManager::textEms(" " + longest[i]->name + "x" + CommonUtil::FormatNumber(big));
+    return ems;
+  };
+  ASSERT_GT(plainEms(3), NoticeManager::kGainLineEms) << "the three must not fit for this case";
+  const size_t fit = plainEms(2) <= NoticeManager::kGainLineEms ? 2 : 1;
+  const std::string first = notices->takeGainLine();
+  for (size_t i = 0; i < 3; ++i) {
+    const bool named = first.find(MasterManager::Instance().getItemNameWithColor(longest[i]->id)) != std::string::npos;
+    EXPECT_EQ(named, i < fit) << longest[i]->name;
+  }
+  EXPECT_EQ(notices->pendingGainCount(), 3u - fit);
+  EXPECT_NE(notices->takeGainLine().find(MasterManager::Instance().getItemNameWithColor(longest[fit]->id)),
+            std::string::npos);
+
+  while (notices->pendingGainCount() > 0) notices->takeGainLine();
+
+  // One item past the width alone still has its line.
+  notices->addGainItemMessage(longest[0]->id, BigInteger::pow10(400));
+  EXPECT_NE(notices->takeGainLine().find(MasterManager::Instance().getItemNameWithColor(longest[0]->id)),
+            std::string::npos);
+  EXPECT_FLOAT_EQ(NoticeManager::textEms("灵石x12"), 2.f + 3 * 0.6f);
 }
 
 }  // namespace

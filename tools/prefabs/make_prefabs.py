@@ -122,11 +122,13 @@ def lobby():
 # -261, the settings' 存档 at -85) and of the character screen's practice button and "?" note,
 # which open just under its attributes.
 NOTICE_PANEL_Y = -1110
+NOTICE_PANEL_W = 1000
 
 
 def notice_view():
-    # Narrow and see-through, so what lies behind stays in sight on both sides.
-    return view("UINotice", [node("NoticePanel", at(0, NOTICE_PANEL_Y, 640, 200))])
+    # Wide enough that a notice stays on its one line (a gain line is cut to fit it, see
+    # NoticeManager::kGainLineEms); the notices' backing is see-through.
+    return view("UINotice", [node("NoticePanel", at(0, NOTICE_PANEL_Y, NOTICE_PANEL_W, 200))])
 
 
 def notice_cell():
