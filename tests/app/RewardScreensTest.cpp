@@ -95,8 +95,9 @@ TEST_F(RewardScreensTest, SignInOnceADayTheDayAdvancingOnlyOnANewDay) {
   EXPECT_EQ(markedDays(), std::vector<int>{1});
   const BigInteger afterOne = player().getItemCount(1003);
   EXPECT_GT(afterOne, stones);
-  // The same day: refused, nothing paid.
+  // The same day: refused with the reason, nothing paid.
   run("click UISign ContentRoot/SignBtn\nwait 0.1\n");
+  EXPECT_TRUE(noticeShown("今日已签到"));
   EXPECT_EQ(player().sign_reward_count, 1);
   EXPECT_EQ(player().getItemCount(1003), afterOne);
 

@@ -97,7 +97,13 @@ void UISignView::onRefresh() {
 
 void UISignView::onSignBtnClick() {
   PlyPlayer* p = currentPlayer();
-  if (p && p->signReward()) onRefresh();
+  if (!p) return;
+  // The button stays pressable once signed ("已签到"); a press says why nothing comes.
+  if (p->sign_reward_flag > 0) {
+    NoticeManager::Instance().addMessage("今日已签到");
+    return;
+  }
+  if (p->signReward()) onRefresh();
 }
 
 // ---------------------------------------------------------------- online-time rewards
