@@ -124,7 +124,7 @@ TEST_F(ShopScreensTest, ATenDrawListsTenCellsAndAFailedDrawKeepsTheLastResult) {
 
 TEST_F(ShopScreensTest, AnAdvertWatchedToTheEndPaysOnceAndOneClosedEarlyPaysNothing) {
   run("click UIPlayer ContentRoot/OpenAdvertiseBtn\nwait 0.3\n");
-  EXPECT_EQ(textOf("UIAdvertise", "ContentRoot/AdvertiseCount"), "今日剩余次数：0/50");
+  EXPECT_EQ(textOf("UIAdvertise", "ContentRoot/AdvertiseCount"), "今日剩余次数：50/50");  // adverts left
   const BigInteger before = player().diamond;
 
   run("click UIAdvertise ContentRoot/WatchAdvertiseBtn\nwait 0.8\nexpect-open UIAdvertVideo\n"
@@ -139,7 +139,7 @@ TEST_F(ShopScreensTest, AnAdvertWatchedToTheEndPaysOnceAndOneClosedEarlyPaysNoth
       "click UIAdvertVideo ContentRoot/CloseBtn\nwait 0.3\n");
   EXPECT_EQ(player().diamond, before + 100);
   EXPECT_EQ(player().advertise_info.watch_count, 1);
-  EXPECT_EQ(textOf("UIAdvertise", "ContentRoot/AdvertiseCount"), "今日剩余次数：1/50");
+  EXPECT_EQ(textOf("UIAdvertise", "ContentRoot/AdvertiseCount"), "今日剩余次数：49/50");
   EXPECT_EQ(AdvertService::instance().lastExtras().at("UserId"), Device::uniqueId());
   // The ten-second pause before the next one.
   run("click UIAdvertise ContentRoot/WatchAdvertiseBtn\nwait 0.1\n");

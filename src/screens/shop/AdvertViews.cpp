@@ -1,7 +1,6 @@
 #include "screens/shop/AdvertViews.h"
 
 #include <rapidjson/document.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -53,7 +52,9 @@ void UIAdvertiseView::onRefresh() {
   PlyPlayer* p = currentPlayer();
   if (!p) return;
   const PlyAdvertiseInfo& ad = p->advertise_info;
-  setText(count_, "今日剩余次数：" + std::to_string(ad.watch_count) + "/" + std::to_string(kDailyAdverts));
+  // The adverts left today, as the label says (not the ones watched).
+  const int32_t left = std::max(0, kDailyAdverts - ad.watch_count);
+  setText(count_, "今日剩余次数：" + std::to_string(left) + "/" + std::to_string(kDailyAdverts));
   setText(extra_, "累积观看" + std::to_string(ad.total_watch_count) + "次，额外获得钻石x" +
                       CommonUtil::FormatNumber(BigInteger(ad.total_watch_count / 10 * 5)));
 }
