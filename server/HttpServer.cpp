@@ -297,6 +297,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void failed(beast::error_code ec) {
     // A client that went away or ran out of time gets no answer; a malformed request does.
+    // One cut off at the deadline had begun a request, so it leaves its line.
+    if (ec == beast::error::timeout)
+      logRefusal(address_, method_, path_, 0,
+                 "cut off: the request was not whole within " + std::to_string(server_.limits.requestSeconds) + " s",
+                 started_);
     if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::operation_aborted ||
         ec == net::error::connection_reset || ec == net::error::eof)
       return close();

@@ -9,10 +9,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "ServerWorld.h"
+#include "engine/Log.h"
 
 namespace qy {
 namespace {
@@ -76,6 +78,8 @@ TEST(FrontEnd, ClientsTricklingTheirHeadersAreDroppedAtTheRequestDeadlineWhileOt
   limits.requestSeconds = 1;
   limits.perAddress = 0;
   test::RunningServer server(db.url(), test::RunningServer::quiet(), limits);
+  log::setCapture(true);
+  log::clearCaptured();
   // Forty clients each send a header line every 300 ms: every read is quick, the request
   // never ends.
   std::vector<std::unique_ptr<Raw>> slow;
@@ -98,11 +102,23 @@ TEST(FrontEnd, ClientsTricklingTheirHeadersAreDroppedAtTheRequestDeadlineWhileOt
     EXPECT_TRUE(closed || dropped[i]) << i;
     EXPECT_EQ(got.find("HTTP/1.1 200"), std::string::npos) << got;
   }
-  // A client that connects and sends nothing is let go at the same deadline.
+  // Each cut-off request leaves its line; the quick time calls beside them leave none.
+  const std::string lines = log::captured();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 40) << lines;
+  size_t cutOff = 0;
+  for (size_t at = 0; (at = lines.find("cut off: the request was not whole within 1 s", at)) != std::string::npos; ++at)
+    ++cutOff;
+  EXPECT_EQ(cutOff, 40u) << lines;
+  EXPECT_EQ(lines.find("X-Slow"), std::string::npos) << lines;
+  // A client that connects and sends nothing is let go at the same deadline, begun no
+  // request and leaves no line.
+  log::clearCaptured();
   Raw silent(server.port());
   bool closed = false;
   silent.receive(2500ms, &closed);
   EXPECT_TRUE(closed);
+  EXPECT_EQ(log::captured(), "");
+  log::setCapture(false);
 }
 
 TEST(FrontEnd, AFloodOfHeadersIsRefusedAtTheCapAndTheConnectionClosed) {
