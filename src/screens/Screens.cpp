@@ -30,6 +30,7 @@ void registerScreens() {
   ComponentRegistry::add<UISettingView>("UISettingView");
   ComponentRegistry::add<UISaveBackupView>("UISaveBackupView");
   ComponentRegistry::add<UIMailView>("UIMailView");
+  ComponentRegistry::add<UIMailDetailView>("UIMailDetailView");
   ComponentRegistry::add<UIAchievementView>("UIAchievementView");
   ComponentRegistry::add<UIBattleEndView>("UIBattleEndView");
   ComponentRegistry::add<UILobbyView>("UILobbyView");

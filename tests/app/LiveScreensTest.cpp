@@ -13,6 +13,7 @@
 #include "engine/Device.h"
 #include "game/MailBox.h"
 #include "player/PlyPlayer.h"
+#include "screens/live/LiveViews.h"
 
 namespace qy {
 namespace {
@@ -155,6 +156,72 @@ TEST_F(LiveScreensTest, EachRefusalOfAClaimIsToldAndPaysNothing) {
   }
 }
 
+TEST_F(LiveScreensTest, ALongMailShowsItsStartInTheListAndIsReadWholeAndClaimedInItsOwnView) {
+  // Some 170 characters over six lines: more than a row holds, all of it in the mail's view.
+  std::string text = "亲爱的道友：";
+  for (int i = 1; i <= 5; ++i) text += "\\n第" + std::to_string(i) + "条：服务器维护期间离线收益照常累计，维护完成后请于邮件中领取补偿。";
+  const std::string plainText = [&] {
+    std::string t = text;
+    for (size_t at; (at = t.find("\\n")) != std::string::npos;) t.replace(at, 2, "\n");
+    return t;
+  }();
+  server.reply(api(kMailList), 200,
+               R"({"code":0,"time":)" + std::to_string(now) + R"(,"mails":[{"id":7,"title":"维护<b>公告</b>","text":")" + text +
+                   R"(","reward":"[{\"type\":1,\"model_id\":6000,\"count\":50}]","time":)" + std::to_string(now - 30) +
+                   R"(,"expires":)" + std::to_string(now + 20) + R"(,"claimed":0}]})");
+  bootToLobby();
+  run("wait 1.1\nclick UILobby ContentRoot/TopPanel/OpenMailBtn\nwait 0.3\n");
+  const std::string row = std::string(kRows) + "MailCell7/";
+  // The row: the start of the text, cut with an ellipsis; the operator's title as written.
+  const std::string preview = run("print-text UIMail " + row + "Text\n");
+  EXPECT_TRUE(preview.starts_with("亲爱的道友：\n第1条：")) << preview;
+  EXPECT_NE(preview.find("…"), std::string::npos) << preview;
+  EXPECT_LT(preview.size(), plainText.size() / 2) << preview;
+  run("expect-text UIMail " + row + "Title 维护<b>公告</b>\n");
+
+  run("click UIMail " + std::string(kRows) + "MailCell7\nwait 0.3\nexpect-open UIMailDetail\n");
+  shot("mail-detail");
+  EXPECT_EQ(run("print-text UIMailDetail ContentRoot/Text\n"), plainText + "\n");
+  run("expect-text UIMailDetail ContentRoot/Subject 维护<b>公告</b>\n"
+      "expect-text UIMailDetail ContentRoot/Reward 奖励：钻石x50\n");
+  // 领取 there claims through the server, once; the row says so too.
+  claimAnswers(200, R"({"code":0,"id":7,"reward":"[{\"type\":1,\"model_id\":6000,\"count\":50}]"})");
+  const BigInteger diamonds = player().diamond;
+  run("click UIMailDetail ContentRoot/GetRewardBtn\nwait 0.3\n"
+      "expect-text UIMailDetail ContentRoot/GetRewardBtn/Text 已领取\n"
+      "expect-text UIMail " + row + "GetRewardBtn/Text 已领取\n");
+  EXPECT_EQ(player().diamond, diamonds + 50);
+  EXPECT_FALSE(button("UIMailDetail", "ContentRoot/GetRewardBtn")->interactable());
+  // The mail expires while it is open: the view closes, the row goes.
+  server.reply(api(kMailList), 200, R"({"code":0,"time":)" + std::to_string(now) + R"(,"mails":[]})");
+  run("wait 25\nexpect-closed UIMailDetail\n");
+  EXPECT_EQ(widget("UIMail", row + "Text"), nullptr);
+}
+
+// What a label of a given size and font shows of a text: all of it when it fits, else the
+// longest start that fits with "…".
+TEST(FitTextLines, CutsWhatTheRectangleCannotHoldAndKeepsWhatItCan) {
+  // 26-unit font: a line is 26 x 1.45 = 37.7 units high.
+  struct Case {
+    const char* name;
+    std::string text;
+    float width, height;
+    std::string shown;  // empty: the text whole
+  } cases[] = {
+      {"fits", "只有文字", 600, 124, ""},
+      {"fits on the lines there are", std::string("一二三四五六七八九十") + "一二三四五六七八九十" + "一二三", 260, 124, ""},
+      {"a long line cut at the last line's end", std::string("一二三四五六七八九十") + "一二三四五六七八九十" + "一二三四五", 260, 80,
+       "一二三四五六七八九十一二三四五六七八九…"},
+      {"line breaks count as lines", "第一行\n第二行\n第三行\n第四行", 600, 124, "第一行\n第二行\n第三行…"},
+      {"a rectangle lower than a line still shows one", "第一行\n第二行", 600, 10, "第一行…"},
+      {"latin text", "abc defgh ijklmn", 160, 40, "abc defg…"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fitTextLines(c.text, 26, c.width, c.height), c.shown.empty() ? c.text : c.shown);
+  }
+}
+
 TEST_F(LiveScreensTest, EveryButtonOfTheMailAndTheAchievementsDoesSomething) {
   mails();
   bootToLobby();
@@ -164,13 +231,24 @@ TEST_F(LiveScreensTest, EveryButtonOfTheMailAndTheAchievementsDoesSomething) {
   player().tower_level = 5;
   run("wait 1.1\nclick UILobby ContentRoot/TopPanel/OpenMailBtn\nwait 0.3\n");
   claimAnswers(200, R"({"code":0,"id":2,"reward":"[{\"type\":1,\"model_id\":6000,\"count\":120}]"})");
-  // Every button there is: the close, the mask and the one reward to claim.
+  // Every button there is: the close, the mask, each row (which opens the mail whole) and the
+  // one reward to claim.
   std::istringstream mailButtons(run("print-buttons UIMail\n"));
   std::vector<std::string> listed;
   for (std::string b; std::getline(mailButtons, b);) listed.push_back(b);
-  EXPECT_EQ(listed, (std::vector<std::string>{"ContentRoot/MaskBtn", "ContentRoot/CloseBtn",
-                                              std::string(kRows) + "MailCell2/GetRewardBtn"}));
-  run(std::string("click UIMail ") + kRows + "MailCell2/GetRewardBtn\nwait 0.3\n");
+  EXPECT_EQ(listed, (std::vector<std::string>{"ContentRoot/MaskBtn", "ContentRoot/CloseBtn", std::string(kRows) + "MailCell2",
+                                              std::string(kRows) + "MailCell2/GetRewardBtn",
+                                              std::string(kRows) + "MailCell1"}));
+  for (const char* row : {"MailCell1", "MailCell2"}) {
+    SCOPED_TRACE(row);
+    run(std::string("click UIMail ") + kRows + row + "\nwait 0.3\nexpect-open UIMailDetail\n");
+    const std::string detail = run("print-buttons UIMailDetail\n");
+    for (const char* b : {"ContentRoot/MaskBtn", "ContentRoot/CloseBtn"}) EXPECT_NE(detail.find(b), std::string::npos) << detail;
+    // Only a mail with a reward has 领取 there.
+    EXPECT_EQ(detail.find("ContentRoot/GetRewardBtn") != std::string::npos, std::string(row) == "MailCell2") << detail;
+    run("click UIMailDetail ContentRoot/MaskBtn\nwait 0.3\nexpect-closed UIMailDetail\nexpect-open UIMail\n");
+  }
+  run(std::string("click UIMail ") + kRows + "MailCell2/GetRewardBtn\nwait 0.3\nexpect-closed UIMailDetail\n");
   EXPECT_TRUE(player().mailPaid(2));
   run("click UIMail ContentRoot/CloseBtn\nwait 0.3\nexpect-closed UIMail\n");
 

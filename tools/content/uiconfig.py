@@ -22,6 +22,8 @@ VIEWS = [
     # the settings' list of the save's backups, over the settings
     ("UISaveBackup", "InfoLayer"),
     ("UIMail", "InfoLayer"),
+    # one mail read whole, over the mail list
+    ("UIMailDetail", "InfoLayer"),
     ("UIAchievement", "InfoLayer"),
     ("UIBattleEnd", "BattleLayer"),
     # the lobby's four main tabs

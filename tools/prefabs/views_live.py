@@ -1,6 +1,7 @@
 """Templates of a served game's views: the account login "UILogin" (opened from the settings'
 账号 button), the cloud save's choice "UILoginTips", the mail "UIMail" and the achievements
-"UIAchievement" (from the lobby's top bar) with their rows. make_prefabs.py writes them;
+"UIAchievement" (from the lobby's top bar) with their rows, and a mail read whole
+"UIMailDetail" (a mail row pressed). make_prefabs.py writes them;
 `popup` is its centred pop-up builder.
 
 The widget paths are those src/screens/live looks up.
@@ -63,9 +64,15 @@ def cell_frame():
     return [image("Images/ui/panel_top", border=(24, 24, 24, 24), raycast=False)]
 
 
+def plain(lbl):
+    """A label of the operator's words, shown as written: no rich-text tags."""
+    lbl["components"][0]["richText"] = False
+    return lbl
+
+
 def mail(popup):
     return popup("UIMail", 960, 1600, "邮件", [
-        label("Rule", 0, 640, 860, 50, "邮件由服务器发出，过期自动消失；奖励领取后存入背包", 26, GRAY),
+        label("Rule", 0, 640, 860, 50, "点开邮件可读全文；过期自动消失，奖励领取后存入背包", 26, GRAY),
         scroll_list("Mail", 0, -60, 900, 1340, 860, 260),
         # Says the list is loading, unreachable or empty; over the list's middle.
         label("Tips", 0, -60, 700, 60, "", 32, GRAY),
@@ -73,13 +80,31 @@ def mail(popup):
 
 
 def mail_cell():
-    return node("MailCell", at(0, 0, 860, 260), cell_frame(), [
-        label("Title", -170, 95, 480, 50, "", 34, GOLD, "MiddleLeft"),
+    # Pressing the row anywhere but its 领取 button opens the mail whole: the row is a button,
+    # its frame the target the labels let presses through to.
+    return node("MailCell", at(0, 0, 860, 260), [
+        image("Images/ui/panel_top", border=(24, 24, 24, 24)),
+        {"type": "UIScaleButton", "transition": "None", "scaleable": False},
+    ], [
+        plain(label("Title", -170, 95, 480, 50, "", 34, GOLD, "MiddleLeft")),
         label("Time", 250, 95, 320, 44, "", 22, GRAY, "MiddleRight"),
         label("Expires", 250, 55, 320, 36, "", 22, GRAY, "MiddleRight"),
-        label("Text", -160, 10, 500, 110, "", 26, PAPER, "UpperLeft"),
+        # as many lines of the mail as fit, clear of the expiry above and of 领取 beside it
+        plain(label("Text", -110, 2, 600, 124, "", 26, PAPER, "UpperLeft")),
         label("Reward", -95, -90, 630, 50, "", 26, JADE, "MiddleLeft"),
         button("GetRewardBtn", 330, -60, 160, 80, "领取", "Images/ui/btn_green", 30),
+    ])
+
+
+def mail_detail(popup):
+    """One mail read whole, over the mail list: its title, when it came and when it goes, all
+    of its text (the longest the server sends fits), its reward and 领取."""
+    return popup("UIMailDetail", 960, 1600, "邮件", [
+        plain(label("Subject", 0, 640, 860, 56, "", 36, GOLD)),
+        label("Time", 0, 585, 860, 40, "", 24, GRAY),
+        plain(label("Text", 0, 30, 860, 1040, "", 28, PAPER, "UpperLeft")),
+        label("Reward", 0, -560, 860, 50, "", 30, JADE),
+        button("GetRewardBtn", 0, -670, 260, 100, "领取", "Images/ui/btn_green", 34),
     ])
 
 
@@ -105,5 +130,5 @@ def achievement_cell():
 def templates(popup):
     """Template path -> tree of every template here."""
     return {"UILogin": login(popup), "UILoginTips": login_tips(popup),
-            "UIMail": mail(popup), "WrapGroup/MailCell": mail_cell(),
+            "UIMail": mail(popup), "WrapGroup/MailCell": mail_cell(), "UIMailDetail": mail_detail(popup),
             "UIAchievement": achievement(popup), "WrapGroup/AchievementCell": achievement_cell()}

@@ -8,11 +8,13 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
+#include "engine/widgets/TextLayout.h"
 #include "game/MailBox.h"
 #include "masterdata/MasterManager.h"
 #include "persistence/DataManager.h"
 #include "screens/ViewKit.h"
 #include "screens/rewards/RewardViews.h"
+#include "ui/UIManager.h"
 
 namespace qy {
 
@@ -44,9 +46,53 @@ std::string rewardsText(const std::vector<DropConfigElement>& rewards) {
   return out;
 }
 
+// The 领取 button of a mail, as the mail stands: taken here, taken elsewhere, being asked
+// for, or there to take.
+void showClaim(Button* button, const MailBox::Mail& m) {
+  if (m.paid) setButtonState(button, "已领取", "#FFFFFF", false);
+  else if (m.claimedBy == 2) setButtonState(button, "他处已领", "#FFFFFF", false);
+  else if (MailBox::claiming(m.id)) setButtonState(button, "领取中", "#FFFFFF", false);
+  else setButtonState(button, "领取", "#00FF2D", true);
+}
+
+// The line a label of `fontSize` takes: the game font's line skip is 1.45 of its size.
+constexpr double kLineSkip = 1.45;
+
 }  // namespace
 
 // ---------------------------------------------------------------- mail
+
+std::string fitTextLines(const std::string& text, int fontSize, float width, float height) {
+  const int size = std::max(1, fontSize);
+  const size_t maxLines = std::max<size_t>(1, static_cast<size_t>(height / (size * kLineSkip)));
+  const GlyphAdvance advance = [size](uint32_t cp) { return cp < 0x80 ? (size * 3 + 4) / 5 : size; };
+  const int maxWidth = std::max(1, static_cast<int>(width));
+  auto lines = [&](const std::string& t) { return layoutTextLines({TextRun{t, Color{}}}, maxWidth, advance).size(); };
+  if (lines(text) <= maxLines) return text;
+  // The longest start (whole code points) that fits with the ellipsis: more text never takes
+  // fewer lines, so a binary search over the code points finds it.
+  std::vector<size_t> ends;  // byte offset after each code point
+  for (size_t i = 0; i < text.size();) {
+    nextCodePoint(text, i);
+    ends.push_back(std::min(i, text.size()));
+  }
+  auto cut = [&](size_t count) {
+    std::string t = text.substr(0, count ? ends[count - 1] : 0);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\n')) t.pop_back();
+    return t + "…";
+  };
+  size_t lo = 0, hi = ends.size();  // cut(lo) fits; cut(hi) does not
+  while (hi - lo > 1) {
+    const size_t mid = lo + (hi - lo) / 2;
+    (lines(cut(mid)) <= maxLines ? lo : hi) = mid;
+  }
+  return cut(lo);
+}
+
+std::string fitTextLines(const std::string& text, const Text& label) {
+  const Rect r = label.node()->localRect();
+  return fitTextLines(text, label.fontSize(), r.w, r.h);
+}
 
 MailCell::MailCell(int64_t mailId) : id(mailId) { path = "Prefabs/UI/WrapGroup/MailCell"; }
 
@@ -58,6 +104,10 @@ void MailCell::OnCreateComplete() {
   text_ = requireText(transform, "Text");
   reward_ = requireText(transform, "Reward");
   getBtn_ = bindClick(transform, "GetRewardBtn", [this] { MailBox::claim(id); });
+  if (auto* row = transform->getComponent<Button>()) row->onClick.addListener([this] {
+    DataManager::Instance().viewCallBackParam.longParam1 = id;
+    UIManager::Instance().OpenUI("UIMailDetail");
+  });
   onRefresh();
 }
 
@@ -67,18 +117,52 @@ void MailCell::onRefresh() {
   setText(title_, m->title);
   setText(time_, Device::localTimeText(m->time, "%Y-%m-%d %H:%M"));
   setText(expires_, m->expires ? Device::localTimeText(m->expires, "%Y-%m-%d %H:%M") + " 过期" : "");
-  setText(text_, m->text);
+  if (text_ && fittedFrom_ != m->text) {
+    setText(text_, fitTextLines(m->text, *text_));
+    fittedFrom_ = m->text;
+  }
   // A mail of text only has nothing to claim: no button.
   if (getBtn_) setActive(getBtn_->node(), !m->reward.empty());
-  if (m->reward.empty()) {
-    setText(reward_, "");
+  setText(reward_, m->reward.empty() ? "" : "奖励：" + rewardsText(m->reward));
+  if (!m->reward.empty()) showClaim(getBtn_, *m);
+}
+
+void UIMailDetailView::onCreate() {
+  Node* r = node();
+  subject_ = requireText(r, "ContentRoot/Subject");
+  time_ = requireText(r, "ContentRoot/Time");
+  text_ = requireText(r, "ContentRoot/Text");
+  reward_ = requireText(r, "ContentRoot/Reward");
+  getBtn_ = bindClick(r, "ContentRoot/GetRewardBtn", [this] { MailBox::claim(id_); });
+  bindClose(r, "UIMailDetail");
+}
+
+void UIMailDetailView::onStart() {
+  id_ = DataManager::Instance().viewCallBackParam.longParam1;
+  listChanged_ = Connection("OnMailRefresh", [this] { refresh(); });
+  refresh();
+}
+
+void UIMailDetailView::onDestroy() { listChanged_ = Connection(); }
+
+void UIMailDetailView::refresh() {
+  const MailBox::Mail* m = findMail(id_);
+  if (!m) {
+    // Expired while open, or gone from the account's list.
+    UIManager::Instance().CloseUI("UIMailDetail");
     return;
   }
-  setText(reward_, "奖励：" + rewardsText(m->reward));
-  if (m->paid) setButtonState(getBtn_, "已领取", "#FFFFFF", false);
-  else if (m->claimedBy == 2) setButtonState(getBtn_, "他处已领", "#FFFFFF", false);
-  else if (MailBox::claiming(id)) setButtonState(getBtn_, "领取中", "#FFFFFF", false);
-  else setButtonState(getBtn_, "领取", "#00FF2D", true);
+  setText(subject_, m->title);
+  std::string when = "发送于 " + Device::localTimeText(m->time, "%Y-%m-%d %H:%M");
+  if (m->expires) when += "　" + Device::localTimeText(m->expires, "%Y-%m-%d %H:%M") + " 过期";
+  setText(time_, when);
+  if (text_ && fittedFrom_ != m->text) {
+    setText(text_, fitTextLines(m->text, *text_));
+    fittedFrom_ = m->text;
+  }
+  if (getBtn_) setActive(getBtn_->node(), !m->reward.empty());
+  setText(reward_, m->reward.empty() ? "" : "奖励：" + rewardsText(m->reward));
+  if (!m->reward.empty()) showClaim(getBtn_, *m);
 }
 
 void UIMailView::onCreate() {

@@ -4,13 +4,15 @@
 // "AchievementCell301").
 //
 // "UIMail": the account's mails newest first (game/MailBox.h), each with its title, when it
-// was sent, its text and its reward, and 领取 while the reward is there to take. Opening it
-// asks the server for the list again; until the answer the view says so.
+// was sent, the start of its text and its reward, and 领取 while the reward is there to take.
+// Opening it asks the server for the list again; until the answer the view says so. Pressing
+// a row opens "UIMailDetail", the mail read whole, with its own 领取.
 //
 // "UIAchievement": every achievement of the table with its progress bar and reward; those
 // ready to claim first, then those under way, the claimed last; 领取 claims one once.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Messenger.h"
@@ -23,6 +25,14 @@ class Button;
 class Image;
 class Text;
 
+// `text` as a label of `fontSize` shows it in a rectangle of `width` x `height`: when it takes
+// more lines than the rectangle holds, its start that fits, ending in "…". Widths are reckoned
+// without the font, a Chinese character as an em and any other as 0.6 of one, so that a cut
+// comes a little early rather than past the rectangle.
+std::string fitTextLines(const std::string& text, int fontSize, float width, float height);
+// The same for the rectangle and font of `label`.
+std::string fitTextLines(const std::string& text, const Text& label);
+
 class MailCell : public WrapGroupCell {
  public:
   explicit MailCell(int64_t mailId);
@@ -34,6 +44,25 @@ class MailCell : public WrapGroupCell {
  private:
   Text *title_ = nullptr, *time_ = nullptr, *expires_ = nullptr, *text_ = nullptr, *reward_ = nullptr;
   Button* getBtn_ = nullptr;
+  std::string fittedFrom_;  // the mail text the label's fitted text was made from
+};
+
+// The mail of DataManager's viewCallBackParam.longParam1, read whole. It closes when the mail
+// is gone from the list (expired).
+class UIMailDetailView : public UIBaseView {
+ public:
+  void onCreate() override;
+  void onStart() override;
+  void onUpdateSecond() override { refresh(); }
+  void onDestroy() override;
+  void refresh();
+
+ private:
+  int64_t id_ = 0;
+  Text *subject_ = nullptr, *time_ = nullptr, *text_ = nullptr, *reward_ = nullptr;
+  Button* getBtn_ = nullptr;
+  std::string fittedFrom_;
+  Connection listChanged_;
 };
 
 class UIMailView : public UIBaseView {
