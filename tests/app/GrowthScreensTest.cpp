@@ -3,6 +3,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
@@ -254,8 +255,8 @@ TEST_F(GrowthScreensTest, SwordLevelShowsNowAndNextAndAtTheTopNothingToBuy) {
   EXPECT_EQ(player().coin, 0);
   EXPECT_EQ(textOf("UISwordStar", "ContentRoot/NowPanel/NowLevel"), "当前等级：Lv1");
 
-  // The last level, and a saved level past it, show the last level with nothing to buy.
   const int32_t last = static_cast<int32_t>(mm.MstSwordStarDict.size());
+  // The last level, and a saved level past it, show the last level with nothing to buy.
   for (int32_t saved : {last, last + 300}) {
     player().sword_level = saved;
     run("frames 2\n");
@@ -265,6 +266,23 @@ TEST_F(GrowthScreensTest, SwordLevelShowsNowAndNextAndAtTheTopNothingToBuy) {
     EXPECT_FALSE(activeOf("UISwordStar", "ContentRoot/NextPanel"));
     EXPECT_FALSE(activeOf("UISwordStar", "ContentRoot/UpgradeCostCoin"));
   }
+
+  // A level whose strikes line is hidden between shown lines: the lines shown stand one
+  // under another at the template's spacing, with no empty place left where it would be.
+  int32_t gap = 0;
+  for (int32_t id = 1; id <= last && gap == 0; ++id)
+    if (const MstSwordStar* s = mm.getSwordStar(id); s && s->sword_attack_count == 0 && s->sword_count != 0) gap = id;
+  ASSERT_NE(gap, 0) << "the shipped table has a level with a hidden line between shown ones";
+  player().sword_level = gap;
+  run("wait 1.1\n");  // the view's refresh of the second
+  std::vector<float> ys;
+  for (int k = 1; k <= 7; ++k) {
+    const std::string path = "ContentRoot/NowPanel/NowProperty" + std::to_string(k);
+    if (activeOf("UISwordStar", path)) ys.push_back(widget("UISwordStar", path)->rect().anchoredPosition.y);
+  }
+  ASSERT_GE(ys.size(), 3u);
+  EXPECT_FALSE(activeOf("UISwordStar", "ContentRoot/NowPanel/NowProperty6"));
+  for (size_t i = 2; i < ys.size(); ++i) EXPECT_FLOAT_EQ(ys[i - 1] - ys[i], ys[0] - ys[1]) << "line " << i;
 }
 
 TEST_F(GrowthScreensTest, LaddersAreClimbedInOrder) {

@@ -21,17 +21,20 @@ PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 // The sword's own values have no attribute name of their own.
 constexpr const char* kSwordLineNames[4] = {"飞剑伤害", "飞剑速度", "飞剑攻击次数", "飞剑数量"};
 
-// Fills the seven lines of a sword level, hiding the lines whose value is 0.
-void showSwordLines(Text* const lines[7], const MstSwordStar* s) {
+// Fills the seven lines of a sword level, hiding the lines whose value is 0; the lines shown
+// stand one under another from the first of the places `slots`, with no gap where one is hidden.
+void showSwordLines(Text* const lines[7], const float slots[7], const MstSwordStar* s) {
   const int64_t values[7] = {s ? s->health_point : 0,       s ? s->attack_point : 0,  s ? s->armor_point : 0,
                              s ? s->sword_attack_rate : 0, s ? s->sword_speed : 0,   s ? s->sword_attack_count : 0,
                              s ? s->sword_count : 0};
   const int32_t attributes[3] = {3, 1, 2};
+  int shown = 0;
   for (int k = 0; k < 7; ++k) {
     Text* line = lines[k];
     if (!line) continue;
     setActive(line->node(), values[k] != 0);
     if (values[k] == 0) continue;
+    line->node()->rect().anchoredPosition.y = slots[shown++];
     if (k < 3) {
       setText(line, propertyText(Property::Create(1, attributes[k], BigInteger(values[k]))));
     } else {
@@ -52,6 +55,8 @@ void UISwordStarView::onCreate() {
   for (int k = 1; k <= 7; ++k) {
     now_[k - 1] = requireText(r, "ContentRoot/NowPanel/NowProperty" + std::to_string(k));
     next_[k - 1] = requireText(r, "ContentRoot/NextPanel/NextProperty" + std::to_string(k));
+    if (now_[k - 1]) nowY_[k - 1] = now_[k - 1]->node()->rect().anchoredPosition.y;
+    if (next_[k - 1]) nextY_[k - 1] = next_[k - 1]->node()->rect().anchoredPosition.y;
   }
   costItem_ = requireText(r, "ContentRoot/UpgradeCostItem");
   costCoin_ = requireText(r, "ContentRoot/UpgradeCostCoin");
@@ -72,7 +77,7 @@ void UISwordStarView::onRefresh() {
   const MstSwordStar* now = growth::swordStarAt(p->sword_level);
   const int32_t level = now ? now->id : 0;
   setText(nowLevel_, "当前等级：Lv" + std::to_string(level));
-  showSwordLines(now_, now);
+  showSwordLines(now_, nowY_, now);
   const MstSwordStar* next = p->sword_level >= 0 ? mm.getSwordStar(level + 1) : mm.getSwordStar(1);
   if (p->sword_level > level) next = nullptr;
   setActive(nextPanel_, next != nullptr);
@@ -83,7 +88,7 @@ void UISwordStarView::onRefresh() {
     return;
   }
   setText(nextLevel_, "下一等级：Lv" + std::to_string(next->id));
-  showSwordLines(next_, next);
+  showSwordLines(next_, nextY_, next);
   setText(costItem_, mm.getItemName(next->cost_item_id) + " " + CommonUtil::FormatNumber(p->getItemCount(next->cost_item_id)) +
                          " / " + CommonUtil::FormatNumber(BigInteger(next->cost_item_count)));
   setText(costCoin_, "灵石 " + CommonUtil::FormatNumber(p->coin) + " / " + CommonUtil::FormatNumber(BigInteger(next->cost_coin)));

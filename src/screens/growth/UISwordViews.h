@@ -25,6 +25,8 @@ class UISwordStarView : public UIBaseView {
  private:
   Text *nowLevel_ = nullptr, *nextLevel_ = nullptr, *costItem_ = nullptr, *costCoin_ = nullptr;
   Text *now_[7] = {}, *next_[7] = {};
+  // The places of the seven lines in the template; the lines shown take the first ones.
+  float nowY_[7] = {}, nextY_[7] = {};
   Node *nextPanel_ = nullptr, *upgradeBtn_ = nullptr, *costCoinNode_ = nullptr;
 };
 
