@@ -172,6 +172,14 @@ class Driver {
     } else if (cmd == "print-clipboard") {
       need(1, "print-clipboard");
       out_ << Clipboard::text() << '\n';
+    } else if (cmd == "print-notices") {
+      need(1, "print-notices");
+      // The notices on screen, oldest first, as the notice view holds them.
+      Node* panel = view("UINotice")->node()->find("ContentRoot/NoticePanel");
+      if (!panel) throw Failure{"UINotice has no ContentRoot/NoticePanel"};
+      for (const auto& n : panel->children())
+        if (const Text* t = n->activeSelf() && !n->destroyed() ? n->getComponentInChildren<Text>() : nullptr)
+          out_ << t->plainText() << '\n';
     } else if (cmd == "print-views") {
       need(1, "print-views");
       for (auto& v : UIManager::Instance().openViews()) out_ << v.name << ' ' << v.layer << '\n';

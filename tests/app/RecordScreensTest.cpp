@@ -54,6 +54,9 @@ TEST_F(RecordScreensTest, OfflineReportShowsTheHandedIncomeAndOnlyItsConfirmButt
   // A tap beside the report keeps it open and says how to close it.
   run("click UIOffline ContentRoot/MaskBtn\nwait 0.1\nexpect-open UIOffline\n");
   EXPECT_TRUE(noticeShown(UIOfflineView::kOfflineMaskNotice));
+  // A script reads the notices on screen as the player does, one a line.
+  const std::string notices = run("print-notices\n");
+  EXPECT_NE(notices.find(std::string(UIOfflineView::kOfflineMaskNotice) + "\n"), std::string::npos) << notices;
   run("click UIOffline ContentRoot/ConfirmBtn\nwait 0.1\nexpect-closed UIOffline\n");
   // Opened with nothing handed over, it shows nothing earned.
   run("open UIOffline\nwait 0.1\nexpect-text UIOffline ContentRoot/OfflineTime 0秒\n"
