@@ -31,7 +31,9 @@ void UIDetialPropertyView::onCreate() {
 
 std::string UIDetialPropertyView::attributeText(int32_t id, const BigInteger& value) {
   std::string text = StringManager::GetPropertyValueStr(Property::Create(1, id, value));
-  if (!text.empty() && text.front() == '+') text.erase(0, 1);
+  // The list reads as amounts: no "+", and no sign at all on a zero ("0.00%", not "-0.00%"
+  // for the alchemy cost, whose value text is a reduction).
+  if (!text.empty() && (text.front() == '+' || (text.front() == '-' && value == 0))) text.erase(0, 1);
   return text;
 }
 

@@ -16,7 +16,8 @@ class UIDetialPropertyView : public UIBaseView {
   void onUpdateSecond() override { onRefresh(); }
   void onRefresh();
   // An attribute's value as the table of the view shows it: flat amounts in the number format,
-  // rates as percentages (the property texts of the game, without their sign).
+  // rates as percentages (the property texts of the game without their "+"; a reduction keeps
+  // its "-" unless it is zero).
   static std::string attributeText(int32_t id, const BigInteger& value);
 
  private:

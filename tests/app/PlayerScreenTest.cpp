@@ -263,9 +263,11 @@ TEST_F(PlayerScreenTest, HistoryAndDetailViewsOpenFromTheScreenAndShowTheRecord)
       {BattleProperty::critical_rate,
        CommonUtil::FormatNumberPercent(player().getPropertyValue(BattleProperty::critical_rate), 2)},
       {BattleProperty::dodge_point, CommonUtil::FormatNumberPercent(player().getPropertyValue(BattleProperty::dodge_point), 2)},
-      {BattleProperty::medicine_cost_reduce,
-       "-" + CommonUtil::FormatNumberPercent(player().getPropertyValue(BattleProperty::medicine_cost_reduce), 2)},
+      // A reduction shows its "-", but a zero none.
+      {BattleProperty::medicine_cost_reduce, "0.00%"},
   };
+  ASSERT_EQ(player().getPropertyValue(BattleProperty::medicine_cost_reduce), 0);
+  EXPECT_EQ(UIDetialPropertyView::attributeText(BattleProperty::medicine_cost_reduce, BigInteger(250)), "-2.50%");
   EXPECT_GT(player().getPropertyValue(BattleProperty::armor_point), 0) << "the sword star's armour shows";
   for (const Row& r : rows) {
     const std::string path = "ContentRoot/Property" + std::to_string(r.id) + "/Property" + std::to_string(r.id);
