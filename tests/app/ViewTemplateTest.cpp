@@ -169,6 +169,11 @@ TEST_F(ViewTemplateTest, EveryButtonClicksAndGrowsAndNoTwoBoxesOfATemplateCover)
     for (const Box& b : boxes) {
       if (auto* button = b.node->getComponent<Button>()) {
         EXPECT_NE(dynamic_cast<UIScaleButton*>(button), nullptr) << b.node->pathFromRoot() << " is a plain button";
+        // The picture a button swaps to while held is drawn, not a missing sprite for a frame.
+        if (!button->pressedSprite.empty()) {
+          EXPECT_TRUE(Resources::resolve(button->pressedSprite, ".png").has_value())
+              << b.node->pathFromRoot() << " is pressed to " << button->pressedSprite << ", which is not drawn";
+        }
       }
     }
     for (size_t i = 0; i < boxes.size(); ++i) {

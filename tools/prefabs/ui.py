@@ -4,6 +4,9 @@ Coordinates are those of the 1080 x 1920 portrait canvas: the origin at the cent
 parent, y up. `at(x, y, w, h)` places a rectangle's centre at (x, y) of its parent's centre.
 """
 
+import json
+import pathlib
+
 INK = "#1B2B2B"        # dark text on light panels
 PAPER = "#F3EEDC"      # light text on dark panels
 GOLD = "#F2CF72"
@@ -71,6 +74,11 @@ def panel(name, x, y, w, h, sprite="Images/ui/panel_dark", children=None, r=None
                 children, active=active)
 
 
+# The sprites the art tool draws a pressed picture for ("SPRITE_pressed"): those of kind button.
+_ART = pathlib.Path(__file__).resolve().parents[1] / "art" / "art.json"
+PRESSED_ART = {s["path"] for s in json.loads(_ART.read_text(encoding="utf-8"))["sprites"] if s.get("kind") == "button"}
+
+
 def button(name, x, y, w, h, caption="", sprite="Images/ui/btn_green", size=34, color=PAPER, r=None, active=True,
            children=None):
     # The caption keeps clear of the button's rounded sides and takes nearly all its height,
@@ -78,10 +86,11 @@ def button(name, x, y, w, h, caption="", sprite="Images/ui/btn_green", size=34, 
     kids = [label("Text", 0, 0, w - 20, h - 10, caption, size, color, r=rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-16, -4)))]
     if children:
         kids += children
-    return node(name, r or at(x, y, w, h),
-                [image(sprite, border=(40, 40, 40, 40)),
-                 {"type": "UIScaleButton", "transition": "SpriteSwap", "pressedSprite": sprite + "_pressed"}],
-                kids, active=active)
+    # A button on a sprite with no pressed picture (a panel used as a cell) only grows when held.
+    press = {"type": "UIScaleButton"}
+    if sprite in PRESSED_ART:
+        press.update({"transition": "SpriteSwap", "pressedSprite": sprite + "_pressed"})
+    return node(name, r or at(x, y, w, h), [image(sprite, border=(40, 40, 40, 40)), press], kids, active=active)
 
 
 def red_dot():
