@@ -1,5 +1,6 @@
 // The admin commands of qingyun-server.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <filesystem>
 #include <sstream>
@@ -228,6 +229,34 @@ TEST(Commands, OnlyCommandsThatStoreMakeTheDatabase) {
                    "sqlite:" + missing});
   EXPECT_EQ(added.code, 0) << added.err;
   EXPECT_TRUE(std::filesystem::exists(missing));
+}
+
+
+// The version check names what serve was told: the newest version and the store page, which by
+// default is a page of the server itself, so it follows --host, --port and any proxy in front.
+TEST(Commands, ServeAnswersTheVersionCheckWithItsStorePageAndVersion) {
+  test::TempDir dir;
+  struct Case {
+    std::vector<std::string> options;
+    const char* version;
+    const char* store;
+  } cases[] = {
+      {{}, "5", "store"},
+      {{"--store-url", "https://example.test/shop", "--app-version", "7"}, "7", "https://example.test/shop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.store);
+    test::ServerProcess server("sqlite:" + dir.file(std::string("s-") + c.version + ".db"), c.options);
+    ASSERT_GT(server.port(), 0);
+    auto r = test::Client(server.port()).get("api/app_version/checkgame/", {{"mac_id", ""}, {"is_test", "0"}});
+    ASSERT_EQ(r.status, 200) << r.body;
+    rapidjson::Document d;
+    d.Parse(r.body.c_str());
+    ASSERT_TRUE(d.IsObject() && d.HasMember("tap_game_url") && d.HasMember("app_version")) << r.body;
+    EXPECT_STREQ(d["app_version"].GetString(), c.version);
+    EXPECT_STREQ(d["tap_game_url"].GetString(), c.store);
+    EXPECT_EQ(server.stop(), 0);
+  }
 }
 
 }  // namespace
