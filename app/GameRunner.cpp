@@ -27,6 +27,7 @@
 #include "persistence/DataManager.h"
 #include "persistence/SaveBackups.h"
 #include "persistence/SaveTransfer.h"
+#include "player/PlyPlayer.h"
 #include "ui/UIManager.h"
 
 namespace qy {

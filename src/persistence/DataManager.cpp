@@ -14,6 +14,7 @@
 #include "persistence/SaveManager.h"
 #include "persistence/SaveWriter.h"
 #include "persistence/SaveText.h"
+#include "player/PlyPlayer.h"
 
 namespace qy {
 

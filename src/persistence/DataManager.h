@@ -33,11 +33,12 @@
 #include "engine/KeyValueStore.h"
 #include "persistence/GameInfo.h"
 #include "player/LiveAccount.h"
-#include "player/PlyPlayer.h"
 
 namespace qy {
 
+class PlyPlayer;
 class SaveWriter;
+struct DBPlayer;
 
 class DataManager : public Singleton<DataManager> {
  public:

@@ -7,6 +7,7 @@
 #include "core/GameHooks.h"
 #include "core/Logger.h"
 #include "masterdata/MasterManager.h"
+#include "player/PlyPlayer.h"
 
 namespace qy {
 

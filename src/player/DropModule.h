@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "engine/BigInteger.h"
-#include "player/PlyPlayer.h"
+#include "player/DropTotals.h"
 
 namespace qy {
 
+class PlyPlayer;
 struct DropConfigElement;
 
 class DropModule {

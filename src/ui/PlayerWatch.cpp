@@ -4,7 +4,6 @@
 
 #include "core/Logger.h"
 #include "persistence/DataManager.h"
-#include "player/PlyPlayer.h"
 #include "ui/NoticeManager.h"
 
 namespace qy {

@@ -7,6 +7,9 @@
 
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
+#include "masterdata/MasterManager.h"
+#include "persistence/DBPlayer.h"
+#include "player/PlyPlayer.h"
 
 namespace qy {
 namespace {

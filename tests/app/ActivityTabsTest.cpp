@@ -4,6 +4,8 @@
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
 #include "engine/input/Input.h"
+#include "masterdata/MasterManager.h"
+#include "player/PlyPlayer.h"
 #include "screens/activities/MountainViews.h"
 #include "screens/activities/TravelViews.h"
 #include "screens/activities/WarViews.h"

@@ -8,6 +8,8 @@
 #include "battle/BattleModule.h"
 #include "core/CommonUtil.h"
 #include "engine/widgets/Button.h"
+#include "masterdata/MasterManager.h"
+#include "player/PlyPlayer.h"
 #include "screens/activities/MapViews.h"
 
 namespace qy {

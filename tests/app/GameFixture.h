@@ -24,11 +24,8 @@
 #include "engine/widgets/Text.h"
 #include "game/GameModule.h"
 #include "game/PlayerModule.h"
-#include "masterdata/MasterManager.h"
 #include "net/HttpModule.h"
-#include "persistence/DBPlayer.h"
 #include "persistence/DataManager.h"
-#include "player/PlyPlayer.h"
 #include "screens/UINoticeView.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
@@ -37,6 +34,9 @@
 #include "ui/UIManager.h"
 
 namespace qy::test {
+
+// The live player as print-player shows it: its compact save JSON.
+std::string printedPlayer();
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -80,7 +80,7 @@ class GameFixture : public ::testing::Test {
   }
   // Runs script lines; the test fails with the driver's message when a line fails.
   std::string run(const std::string& script) {
-    host.printPlayer = [] { return DataManager::Instance().player->saveToData().toJson(); };
+    host.printPlayer = printedPlayer;
     host.writePendingSave = [] {};
     std::istringstream in(script);
     std::ostringstream out, err;

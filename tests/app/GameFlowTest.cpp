@@ -2,6 +2,8 @@
 // the lobby with its tabs, the offline report and the GM panel, driven by scripts.
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
+#include "masterdata/MasterManager.h"
+#include "player/PlyPlayer.h"
 #include "screens/UILobbyView.h"
 #include "screens/UINoticeView.h"
 

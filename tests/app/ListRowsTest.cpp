@@ -6,6 +6,8 @@
 
 #include "GameFixture.h"
 
+#include "player/PlyPlayer.h"
+
 namespace qy {
 namespace {
 

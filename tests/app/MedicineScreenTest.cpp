@@ -5,6 +5,8 @@
 #include "core/CommonUtil.h"
 #include "core/Property.h"
 #include "core/StringManager.h"
+#include "masterdata/MasterManager.h"
+#include "player/PlyPlayer.h"
 #include "screens/activities/MedicineView.h"
 
 namespace qy {

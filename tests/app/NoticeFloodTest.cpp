@@ -2,6 +2,8 @@
 // a refusal pressed after the hour reaches the screen within a second.
 #include "GameFixture.h"
 
+#include "player/PlyPlayer.h"
+
 namespace qy {
 namespace {
 

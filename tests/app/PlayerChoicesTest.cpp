@@ -6,6 +6,7 @@
 #include "engine/Json.h"
 #include "engine/Resources.h"
 #include "engine/widgets/AudioSource.h"
+#include "player/PlyPlayer.h"
 #include "screens/UIPlayerView.h"
 #include "ui/AudioManager.h"
 

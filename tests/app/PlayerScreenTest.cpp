@@ -5,6 +5,7 @@
 #include "core/StringManager.h"
 #include "engine/widgets/Button.h"
 #include "masterdata/MasterManager.h"
+#include "player/PlyPlayer.h"
 #include "screens/RecordViews.h"
 #include "screens/UIPlayerView.h"
 

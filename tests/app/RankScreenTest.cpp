@@ -3,6 +3,7 @@
 
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
+#include "masterdata/MasterManager.h"
 #include "screens/rank/UIRankView.h"
 
 namespace qy {

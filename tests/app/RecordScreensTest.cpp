@@ -4,6 +4,8 @@
 
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
+#include "masterdata/MasterManager.h"
+#include "player/PlyPlayer.h"
 #include "screens/RecordViews.h"
 #include "screens/UILobbyView.h"
 

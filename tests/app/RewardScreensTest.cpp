@@ -9,6 +9,9 @@
 #include "core/CommonUtil.h"
 #include "core/GameClock.h"
 #include "engine/widgets/Button.h"
+#include "masterdata/MasterManager.h"
+#include "persistence/DBPlayer.h"
+#include "player/PlyPlayer.h"
 #include "screens/rewards/RewardViews.h"
 #include "channel/ChannelManager.h"
 

@@ -8,6 +8,7 @@
 #include "persistence/SaveManager.h"
 #include "persistence/SaveText.h"
 #include "persistence/SaveTransfer.h"
+#include "player/PlyPlayer.h"
 
 namespace qy {
 namespace {

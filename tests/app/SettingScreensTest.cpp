@@ -11,6 +11,7 @@
 #include "engine/Clipboard.h"
 #include "engine/widgets/InputField.h"
 #include "persistence/SaveBackups.h"
+#include "player/PlyPlayer.h"
 #include "ui/AudioManager.h"
 
 namespace qy {

@@ -8,6 +8,7 @@
 #include "GameFixture.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/InputField.h"
+#include "player/PlyPlayer.h"
 #include "screens/shop/AdvertViews.h"
 #include "screens/shop/ShopViews.h"
 

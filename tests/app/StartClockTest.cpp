@@ -11,6 +11,8 @@
 #include "core/GameClock.h"
 #include "engine/Json.h"
 #include "masterdata/MasterManager.h"
+#include "persistence/DBPlayer.h"
+#include "player/PlyPlayer.h"
 
 namespace qy {
 namespace {

@@ -6,6 +6,8 @@
 #include "engine/widgets/AudioSource.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Text.h"
+#include "masterdata/MasterManager.h"
+#include "player/PlyPlayer.h"
 #include "screens/UILobbyView.h"
 #include "screens/UINoticeView.h"
 #include "ui/AudioManager.h"

@@ -16,6 +16,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Slider.h"
+#include "masterdata/MasterManager.h"
 #include "ui/AudioManager.h"
 #include "ui/NoticeManager.h"
 #include "ui/UIBaseView.h"

@@ -4,7 +4,6 @@
 
 #include "PlayerFixture.h"
 #include "core/GameHooks.h"
-#include "masterdata/MasterManager.h"
 
 namespace qy::test {
 namespace {

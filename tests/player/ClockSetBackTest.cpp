@@ -8,7 +8,6 @@
 
 #include "PlayerFixture.h"
 #include "engine/Log.h"
-#include "masterdata/MasterManager.h"
 #include "player/PlayerClocks.h"
 
 namespace qy::test {
