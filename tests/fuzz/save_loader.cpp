@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveText.h"
+#include "player/PlyPlayer.h"
 
 namespace {
 
