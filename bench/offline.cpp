@@ -12,6 +12,7 @@
 #include "core/GameHooks.h"
 #include "engine/Log.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
 #include "player/PlyPlayer.h"
 
 namespace qy {

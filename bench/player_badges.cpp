@@ -9,6 +9,7 @@
 
 #include "core/GameHooks.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstRewards.h"
 #include "player/Badges.h"
 #include "player/PlyPlayer.h"
 #include "player/Unlocks.h"

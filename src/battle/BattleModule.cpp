@@ -9,6 +9,7 @@
 #include "engine/widgets/Camera.h"
 #include "engine/widgets/SpriteRenderer.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "player/PlyPlayer.h"
 
 namespace qy {

@@ -4,6 +4,7 @@
 #include "core/CommonUtil.h"
 #include "core/Logger.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "player/PlyPlayer.h"
 
 namespace qy {

@@ -7,6 +7,7 @@
 #include "engine/widgets/Animator.h"
 #include "engine/widgets/SpriteRenderer.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
 #include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
 

@@ -2,7 +2,12 @@
 // it points into. Loading does not depend on it; the content check prints what it finds.
 #include <set>
 
+#include "masterdata/DropConfigElement.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstEquip.h"
+#include "masterdata/MstGrowth.h"
+#include "masterdata/MstRewards.h"
+#include "masterdata/MstWorld.h"
 
 namespace qy {
 

@@ -4,6 +4,10 @@
 #include "core/Logger.h"
 #include "engine/Json.h"
 #include "engine/Resources.h"
+#include "masterdata/MstEquip.h"
+#include "masterdata/MstGrowth.h"
+#include "masterdata/MstRewards.h"
+#include "masterdata/MstWorld.h"
 
 namespace qy {
 
@@ -153,6 +157,10 @@ const std::vector<std::string_view>& MasterManager::filePaths() {
   return paths;
 }
 
+MasterManager::MasterManager() = default;
+MasterManager::~MasterManager() = default;
+MasterManager& MasterManager::operator=(MasterManager&&) = default;
+
 void MasterManager::Init() {
   Logger::Log("MasterManager init");
   if (!Load([](std::string_view path) { return Resources::loadText(path); })) Logger::LogError("{0}", error_);
@@ -192,6 +200,55 @@ void MasterManager::buildIndexes() {
 }
 
 // ---- lookups ----
+
+const MstItem* MasterManager::getItem(int32_t id) const { return MstItemDict.get(id); }
+const MstLevel* MasterManager::getLevel(int32_t id) const { return MstLevelDict.get(id); }
+const MstAccumulativeAdvertise* MasterManager::getAccumulativeAdvertise(int32_t id) const { return MstAccumulativeAdvertiseDict.get(id); }
+const MstArtifact* MasterManager::getArtifact(int32_t id) const { return MstArtifactDict.get(id); }
+const MstChallenge* MasterManager::getChallenge(int32_t id) const { return MstChallengeDict.get(id); }
+const MstGoldFinger* MasterManager::getGoldFinger(int32_t id) const { return MstGoldFingerDict.get(id); }
+const MstLottery* MasterManager::getLottery(int32_t id) const { return MstLotteryDict.get(id); }
+const MstMap* MasterManager::getMap(int32_t id) const { return MstMapDict.get(id); }
+const MstMonsterRecord* MasterManager::getMonsterRecord(int32_t id) const { return MstMonsterRecordDict.get(id); }
+const MstOnlineReward* MasterManager::getOnlineReward(int32_t id) const { return MstOnlineRewardDict.get(id); }
+const MstRoleForm* MasterManager::getRoleForm(int32_t id) const { return MstRoleFormDict.get(id); }
+const MstRoleStar* MasterManager::getRoleStar(int32_t id) const { return MstRoleStarDict.get(id); }
+const MstRoleTalent* MasterManager::getRoleTalent(int32_t id) const { return MstRoleTalentDict.get(id); }
+const MstShop* MasterManager::getShop(int32_t id) const { return MstShopDict.get(id); }
+const MstSign* MasterManager::getSign(int32_t id) const { return MstSignDict.get(id); }
+const MstSkill* MasterManager::getSkill(int32_t id) const { return MstSkillDict.get(id); }
+const MstSkillUpgrade* MasterManager::getSkillUpgrade(int32_t id) const { return MstSkillUpgradeDict.get(id); }
+const MstSkillStar* MasterManager::getSkillStar(int32_t id) const { return MstSkillStarDict.get(id); }
+const MstSwordStar* MasterManager::getSwordStar(int32_t id) const { return MstSwordStarDict.get(id); }
+const MstSwordAdvance* MasterManager::getSwordAdvance(int32_t id) const { return MstSwordAdvanceDict.get(id); }
+const MstTalent* MasterManager::getTalent(int32_t id) const { return MstTalentDict.get(id); }
+const MstTask* MasterManager::getTask(int32_t id) const { return MstTaskDict.get(id); }
+const MstAchievement* MasterManager::getAchievement(int32_t id) const { return MstAchievementDict.get(id); }
+const MstTower* MasterManager::getTower(int32_t id) const { return MstTowerDict.get(id); }
+const MstEquipDrop* MasterManager::getEquipDrop(int32_t id) const { return MstEquipDropDict.get(id); }
+const MstEquipBase* MasterManager::getEquipBaseById(int32_t id) const { return MstEquipBaseDict.get(id); }
+const MstEquipFirstName* MasterManager::getEquipFirstName(int32_t id) const { return MstEquipFirstNameDict.get(id); }
+const MstEquipModel* MasterManager::getEquipModel(int32_t id) const { return MstEquipModelDict.get(id); }
+const MstEquipWord* MasterManager::getEquipWord(int32_t id) const { return MstEquipWordDict.get(id); }
+const MstEquipProperty* MasterManager::getEquipPropertyById(int32_t id) const { return MstEquipPropertyDict.get(id); }
+const MstEquipUpgrade* MasterManager::getEquipUpgradeById(int32_t id) const { return MstEquipUpgradeDict.get(id); }
+const MstEquipLevel* MasterManager::getEquipLevel(int32_t id) const { return MstEquipLevelDict.get(id); }
+const MstRoleProperty* MasterManager::getRoleProperty(int32_t id) const { return MstRolePropertyDict.get(id); }
+const MstLotteryLevel* MasterManager::getLotteryLevel(int32_t id) const { return MstLotteryLevelDict.get(id); }
+const MstChipUpgrade* MasterManager::getChipUpgrade(int32_t id) const { return MstChipUpgradeDict.get(id); }
+const MstAncientWeapon* MasterManager::getAncientWeapon(int32_t id) const { return MstAncientWeaponDict.get(id); }
+const MstAncientCloth* MasterManager::getAncientCloth(int32_t id) const { return MstAncientClothDict.get(id); }
+const MstSpiritTalent* MasterManager::getSpiritTalent(int32_t id) const { return MstSpiritTalentDict.get(id); }
+const MstSpiritTalentPoint* MasterManager::getSpiritTalentPoint(int32_t id) const { return MstSpiritTalentPointDict.get(id); }
+const MstTravel* MasterManager::getTravel(int32_t id) const { return MstTravelDict.get(id); }
+const MstWar* MasterManager::getWar(int32_t id) const { return MstWarDict.get(id); }
+const MstArtifactGold* MasterManager::getArtifactGold(int32_t id) const { return MstArtifactGoldDict.get(id); }
+const MstMedicine* MasterManager::getMedicine(int32_t id) const { return MstMedicineDict.get(id); }
+const MstMedicineBox* MasterManager::getMedicineBox(int32_t id) const { return MstMedicineBoxDict.get(id); }
+const MstLevelName* MasterManager::getLevelNameRecord(int32_t id) const { return MstLevelNameDict.get(id); }
+const UIConfig* MasterManager::GetUIConfig(std::string_view name) const { return uiConfigDict.get(std::string(name)); }
+const MstParam* MasterManager::getParam() const { return MstParamDict.get(1); }
+
 
 const std::pair<int32_t, int32_t>* MasterManager::getRolePropertyLimit(int32_t id) const {
   return MstRolePropertyLimitDict.find(id);

@@ -12,6 +12,10 @@
 // A broken file (missing, not JSON, a missing key, a value of the wrong kind, a repeated id)
 // stops loading at the first fault with one line naming the file, the element and the key:
 // "Config/MstItemConfig: element 3: price: expected big, key missing".
+//
+// The record classes are only declared here (masterdata/MstDecl.h): a file that reads a
+// record's fields includes its header (MstWorld.h, MstRewards.h, MstGrowth.h, MstEquip.h),
+// so that a change to one kind of record rebuilds only the files that read it.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,10 +27,7 @@
 
 #include "core/Singleton.h"
 #include "masterdata/MasterTable.h"
-#include "masterdata/MstEquip.h"
-#include "masterdata/MstGrowth.h"
-#include "masterdata/MstRewards.h"
-#include "masterdata/MstWorld.h"
+#include "masterdata/MstDecl.h"
 
 namespace qy {
 
@@ -45,7 +46,9 @@ class MasterManager : public Singleton<MasterManager> {
   // The 48 files, in load order.
   static const std::vector<std::string_view>& filePaths();
 
-  MasterManager() = default;
+  MasterManager();
+  ~MasterManager() override;
+  MasterManager& operator=(MasterManager&&);
 
   // ---- loading ----
   // Logs "MasterManager init" and loads every file from the game's resources. On a broken
@@ -61,59 +64,57 @@ class MasterManager : public Singleton<MasterManager> {
   std::vector<std::string> findDanglingReferences() const;
 
   // ---- lookups by id (null when the id is not in the file) ----
-  const MstItem* getItem(int32_t id) const { return MstItemDict.get(id); }
-  const MstLevel* getLevel(int32_t id) const { return MstLevelDict.get(id); }
-  const MstAccumulativeAdvertise* getAccumulativeAdvertise(int32_t id) const {
-    return MstAccumulativeAdvertiseDict.get(id);
-  }
-  const MstArtifact* getArtifact(int32_t id) const { return MstArtifactDict.get(id); }
-  const MstChallenge* getChallenge(int32_t id) const { return MstChallengeDict.get(id); }
-  const MstGoldFinger* getGoldFinger(int32_t id) const { return MstGoldFingerDict.get(id); }
-  const MstLottery* getLottery(int32_t id) const { return MstLotteryDict.get(id); }
-  const MstMap* getMap(int32_t id) const { return MstMapDict.get(id); }
-  const MstMonsterRecord* getMonsterRecord(int32_t id) const { return MstMonsterRecordDict.get(id); }
-  const MstOnlineReward* getOnlineReward(int32_t id) const { return MstOnlineRewardDict.get(id); }
-  const MstRoleForm* getRoleForm(int32_t id) const { return MstRoleFormDict.get(id); }
-  const MstRoleStar* getRoleStar(int32_t id) const { return MstRoleStarDict.get(id); }
-  const MstRoleTalent* getRoleTalent(int32_t id) const { return MstRoleTalentDict.get(id); }
-  const MstShop* getShop(int32_t id) const { return MstShopDict.get(id); }
-  const MstSign* getSign(int32_t id) const { return MstSignDict.get(id); }
-  const MstSkill* getSkill(int32_t id) const { return MstSkillDict.get(id); }
-  const MstSkillUpgrade* getSkillUpgrade(int32_t id) const { return MstSkillUpgradeDict.get(id); }
-  const MstSkillStar* getSkillStar(int32_t id) const { return MstSkillStarDict.get(id); }
-  const MstSwordStar* getSwordStar(int32_t id) const { return MstSwordStarDict.get(id); }
-  const MstSwordAdvance* getSwordAdvance(int32_t id) const { return MstSwordAdvanceDict.get(id); }
-  const MstTalent* getTalent(int32_t id) const { return MstTalentDict.get(id); }
-  const MstTask* getTask(int32_t id) const { return MstTaskDict.get(id); }
-  const MstAchievement* getAchievement(int32_t id) const { return MstAchievementDict.get(id); }
-  const MstTower* getTower(int32_t id) const { return MstTowerDict.get(id); }
-  const MstEquipDrop* getEquipDrop(int32_t id) const { return MstEquipDropDict.get(id); }
-  const MstEquipBase* getEquipBaseById(int32_t id) const { return MstEquipBaseDict.get(id); }
-  const MstEquipFirstName* getEquipFirstName(int32_t id) const { return MstEquipFirstNameDict.get(id); }
-  const MstEquipModel* getEquipModel(int32_t id) const { return MstEquipModelDict.get(id); }
-  const MstEquipWord* getEquipWord(int32_t id) const { return MstEquipWordDict.get(id); }
-  const MstEquipProperty* getEquipPropertyById(int32_t id) const { return MstEquipPropertyDict.get(id); }
-  const MstEquipUpgrade* getEquipUpgradeById(int32_t id) const { return MstEquipUpgradeDict.get(id); }
-  const MstEquipLevel* getEquipLevel(int32_t id) const { return MstEquipLevelDict.get(id); }
-  const MstRoleProperty* getRoleProperty(int32_t id) const { return MstRolePropertyDict.get(id); }
-  const MstLotteryLevel* getLotteryLevel(int32_t id) const { return MstLotteryLevelDict.get(id); }
-  const MstChipUpgrade* getChipUpgrade(int32_t id) const { return MstChipUpgradeDict.get(id); }
-  const MstAncientWeapon* getAncientWeapon(int32_t id) const { return MstAncientWeaponDict.get(id); }
-  const MstAncientCloth* getAncientCloth(int32_t id) const { return MstAncientClothDict.get(id); }
-  const MstSpiritTalent* getSpiritTalent(int32_t id) const { return MstSpiritTalentDict.get(id); }
-  const MstSpiritTalentPoint* getSpiritTalentPoint(int32_t id) const { return MstSpiritTalentPointDict.get(id); }
-  const MstTravel* getTravel(int32_t id) const { return MstTravelDict.get(id); }
-  const MstWar* getWar(int32_t id) const { return MstWarDict.get(id); }
-  const MstArtifactGold* getArtifactGold(int32_t id) const { return MstArtifactGoldDict.get(id); }
-  const MstMedicine* getMedicine(int32_t id) const { return MstMedicineDict.get(id); }
-  const MstMedicineBox* getMedicineBox(int32_t id) const { return MstMedicineBoxDict.get(id); }
-  const MstLevelName* getLevelNameRecord(int32_t id) const { return MstLevelNameDict.get(id); }
+  const MstItem* getItem(int32_t id) const;
+  const MstLevel* getLevel(int32_t id) const;
+  const MstAccumulativeAdvertise* getAccumulativeAdvertise(int32_t id) const;
+  const MstArtifact* getArtifact(int32_t id) const;
+  const MstChallenge* getChallenge(int32_t id) const;
+  const MstGoldFinger* getGoldFinger(int32_t id) const;
+  const MstLottery* getLottery(int32_t id) const;
+  const MstMap* getMap(int32_t id) const;
+  const MstMonsterRecord* getMonsterRecord(int32_t id) const;
+  const MstOnlineReward* getOnlineReward(int32_t id) const;
+  const MstRoleForm* getRoleForm(int32_t id) const;
+  const MstRoleStar* getRoleStar(int32_t id) const;
+  const MstRoleTalent* getRoleTalent(int32_t id) const;
+  const MstShop* getShop(int32_t id) const;
+  const MstSign* getSign(int32_t id) const;
+  const MstSkill* getSkill(int32_t id) const;
+  const MstSkillUpgrade* getSkillUpgrade(int32_t id) const;
+  const MstSkillStar* getSkillStar(int32_t id) const;
+  const MstSwordStar* getSwordStar(int32_t id) const;
+  const MstSwordAdvance* getSwordAdvance(int32_t id) const;
+  const MstTalent* getTalent(int32_t id) const;
+  const MstTask* getTask(int32_t id) const;
+  const MstAchievement* getAchievement(int32_t id) const;
+  const MstTower* getTower(int32_t id) const;
+  const MstEquipDrop* getEquipDrop(int32_t id) const;
+  const MstEquipBase* getEquipBaseById(int32_t id) const;
+  const MstEquipFirstName* getEquipFirstName(int32_t id) const;
+  const MstEquipModel* getEquipModel(int32_t id) const;
+  const MstEquipWord* getEquipWord(int32_t id) const;
+  const MstEquipProperty* getEquipPropertyById(int32_t id) const;
+  const MstEquipUpgrade* getEquipUpgradeById(int32_t id) const;
+  const MstEquipLevel* getEquipLevel(int32_t id) const;
+  const MstRoleProperty* getRoleProperty(int32_t id) const;
+  const MstLotteryLevel* getLotteryLevel(int32_t id) const;
+  const MstChipUpgrade* getChipUpgrade(int32_t id) const;
+  const MstAncientWeapon* getAncientWeapon(int32_t id) const;
+  const MstAncientCloth* getAncientCloth(int32_t id) const;
+  const MstSpiritTalent* getSpiritTalent(int32_t id) const;
+  const MstSpiritTalentPoint* getSpiritTalentPoint(int32_t id) const;
+  const MstTravel* getTravel(int32_t id) const;
+  const MstWar* getWar(int32_t id) const;
+  const MstArtifactGold* getArtifactGold(int32_t id) const;
+  const MstMedicine* getMedicine(int32_t id) const;
+  const MstMedicineBox* getMedicineBox(int32_t id) const;
+  const MstLevelName* getLevelNameRecord(int32_t id) const;
   // The (skill id, skill level) a role property needs before it can be raised; null when it
   // needs nothing.
   const std::pair<int32_t, int32_t>* getRolePropertyLimit(int32_t id) const;
 
   // ---- other lookups ----
-  const UIConfig* GetUIConfig(std::string_view name) const { return uiConfigDict.get(std::string(name)); }
+  const UIConfig* GetUIConfig(std::string_view name) const;
   int32_t getItemBagType(int32_t id) const;     // 1 on a miss
   std::string getItemName(int32_t id) const;    // "" on a miss
   int32_t getItemQuality(int32_t id) const;     // 1 on a miss
@@ -134,7 +135,7 @@ class MasterManager : public Singleton<MasterManager> {
   const MstMonsterRecord* getMonsterRecordByIdAndLevel(int32_t monsterId, int32_t level) const;
   using MonsterRecordLevels = GroupMap<int32_t, const MstMonsterRecord*>;  // level -> record
   const MonsterRecordLevels* getMonsterRecordArray(int32_t monsterId) const;
-  const MstParam* getParam() const { return MstParamDict.get(1); }
+  const MstParam* getParam() const;
   // The shop's goods in file order (not by order_id).
   std::vector<const MstShop*> getShopArrayByType(int32_t type) const;
   const MstTalent* getTalentByGroup(int32_t group, int32_t floor, int32_t pos) const;

@@ -1,5 +1,7 @@
 #include "masterdata/MstEquip.h"
 
+#include "masterdata/MstFields.h"
+
 namespace qy {
 
 std::span<const Field<MstEquipDrop>> MstEquipDrop::fields() {
@@ -108,5 +110,16 @@ std::span<const Field<MstChipUpgrade>> MstChipUpgrade::fields() {
   };
   return table;
 }
+
+// Reading each record of this file is compiled here, beside its table of fields.
+template MstEquipDrop readRecord<MstEquipDrop>(JsonFieldReader& in);
+template MstEquipBase readRecord<MstEquipBase>(JsonFieldReader& in);
+template MstEquipFirstName readRecord<MstEquipFirstName>(JsonFieldReader& in);
+template MstEquipModel readRecord<MstEquipModel>(JsonFieldReader& in);
+template MstEquipWord readRecord<MstEquipWord>(JsonFieldReader& in);
+template MstEquipProperty readRecord<MstEquipProperty>(JsonFieldReader& in);
+template MstEquipUpgrade readRecord<MstEquipUpgrade>(JsonFieldReader& in);
+template MstAncientGear readRecord<MstAncientGear>(JsonFieldReader& in);
+template MstChipUpgrade readRecord<MstChipUpgrade>(JsonFieldReader& in);
 
 }  // namespace qy

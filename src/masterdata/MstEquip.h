@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "masterdata/MstFields.h"
+#include "core/IdValuePair.h"
+#include "masterdata/MstDecl.h"
 
 namespace qy {
 

@@ -28,12 +28,9 @@
 #include "engine/BigInteger.h"
 #include "engine/Json.h"
 #include "masterdata/DropConfigElement.h"
+#include "masterdata/MstDecl.h"
 
 namespace qy {
-
-// A typed attribute value as the tables write it (`param1` type, `param2` id, `param3`
-// value): the game's one attribute record.
-using MstProperty = Property;
 
 enum class FieldKind { Int, Text, Int64, Big, BigFloat, IntList, PairList, RewardList, RandomGroup, Property, Custom };
 
@@ -131,7 +128,8 @@ void readFields(R& record, JsonFieldReader& in, std::span<const Field<R>> table)
   }
 }
 
-// Builds one record from one element of its file.
+// Builds one record from one element of its file (declared in masterdata/MstDecl.h); each
+// record's own file instantiates it beside the record's table of fields.
 template <class R>
 R readRecord(JsonFieldReader& in) {
   R record;

@@ -1,5 +1,7 @@
 #include "masterdata/MstGrowth.h"
 
+#include "masterdata/MstFields.h"
+
 namespace qy {
 
 std::span<const Field<MstTalent>> MstTalent::fields() {
@@ -305,5 +307,27 @@ std::span<const Field<MstMedicineBox>> MstMedicineBox::fields() {
   };
   return table;
 }
+
+// Reading each record of this file is compiled here, beside its table of fields.
+template MstTalent readRecord<MstTalent>(JsonFieldReader& in);
+template MstRoleTalent readRecord<MstRoleTalent>(JsonFieldReader& in);
+template MstSpiritTalent readRecord<MstSpiritTalent>(JsonFieldReader& in);
+template MstSpiritTalentPoint readRecord<MstSpiritTalentPoint>(JsonFieldReader& in);
+template MstSkill readRecord<MstSkill>(JsonFieldReader& in);
+template MstSkillUpgrade readRecord<MstSkillUpgrade>(JsonFieldReader& in);
+template MstSkillStar readRecord<MstSkillStar>(JsonFieldReader& in);
+template MstArtifact readRecord<MstArtifact>(JsonFieldReader& in);
+template MstArtifactGold readRecord<MstArtifactGold>(JsonFieldReader& in);
+template MstSwordStar readRecord<MstSwordStar>(JsonFieldReader& in);
+template MstSwordAdvance readRecord<MstSwordAdvance>(JsonFieldReader& in);
+template MstRoleStar readRecord<MstRoleStar>(JsonFieldReader& in);
+template MstRoleForm readRecord<MstRoleForm>(JsonFieldReader& in);
+template MstRoleProperty readRecord<MstRoleProperty>(JsonFieldReader& in);
+template MstPractice readRecord<MstPractice>(JsonFieldReader& in);
+template MstMountain readRecord<MstMountain>(JsonFieldReader& in);
+template MstTravel readRecord<MstTravel>(JsonFieldReader& in);
+template MstWar readRecord<MstWar>(JsonFieldReader& in);
+template MstMedicine readRecord<MstMedicine>(JsonFieldReader& in);
+template MstMedicineBox readRecord<MstMedicineBox>(JsonFieldReader& in);
 
 }  // namespace qy

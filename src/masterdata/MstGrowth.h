@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "masterdata/MstFields.h"
+#include "core/Property.h"
+#include "engine/BigInteger.h"
+#include "masterdata/MstDecl.h"
 
 namespace qy {
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "masterdata/MstFields.h"
+
 namespace qy {
 
 std::span<const Field<MstSign>> MstSign::fields() {
@@ -153,5 +155,16 @@ std::span<const Field<MstGoldFinger>> MstGoldFinger::fields() {
   };
   return table;
 }
+
+// Reading each record of this file is compiled here, beside its table of fields.
+template MstSign readRecord<MstSign>(JsonFieldReader& in);
+template MstShop readRecord<MstShop>(JsonFieldReader& in);
+template MstLottery readRecord<MstLottery>(JsonFieldReader& in);
+template MstLotteryLevel readRecord<MstLotteryLevel>(JsonFieldReader& in);
+template MstOnlineReward readRecord<MstOnlineReward>(JsonFieldReader& in);
+template MstAccumulativeAdvertise readRecord<MstAccumulativeAdvertise>(JsonFieldReader& in);
+template MstTask readRecord<MstTask>(JsonFieldReader& in);
+template MstAchievement readRecord<MstAchievement>(JsonFieldReader& in);
+template MstGoldFinger readRecord<MstGoldFinger>(JsonFieldReader& in);
 
 }  // namespace qy

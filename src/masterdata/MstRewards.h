@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/ParamInfo.h"
-#include "masterdata/MstFields.h"
+#include "engine/BigInteger.h"
+#include "masterdata/DropConfigElement.h"
+#include "masterdata/MstDecl.h"
 
 namespace qy {
 

@@ -1,5 +1,7 @@
 #include "masterdata/MstWorld.h"
 
+#include "masterdata/MstFields.h"
+
 namespace qy {
 
 std::span<const Field<UIConfig>> UIConfig::fields() {
@@ -196,5 +198,17 @@ std::span<const Field<MstParam>> MstParam::fields() {
   };
   return table;
 }
+
+// Reading each record of this file is compiled here, beside its table of fields.
+template UIConfig readRecord<UIConfig>(JsonFieldReader& in);
+template MstItem readRecord<MstItem>(JsonFieldReader& in);
+template MstLevel readRecord<MstLevel>(JsonFieldReader& in);
+template MstLevelName readRecord<MstLevelName>(JsonFieldReader& in);
+template MstMap readRecord<MstMap>(JsonFieldReader& in);
+template MstMonsterRecord readRecord<MstMonsterRecord>(JsonFieldReader& in);
+template MstChallenge readRecord<MstChallenge>(JsonFieldReader& in);
+template MstTower readRecord<MstTower>(JsonFieldReader& in);
+template MstEquipLevel readRecord<MstEquipLevel>(JsonFieldReader& in);
+template MstParam readRecord<MstParam>(JsonFieldReader& in);
 
 }  // namespace qy

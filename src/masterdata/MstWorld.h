@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "masterdata/MstFields.h"
+#include "engine/BigInteger.h"
+#include "masterdata/DropConfigElement.h"
+#include "masterdata/MstDecl.h"
 
 namespace qy {
 

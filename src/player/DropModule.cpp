@@ -6,7 +6,9 @@
 #include "core/CommonUtil.h"
 #include "core/GameHooks.h"
 #include "core/Logger.h"
+#include "masterdata/DropConfigElement.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "player/PlyPlayer.h"
 
 namespace qy {

@@ -9,6 +9,7 @@
 #include "core/GameHooks.h"
 #include "core/Logger.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
 #include "player/ClampInt.h"
 #include "player/DropModule.h"
 #include "player/PlyPlayer.h"

@@ -1,4 +1,6 @@
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
+#include "masterdata/MstRewards.h"
 #include "player/Badges.h"
 #include "player/PlyPlayer.h"
 

@@ -8,6 +8,8 @@
 #include "engine/Messenger.h"
 #include "masterdata/DropConfigElement.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstRewards.h"
+#include "masterdata/MstWorld.h"
 #include "player/DropModule.h"
 #include "player/PlyPlayer.h"
 

@@ -6,6 +6,7 @@
 #include "core/CommonUtil.h"
 #include "core/Logger.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
 #include "player/ClampInt.h"
 #include "player/PlyPlayer.h"
 

@@ -7,6 +7,7 @@
 #include "core/CommonUtil.h"
 #include "core/GameHooks.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstRewards.h"
 #include "player/ClampInt.h"
 #include "player/DropModule.h"
 #include "player/PlyPlayer.h"

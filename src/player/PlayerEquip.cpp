@@ -11,6 +11,7 @@
 #include "core/GameHooks.h"
 #include "core/Logger.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstEquip.h"
 #include "player/DropModule.h"
 #include "player/PlyPlayer.h"
 

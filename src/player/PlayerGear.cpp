@@ -9,6 +9,8 @@
 #include "core/CommonUtil.h"
 #include "core/GameHooks.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstEquip.h"
+#include "masterdata/MstGrowth.h"
 #include "player/DropModule.h"
 #include "player/PlyPlayer.h"
 

@@ -1,5 +1,7 @@
 #include "core/CommonUtil.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
+#include "masterdata/MstWorld.h"
 #include "player/Goals.h"
 #include "player/PlyPlayer.h"
 

@@ -6,7 +6,10 @@
 // the attributes, the battle point and the fight.
 #include <algorithm>
 
+#include "core/Property.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstEquip.h"
+#include "masterdata/MstGrowth.h"
 #include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
 

@@ -2,6 +2,7 @@
 // material. Both pay whole periods of their clock and carry the rest over.
 #include "core/CommonUtil.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "player/ClampInt.h"
 #include "player/DropModule.h"
 #include "player/PlayerClocks.h"

@@ -7,6 +7,9 @@
 
 #include "core/CommonUtil.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstEquip.h"
+#include "masterdata/MstGrowth.h"
+#include "masterdata/MstWorld.h"
 #include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
 

@@ -5,7 +5,9 @@
 
 #include "core/CommonUtil.h"
 #include "core/GameHooks.h"
+#include "masterdata/DropConfigElement.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstRewards.h"
 #include "player/DropModule.h"
 #include "player/PlyPlayer.h"
 

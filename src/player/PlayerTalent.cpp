@@ -7,6 +7,7 @@
 #include "core/GameHooks.h"
 #include "engine/Messenger.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
 #include "player/DropModule.h"
 #include "player/PlyPlayer.h"
 

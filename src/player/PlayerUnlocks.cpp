@@ -1,6 +1,8 @@
 #include <string>
 
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
+#include "masterdata/MstWorld.h"
 #include "player/PlyPlayer.h"
 #include "player/Unlocks.h"
 

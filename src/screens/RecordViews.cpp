@@ -6,6 +6,7 @@
 #include "core/Property.h"
 #include "core/StringManager.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
 #include "player/GrowthSteps.h"
 #include "engine/widgets/Text.h"
 #include "persistence/DataManager.h"

@@ -8,6 +8,7 @@
 #include "engine/Device.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "player/Unlocks.h"

@@ -7,6 +7,8 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
+#include "masterdata/MstWorld.h"
 #include "persistence/DataManager.h"
 #include "player/Goals.h"
 #include "player/PlyPlayer.h"

@@ -2,11 +2,13 @@
 
 #include "core/CommonUtil.h"
 #include "engine/Log.h"
+#include "masterdata/DropConfigElement.h"
 #include "masterdata/MasterManager.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Text.h"
+#include "masterdata/MstWorld.h"
 #include "ui/UIManager.h"
 #include "ui/UIUtil.h"
 

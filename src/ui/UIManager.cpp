@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Template.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "persistence/DataManager.h"
 #include "ui/UIBaseView.h"
 

@@ -8,6 +8,7 @@
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
 #include "persistence/DBPlayer.h"
 #include "player/PlyPlayer.h"
 

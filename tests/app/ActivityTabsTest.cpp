@@ -5,6 +5,7 @@
 #include "core/CommonUtil.h"
 #include "engine/input/Input.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
 #include "player/PlyPlayer.h"
 #include "screens/activities/MountainViews.h"
 #include "screens/activities/TravelViews.h"

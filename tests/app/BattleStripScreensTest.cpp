@@ -8,7 +8,9 @@
 #include "battle/BattleModule.h"
 #include "core/CommonUtil.h"
 #include "engine/widgets/Button.h"
+#include "masterdata/DropConfigElement.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "player/PlyPlayer.h"
 #include "screens/activities/MapViews.h"
 

@@ -9,6 +9,7 @@
 
 #include "bot/BalanceBot.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 
 namespace qy {
 namespace {

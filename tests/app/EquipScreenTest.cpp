@@ -8,6 +8,8 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstEquip.h"
+#include "masterdata/MstWorld.h"
 #include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
 #include "screens/equip/AncientViews.h"

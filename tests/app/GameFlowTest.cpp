@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "player/PlyPlayer.h"
 #include "screens/UILobbyView.h"
 #include "screens/UINoticeView.h"

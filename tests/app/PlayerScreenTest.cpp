@@ -5,6 +5,8 @@
 #include "core/StringManager.h"
 #include "engine/widgets/Button.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
+#include "masterdata/MstWorld.h"
 #include "player/PlyPlayer.h"
 #include "screens/RecordViews.h"
 #include "screens/UIPlayerView.h"

@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 #include "core/CommonUtil.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "screens/rank/UIRankView.h"
 
 namespace qy {

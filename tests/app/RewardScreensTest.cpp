@@ -10,6 +10,8 @@
 #include "core/GameClock.h"
 #include "engine/widgets/Button.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstRewards.h"
+#include "masterdata/MstWorld.h"
 #include "persistence/DBPlayer.h"
 #include "player/PlyPlayer.h"
 #include "screens/rewards/RewardViews.h"

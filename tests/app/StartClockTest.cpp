@@ -11,6 +11,7 @@
 #include "core/GameClock.h"
 #include "engine/Json.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "persistence/DBPlayer.h"
 #include "player/PlyPlayer.h"
 

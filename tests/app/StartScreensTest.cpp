@@ -7,6 +7,7 @@
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "player/PlyPlayer.h"
 #include "screens/UILobbyView.h"
 #include "screens/UINoticeView.h"

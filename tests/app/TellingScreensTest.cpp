@@ -9,6 +9,8 @@
 #include "core/CommonUtil.h"
 #include "engine/widgets/Image.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
+#include "masterdata/MstWorld.h"
 #include "player/PlyPlayer.h"
 #include "screens/UILobbyView.h"
 #include "ui/PlayerWatch.h"

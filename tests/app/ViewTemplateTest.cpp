@@ -17,6 +17,7 @@
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Slider.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "ui/AudioManager.h"
 #include "ui/NoticeManager.h"
 #include "ui/UIBaseView.h"

@@ -2,6 +2,7 @@
 // ids, kills paid inside the hit, and bad input that must not stop the fight.
 #include "BattleFixture.h"
 #include "engine/widgets/SpriteRenderer.h"
+#include "masterdata/MstWorld.h"
 
 namespace qy::test {
 namespace {

@@ -3,6 +3,7 @@
 #include "BattleFixture.h"
 #include "battle/Weapons.h"
 #include "engine/widgets/Text.h"
+#include "masterdata/MstGrowth.h"
 
 namespace qy::test {
 namespace {

@@ -6,6 +6,10 @@
 
 #include "core/CommonUtil.h"
 #include "masterdata/MasterFixture.h"
+#include "masterdata/MstEquip.h"
+#include "masterdata/MstGrowth.h"
+#include "masterdata/MstRewards.h"
+#include "masterdata/MstWorld.h"
 
 namespace qy::test {
 namespace {

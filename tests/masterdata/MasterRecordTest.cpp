@@ -4,6 +4,10 @@
 
 #include "masterdata/MasterManager.h"
 #include "masterdata/MasterFixture.h"
+#include "masterdata/MstEquip.h"
+#include "masterdata/MstGrowth.h"
+#include "masterdata/MstRewards.h"
+#include "masterdata/MstWorld.h"
 
 namespace qy::test {
 namespace {

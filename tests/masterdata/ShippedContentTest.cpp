@@ -8,6 +8,9 @@
 
 #include "engine/Resources.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
+#include "masterdata/MstRewards.h"
+#include "masterdata/MstWorld.h"
 
 namespace qy {
 namespace {

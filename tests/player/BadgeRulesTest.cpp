@@ -7,6 +7,8 @@
 
 #include "PlayerFixture.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
+#include "masterdata/MstRewards.h"
 #include "player/Badges.h"
 
 namespace qy::test {

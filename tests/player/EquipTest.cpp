@@ -12,6 +12,7 @@
 #include "core/CommonUtil.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/DropConfigElement.h"
+#include "masterdata/MstEquip.h"
 #include "persistence/DBPlayer.h"
 #include "player/DropModule.h"
 

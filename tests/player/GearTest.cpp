@@ -7,6 +7,7 @@
 #include "core/CommonUtil.h"
 #include "core/GameHooks.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
 
 namespace qy::test {
 namespace {

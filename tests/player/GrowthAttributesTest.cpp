@@ -6,7 +6,10 @@
 #include <string>
 
 #include "PlayerFixture.h"
+#include "core/Property.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstEquip.h"
+#include "masterdata/MstGrowth.h"
 #include "player/GrowthSteps.h"
 #include "engine/Log.h"
 #include "persistence/DBPlayer.h"

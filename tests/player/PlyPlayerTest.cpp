@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
+#include "masterdata/DropConfigElement.h"
 #include "masterdata/MasterManager.h"
 #include "player/DropModule.h"
 

@@ -7,7 +7,9 @@
 
 #include "PlayerFixture.h"
 #include "core/CommonUtil.h"
+#include "masterdata/DropConfigElement.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstRewards.h"
 
 namespace qy::test {
 namespace {

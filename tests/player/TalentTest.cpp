@@ -8,6 +8,7 @@
 #include "core/GameHooks.h"
 #include "engine/Messenger.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
 
 namespace qy::test {
 namespace {

@@ -5,6 +5,7 @@
 #include "core/CommonUtil.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
 #include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"

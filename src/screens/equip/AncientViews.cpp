@@ -6,6 +6,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstEquip.h"
 #include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/UILobbyView.h"

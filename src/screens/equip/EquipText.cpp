@@ -3,6 +3,7 @@
 #include "core/CommonUtil.h"
 #include "core/StringManager.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstEquip.h"
 #include "player/PlyPlayer.h"
 
 namespace qy::EquipText {

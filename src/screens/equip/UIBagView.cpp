@@ -3,6 +3,7 @@
 #include "core/CommonUtil.h"
 #include "engine/widgets/Image.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/UILobbyView.h"

@@ -1,6 +1,7 @@
 #include "screens/equip/UIEquipLevelView.h"
 
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"

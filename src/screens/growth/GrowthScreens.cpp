@@ -6,6 +6,7 @@
 #include "core/StringManager.h"
 #include "engine/Component.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstEquip.h"
 #include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
 #include "screens/growth/UIArtifactViews.h"

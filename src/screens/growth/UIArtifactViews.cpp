@@ -4,6 +4,7 @@
 #include "core/StringManager.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
 #include "persistence/DataManager.h"
 #include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"

@@ -4,6 +4,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstGrowth.h"
 #include "player/GrowthSteps.h"
 #include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"

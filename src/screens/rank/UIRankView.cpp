@@ -9,6 +9,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "net/HttpModule.h"
 #include "screens/ViewKit.h"
 #include "ui/NoticeManager.h"

@@ -9,6 +9,7 @@
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveTransfer.h"
 #include "screens/ViewKit.h"

@@ -13,6 +13,7 @@
 #include "engine/widgets/Text.h"
 #include "game/PlayerModule.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstRewards.h"
 #include "net/HttpModule.h"
 #include "persistence/DataManager.h"
 #include "player/DropModule.h"
