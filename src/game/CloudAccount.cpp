@@ -18,6 +18,7 @@
 #include "persistence/SaveManager.h"
 #include "persistence/SaveText.h"
 #include "persistence/SaveTransfer.h"
+#include "player/PlyPlayer.h"
 #include "ui/UIManager.h"
 
 namespace qy {

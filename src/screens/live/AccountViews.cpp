@@ -11,6 +11,7 @@
 #include "engine/widgets/Text.h"
 #include "game/CloudAccount.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "screens/ViewKit.h"
 #include "ui/UIManager.h"
 
