@@ -12,6 +12,7 @@
 #include "net/HttpModule.h"
 #include "persistence/DataManager.h"
 #include "player/DropModule.h"
+#include "player/PlyPlayer.h"
 #include "ui/PlayerWatch.h"
 
 namespace qy {

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstRewards.h"
+#include "masterdata/MstWorld.h"
 #include "player/ClampInt.h"
 #include "player/DropModule.h"
 #include "player/PlyPlayer.h"

@@ -6,7 +6,10 @@
 #include <set>
 
 #include "PlayerFixture.h"
+#include "masterdata/DropConfigElement.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstRewards.h"
+#include "masterdata/MstWorld.h"
 
 namespace qy::test {
 namespace {
