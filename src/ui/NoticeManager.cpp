@@ -6,6 +6,7 @@
 #include "core/GameHooks.h"
 #include "core/Logger.h"
 #include "masterdata/MasterManager.h"
+#include "masterdata/MstWorld.h"
 #include "ui/UIManager.h"
 
 namespace qy {

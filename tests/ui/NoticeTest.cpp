@@ -6,6 +6,7 @@
 #include "core/CommonUtil.h"
 #include "core/GameHooks.h"
 #include "engine/BigInteger.h"
+#include "masterdata/MstWorld.h"
 #include "ui/NoticeManager.h"
 #include "ui/UIBaseView.h"
 #include "ViewFixture.h"
