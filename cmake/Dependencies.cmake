@@ -55,3 +55,10 @@ add_library(qy::boost ALIAS qy_boost)
 # The player's remembered password in the desktop's secret service (engine/Credentials).
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 add_library(qy::secret ALIAS PkgConfig::LIBSECRET)
+
+# What the engine's native platform glue needs: libcurl for web requests, fontconfig to find
+# the font, libsecret for the remembered password (the browser build has its own,
+# cmake/WebDependencies.cmake).
+add_library(qy_platform INTERFACE)
+target_link_libraries(qy_platform INTERFACE CURL::libcurl qy::fontconfig qy::secret)
+add_library(qy::platform ALIAS qy_platform)

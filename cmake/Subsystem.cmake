@@ -1,9 +1,13 @@
 # One static library per folder of src/, built from every source file in it, so that adding
-# a file needs no edit here.
+# a file needs no edit here. Files matching QY_PLATFORM_SKIP (a regular expression) belong to
+# the other platform's glue and are left out.
 #   qy_subsystem(NAME DEP...)
 function(qy_subsystem name)
   set(deps ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
+  if(QY_PLATFORM_SKIP)
+    list(FILTER srcs EXCLUDE REGEX "${QY_PLATFORM_SKIP}")
+  endif()
   if(NOT srcs)
     # A folder with nothing in it yet still makes a library, so the chain links.
     set(empty ${CMAKE_BINARY_DIR}/empty/${name}.cpp)

@@ -18,12 +18,72 @@ namespace {
 // value costs one allocation (its limbs), and an operation reads and writes the stored number
 // directly.
 static_assert(sizeof(int) == sizeof(uint32_t), "GMP's two header ints must pack into 64 bits");
-static_assert(sizeof(long) == sizeof(int64_t) && sizeof(mp_limb_t) == sizeof(uint64_t),
-              "GMP's long and limb must hold 64 bits");
+static_assert(sizeof(mp_limb_t) == sizeof(uint64_t), "GMP's limb must hold 64 bits");
 
 // |v| without overflow (INT64_MIN gives 2^63).
-unsigned long magnitude(int64_t v) {
-  return v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+uint64_t magnitude(int64_t v) {
+  return v < 0 ? 0ULL - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+}
+
+// GMP's single-limb calls take a long. Where a long is narrower than a limb (the browser
+// build's wasm32, whose GMP has 64-bit limbs all the same), a number of one limb built on the
+// stack stands in for the 64-bit operand.
+constexpr bool kLongHoldsLimb = sizeof(unsigned long) >= sizeof(mp_limb_t);
+struct OneLimb {
+  mp_limb_t limb;
+  __mpz_struct z;
+  OneLimb(uint64_t m, bool negative) : limb(m) {
+    z._mp_alloc = 1;
+    z._mp_size = m == 0 ? 0 : (negative ? -1 : 1);
+    z._mp_d = &limb;
+  }
+  OneLimb(const OneLimb&) = delete;
+  OneLimb& operator=(const OneLimb&) = delete;
+};
+
+void addMagnitude(mpz_ptr r, mpz_srcptr a, uint64_t m) {
+  if constexpr (kLongHoldsLimb) {
+    mpz_add_ui(r, a, static_cast<unsigned long>(m));
+  } else {
+    const OneLimb b(m, false);
+    mpz_add(r, a, &b.z);
+  }
+}
+void subMagnitude(mpz_ptr r, mpz_srcptr a, uint64_t m) {
+  if constexpr (kLongHoldsLimb) {
+    mpz_sub_ui(r, a, static_cast<unsigned long>(m));
+  } else {
+    const OneLimb b(m, false);
+    mpz_sub(r, a, &b.z);
+  }
+}
+void mulInt64(mpz_ptr r, mpz_srcptr a, int64_t v) {
+  if constexpr (kLongHoldsLimb) {
+    mpz_mul_si(r, a, static_cast<long>(v));
+  } else {
+    const OneLimb b(magnitude(v), v < 0);
+    mpz_mul(r, a, &b.z);
+  }
+}
+void setUint64(mpz_ptr r, uint64_t v) {
+  if constexpr (kLongHoldsLimb) {
+    mpz_set_ui(r, static_cast<unsigned long>(v));
+  } else {
+    const OneLimb b(v, false);
+    mpz_set(r, &b.z);
+  }
+}
+// Whether z lies in the int64 range, and its value when it does (from its one limb).
+bool fitsInt64(mpz_srcptr z) {
+  if (z->_mp_size == 0) return true;
+  if (z->_mp_size == 1) return z->_mp_d[0] <= static_cast<mp_limb_t>(INT64_MAX);
+  if (z->_mp_size == -1) return z->_mp_d[0] <= static_cast<mp_limb_t>(INT64_MAX) + 1;
+  return false;
+}
+int64_t int64Of(mpz_srcptr z) {
+  if (z->_mp_size == 0) return 0;
+  const uint64_t m = z->_mp_d[0];
+  return z->_mp_size > 0 ? static_cast<int64_t>(m) : static_cast<int64_t>(0ULL - m);
 }
 
 // A GMP number that cleans up after itself unless its value is handed over.
@@ -134,7 +194,7 @@ void remainderByLimb(mpz_ptr r, mpz_srcptr a, mp_limb_t m) {
   const mp_size_t n = static_cast<mp_size_t>(mpz_size(a));
   const bool negative = mpz_sgn(a) < 0;
   const mp_limb_t rest = n == 0 ? 0 : LimbDivisor::of(m).divide(nullptr, a->_mp_d, n);
-  mpz_set_ui(r, rest);
+  setUint64(r, rest);
   if (negative) mpz_neg(r, r);
 }
 
@@ -196,8 +256,8 @@ struct BigIntegerAccess {
   // limbs; otherwise `a` takes the limbs over.
   static void store(BigInteger& a, __mpz_struct& z) noexcept {
     // Two limbs or more never fit; only a single limb needs the closer look.
-    if (z._mp_size >= -1 && z._mp_size <= 1 && mpz_fits_slong_p(&z)) {
-      a.small_ = mpz_get_si(&z);
+    if (fitsInt64(&z)) {
+      a.small_ = int64Of(&z);
       a.big_ = nullptr;
       mpz_clear(&z);
     } else {
@@ -212,11 +272,11 @@ struct BigIntegerAccess {
   }
   // Operation on a GMP number and an inline value, through GMP's single-limb calls.
   static void computeSmall(BigInteger::Op op, mpz_ptr r, mpz_srcptr a, int64_t b) {
-    const unsigned long m = magnitude(b);
+    const uint64_t m = magnitude(b);
     switch (op) {
-      case BigInteger::Op::Add: b >= 0 ? mpz_add_ui(r, a, m) : mpz_sub_ui(r, a, m); break;
-      case BigInteger::Op::Sub: b >= 0 ? mpz_sub_ui(r, a, m) : mpz_add_ui(r, a, m); break;
-      case BigInteger::Op::Mul: mpz_mul_si(r, a, b); break;
+      case BigInteger::Op::Add: b >= 0 ? addMagnitude(r, a, m) : subMagnitude(r, a, m); break;
+      case BigInteger::Op::Sub: b >= 0 ? subMagnitude(r, a, m) : addMagnitude(r, a, m); break;
+      case BigInteger::Op::Mul: mulInt64(r, a, b); break;
       case BigInteger::Op::Div: quotientByLimb(r, a, m, b < 0); break;
       case BigInteger::Op::Mod: remainderByLimb(r, a, m); break;
     }
@@ -303,7 +363,7 @@ int BigInteger::compareSlow(const BigInteger& a, const BigInteger& b) noexcept {
 void BigInteger::setUnsigned(uint64_t v) {
   freeBig();
   Mpz m;
-  mpz_set_ui(&m.v, static_cast<unsigned long>(v));
+  setUint64(&m.v, v);
   BigIntegerAccess::store(*this, m.v);
 }
 

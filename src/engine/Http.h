@@ -1,8 +1,9 @@
 #pragma once
 // The platform's web request: one HTTP GET or form POST, driven without threads. send() hands
-// the transfer to libcurl's multi interface and poll() advances it as far as it goes without
-// waiting, so a frame never blocks on the network; the caller polls once a frame and reads the
-// outcome once poll() answers true. Everything happens on the thread that polls.
+// the transfer to libcurl's multi interface (the browser's fetch in the browser build) and
+// poll() advances it as far as it goes without waiting, so a frame never blocks on the
+// network; the caller polls once a frame and reads the outcome once poll() answers true.
+// Everything happens on the thread that polls.
 //
 // Only http and https addresses are accepted (redirects included); loopback addresses never go
 // through a proxy. A reply larger than kMaxReplyBytes ends the transfer with a network error.
@@ -64,7 +65,7 @@ class WebRequest {
 
  private:
   struct Transfer;
-  void finish(int curlCode);
+  void finish(int code);  // the platform's completion code
 
   Method method_;
   std::string url_;

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/compat/CharConv.h"
+
 namespace qy {
 
 namespace {
@@ -80,7 +82,7 @@ struct ExactNumbers {
     // A fraction, an exponent, or a whole number beyond 64 bits: floating point.
     const std::string_view text(str, length);
     double v = 0.0;
-    auto r = std::from_chars(str, end, v);
+    auto r = fromChars(str, end, v);
     if (r.ec == std::errc() && r.ptr == end) return d.Double(v);
     if (r.ec == std::errc::result_out_of_range) {
       // Below the smallest double it is zero; above the largest it cannot be held.

@@ -3,9 +3,10 @@
 // `Routine`; inside it, `co_await WaitSeconds{0.5f}` resumes it after that much frame time
 // and `co_await NextFrame{}` on the next frame. The engine resumes routines once per frame,
 // after the components' update hooks; a routine tied to a node ends when the node goes.
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#include "engine/compat/Coroutine.h"
 
 namespace qy {
 
@@ -15,14 +16,14 @@ class Routine {
     float waitSeconds = 0.f;
     int waitFrames = 0;
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

@@ -199,8 +199,9 @@ bool SaveBackups::addTo(const std::string& dataFolder, std::string_view saveText
 
 std::optional<std::string> SaveBackups::read(std::string_view name) {
   // Only a name of the folder's own listing reaches a path.
+  const std::vector<Backup> all = backupsIn(folder());
   const bool listed = name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos &&
-                      std::ranges::any_of(backupsIn(folder()), [&](const Backup& b) { return b.name == name; });
+                      std::any_of(all.begin(), all.end(), [&](const Backup& b) { return b.name == name; });
   if (!listed) {
     Logger::LogError("save backup refused: \"{0}\" is not a backup in {1}", std::string(name), folder());
     return std::nullopt;
@@ -214,8 +215,9 @@ std::optional<std::string> SaveBackups::read(std::string_view name) {
 }
 
 bool SaveBackups::hasBetween(std::string_view reason, int64_t from, int64_t to) {
-  return std::ranges::any_of(backupsIn(folder()),
-                             [&](const Backup& b) { return b.reason == reason && b.time >= from && b.time < to; });
+  const std::vector<Backup> all = backupsIn(folder());
+  return std::any_of(all.begin(), all.end(),
+                     [&](const Backup& b) { return b.reason == reason && b.time >= from && b.time < to; });
 }
 
 }  // namespace qy

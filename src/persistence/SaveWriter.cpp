@@ -4,9 +4,32 @@
 #include <sched.h>
 
 #include "engine/Crypto.h"
+#include "engine/Platform.h"
 #include "persistence/SaveBackups.h"
 
 namespace qy {
+
+namespace {
+
+// One write: the cipher of the text when asked, the store's write, and the day's backup.
+SaveWriter::Done write(const SaveWriter::Job& job) {
+  SaveWriter::Done done;
+  done.key = job.key;
+  done.backupAsked = job.dailyBackupTime != 0;
+  std::string cipherText;
+  if (job.encipher) cipherText = Crypto::aesEncode(job.text, job.aesKey, job.aesIv);
+  const std::string& text = job.encipher ? cipherText : job.text;
+  if (job.encipher && text.empty() && !job.text.empty()) {
+    done.error.why = "the save text could not be made";
+  } else {
+    done.ok = KeyValueStore(job.folder).write(job.key, text, &done.error, job.keepPrevious);
+  }
+  if (done.ok && done.backupAsked)
+    done.backupMade = SaveBackups::addTo(job.folder, text, "daily", job.dailyBackupTime, &done.backupWhy);
+  return done;
+}
+
+}  // namespace
 
 SaveWriter::~SaveWriter() {
   {
@@ -18,6 +41,14 @@ SaveWriter::~SaveWriter() {
 }
 
 void SaveWriter::submit(Job job) {
+  if constexpr (!platform::kThreads) {
+    // No thread to hand it to: written now, in the order handed over, as the thread would.
+    Done done = write(job);
+    std::lock_guard lock(mutex_);
+    done_.push_back(std::move(done));
+    if (job.encipher && spare_.size() < 2) spare_.push_back(std::move(job.text));
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
@@ -58,8 +89,10 @@ std::string SaveWriter::spareBuffer() {
 void SaveWriter::run() {
   // A batch thread never preempts the one that woke it: handing a save over must not stall
   // the frame while the writer enciphers on the same core.
-  sched_param param{};
-  pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+  if constexpr (platform::kThreads) {
+    sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+  }
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
@@ -69,19 +102,7 @@ void SaveWriter::run() {
     busy_ = true;
     lock.unlock();
 
-    Done done;
-    done.key = job.key;
-    done.backupAsked = job.dailyBackupTime != 0;
-    std::string cipherText;
-    if (job.encipher) cipherText = Crypto::aesEncode(job.text, job.aesKey, job.aesIv);
-    const std::string& text = job.encipher ? cipherText : job.text;
-    if (job.encipher && text.empty() && !job.text.empty()) {
-      done.error.why = "the save text could not be made";
-    } else {
-      done.ok = KeyValueStore(job.folder).write(job.key, text, &done.error, job.keepPrevious);
-    }
-    if (done.ok && done.backupAsked)
-      done.backupMade = SaveBackups::addTo(job.folder, text, "daily", job.dailyBackupTime, &done.backupWhy);
+    Done done = write(job);
 
     lock.lock();
     done_.push_back(std::move(done));

@@ -9,6 +9,9 @@
 // at any point leaves the old or the new text. The results are read on the main thread
 // (takeDone), which tells the player; finish() waits until everything handed over is written.
 //
+// Where the platform has no threads (engine/Platform.h), submit() writes the text itself
+// before it returns; the results are read the same way.
+//
 // A save may carry the day's backup: once its text is written, the same text goes into the
 // backups (persistence/SaveBackups.h), so the day's backup is taken from a write that landed,
 // never by looking at the disk while a write may be under way. A newer text that replaces a

@@ -1,6 +1,8 @@
 #include "engine/render/TextCache.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +13,13 @@
 
 namespace qy {
 
+#ifdef __EMSCRIPTEN__
+// The page packs its own font: the CJK font cut down to the characters the game can show.
+std::string findCjkFontFile(int* faceIndex) {
+  if (faceIndex) *faceIndex = 0;
+  return "/fonts/qingyun.ttf";
+}
+#else
 std::string findCjkFontFile(int* faceIndex) {
   static std::string file;
   static int index = 0;
@@ -44,6 +53,7 @@ std::string findCjkFontFile(int* faceIndex) {
   if (faceIndex) *faceIndex = index;
   return file;
 }
+#endif
 
 namespace {
 
