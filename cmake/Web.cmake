@@ -21,3 +21,30 @@ function(qy_web_page target)
     "SHELL:-s INITIAL_MEMORY=64MB"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
 endfunction()
+
+# The unit tests of what the browser's own libraries do differently from the native ones: the
+# standard library (numbers read and written), the C library, GMP with a 32-bit long, libcrypto
+# built for wasm, and the save text they make. Built for wasm with GoogleTest from Debian's
+# source and run under node by scripts/web-check.
+option(QY_WEB_TESTS "Build the wasm unit tests" ON)
+function(qy_web_tests)
+  set(gtest /usr/src/googletest/googletest)
+  if(NOT QY_WEB_TESTS OR NOT EXISTS ${gtest}/src/gtest-all.cc)
+    return()
+  endif()
+  add_library(qy_web_gtest STATIC ${gtest}/src/gtest-all.cc ${gtest}/src/gtest_main.cc)
+  target_include_directories(qy_web_gtest SYSTEM PUBLIC ${gtest}/include PRIVATE ${gtest})
+  target_compile_definitions(qy_web_gtest PUBLIC GTEST_HAS_PTHREAD=0)
+  set(dir ${CMAKE_SOURCE_DIR}/tests)
+  add_executable(web_unit_tests
+    ${dir}/engine/BigIntegerTest.cpp ${dir}/engine/CharConvTest.cpp ${dir}/engine/CryptoTest.cpp
+    ${dir}/engine/JsonTest.cpp ${dir}/persistence/SaveRecordTest.cpp ${dir}/persistence/SaveTableTest.cpp
+    ${dir}/persistence/SavePrinterTest.cpp ${dir}/support/TempDir.cpp)
+  target_include_directories(web_unit_tests PRIVATE ${dir})
+  target_link_libraries(web_unit_tests PRIVATE qy_persistence qy_web_gtest)
+  set_target_properties(web_unit_tests PROPERTIES SUFFIX ".js")
+  target_link_options(web_unit_tests PRIVATE
+    "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${dir}/persistence/data@/tests/persistence/data")
+endfunction()
