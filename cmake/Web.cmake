@@ -14,12 +14,36 @@ set(QY_PLATFORM_SKIP "/src/engine/HttpCurl\\.cpp$")
 # (NAME.data) and mounted at /assets. The page itself is web/ (emcc's own page generator is
 # not used: it fails at -O1 and above with this emscripten).
 function(qy_web_page target)
+  # The font, cut down to the characters of the tables, templates and code (web/font-subset.py
+  # with fontTools: Debian's python3 has it even where another python3 comes first).
+  foreach(candidate python3 /usr/bin/python3)
+    execute_process(COMMAND ${candidate} -c "import fontTools" RESULT_VARIABLE no OUTPUT_QUIET ERROR_QUIET)
+    if(no EQUAL 0)
+      set(python ${candidate})
+      break()
+    endif()
+  endforeach()
+  if(NOT python)
+    message(FATAL_ERROR "no python3 with fontTools: run scripts/web-deps")
+  endif()
+  file(GLOB_RECURSE texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.json ${CMAKE_SOURCE_DIR}/src/*.cpp
+       ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
+  set(font ${CMAKE_BINARY_DIR}/fonts/qingyun.otf)
+  add_custom_command(OUTPUT ${font}
+    COMMAND ${python} ${CMAKE_SOURCE_DIR}/web/font-subset.py --out ${font}
+            ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/app
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/font-subset.py ${texts}
+    COMMENT "Cutting the font down to the game's characters")
+  add_custom_target(${target}_font DEPENDS ${font})
+  add_dependencies(${target} ${target}_font)
+
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_compile_definitions(qy_engine PUBLIC QY_SOURCE_ASSETS="/assets")
   target_link_options(${target} PRIVATE
     "SHELL:-s ALLOW_MEMORY_GROWTH=1"
     "SHELL:-s INITIAL_MEMORY=64MB"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts")
 endfunction()
 
 # The unit tests of what the browser's own libraries do differently from the native ones: the

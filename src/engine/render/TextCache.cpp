@@ -17,7 +17,7 @@ namespace qy {
 // The page packs its own font: the CJK font cut down to the characters the game can show.
 std::string findCjkFontFile(int* faceIndex) {
   if (faceIndex) *faceIndex = 0;
-  return "/fonts/qingyun.ttf";
+  return "/fonts/qingyun.otf";
 }
 #else
 std::string findCjkFontFile(int* faceIndex) {
