@@ -1,6 +1,8 @@
 #include "engine/Credentials.h"
 
+#ifndef __EMSCRIPTEN__
 #include <libsecret/secret.h>
+#endif
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -22,6 +24,13 @@ namespace qy {
 
 namespace {
 
+struct Answer {
+  bool ok = false;
+  std::optional<std::string> password;
+  std::string error;
+};
+
+#ifndef __EMSCRIPTEN__
 const SecretSchema* schema() {
   static const SecretSchema s = {
       "org.qingyun.Account",
@@ -69,12 +78,6 @@ std::optional<T> withinSeconds(Fn fn) {
   }
   return std::move(shared->result);
 }
-
-struct Answer {
-  bool ok = false;
-  std::optional<std::string> password;
-  std::string error;
-};
 
 Answer serviceStore(const std::string& account, const std::string& password) {
   GError* error = nullptr;
@@ -135,6 +138,16 @@ std::optional<Answer> askService(Answer (*call)(const std::string&, const std::s
 Answer storeCall(const std::string& account, const std::string& password) { return serviceStore(account, password); }
 Answer lookupCall(const std::string& account, const std::string&) { return serviceLookup(account); }
 Answer clearCall(const std::string& account, const std::string&) { return serviceClear(account); }
+#else
+// The browser offers a page no secret service: the password file, in the page's own storage
+// under the data folder, serves.
+std::optional<Answer> askService(Answer (*)(const std::string&, const std::string&), const std::string&,
+                                 const std::string&) {
+  return std::nullopt;
+}
+Answer noService(const std::string&, const std::string&) { return {}; }
+constexpr auto storeCall = noService, lookupCall = noService, clearCall = noService;
+#endif
 
 // The file: {"account": "...", "password": "..."}, one account.
 std::optional<std::pair<std::string, std::string>> readFile() {

@@ -91,6 +91,7 @@ StoredText unreadable(int code, const std::string& what, const std::string& file
 
 // Renames `from` to `to` unless `to` exists, whatever `from` is. False with errno set.
 bool renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without that rename: a second name, then the first one goes. link() takes
@@ -98,6 +99,16 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) != 0) return false;
   ::unlink(from.c_str());
   return true;
+#else
+  // A C library without that rename (the browser build's, whose file system has no second
+  // names either and belongs to the one page): look, then rename.
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+#endif
 }
 
 }  // namespace
