@@ -5,6 +5,7 @@
 
 #include "WindowHost.h"
 #include "engine/Engine.h"
+#include "engine/Platform.h"
 #include "engine/render/Renderer.h"
 #include "net/SimpleHttp.h"
 
@@ -57,15 +58,18 @@ bool GameHost::screenshot(const std::string& path) {
 }
 
 void GameHost::runUntilQuit(const std::function<bool()>& stop) {
+  if (window_) {
+    // The platform's loop: in the browser the page calls the frames and this returns at once.
+    platform::runFrameLoop(
+        [this, stop] { return !Engine::instance().quitRequested() && !(stop && stop()) && window_->runFrame(); },
+        options_.fps);
+    return;
+  }
   while (!Engine::instance().quitRequested() && !(stop && stop())) {
-    if (window_) {
-      if (!window_->runFrame()) break;
-    } else {
-      // The game's own loop without a window keeps to real time too: nothing drives it but the
-      // clock, and frames raced ahead would carry the game clock past the device's.
-      keepToClock(frameTime_);
-      Engine::instance().frame(frameTime_);
-    }
+    // The game's own loop without a window keeps to real time too: nothing drives it but the
+    // clock, and frames raced ahead would carry the game clock past the device's.
+    keepToClock(frameTime_);
+    Engine::instance().frame(frameTime_);
   }
 }
 

@@ -46,7 +46,9 @@ class GameHost : public ScriptHost {
   bool screenshot(const std::string& path) override;
 
   // The game's own loop, in real time: frames until the engine asks to quit, the window closes
-  // or `stop` answers true (checked before every frame).
+  // or `stop` answers true (checked before every frame). With a window, the platform's frame
+  // loop runs them: in the browser this returns at once and the page calls the frames
+  // (platform::kFramesOutliveCaller), so the host and its window must live on.
   void runUntilQuit(const std::function<bool()>& stop);
   // Frames until `done` answers true after a frame or the engine asks to quit, at most
   // `maxFrames`; whether `done` held.

@@ -18,6 +18,7 @@
 #include "engine/FolderLock.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Settings.h"
 #include "engine/render/RendererChoice.h"
 #include "GameSetup.h"
@@ -232,7 +233,8 @@ int runGame(const RunOptions& options) {
   if (options.seed) CommonUtil::SetRandomSeed(*options.seed);
 
   registerGame();
-  WindowHost window;
+  auto windowOf = std::make_unique<WindowHost>();
+  WindowHost& window = *windowOf;
   if (!options.headless && !openWindow(window, options.fps, options.renderer)) {
     log::error("the game window cannot be opened; try --headless");
     return 1;
@@ -264,6 +266,13 @@ int runGame(const RunOptions& options) {
     }
   } else {
     host.runUntilQuit([] { return g_stop != 0; });
+    if constexpr (platform::kFramesOutliveCaller) {
+      // The page calls the frames from now on: the window and its host stay with it, and the
+      // game saves as it goes (the page copies each save into its lasting storage).
+      static_cast<void>(windowOf.release());
+      static_cast<void>(hostOf.release());
+      return code;
+    }
   }
   if (GameLaunch::startupFailed()) return 3;
   writePendingSave();

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
@@ -266,7 +267,8 @@ bool WindowHost::runFrame() {
   m.lastTick = now;
   Engine::instance().frame(std::min(delta, 0.25f));
   m.renderer->drawFrame();
-  if (m.options.maxFps > 0) {
+  // The browser's frame loop keeps to the rate itself; a wait there would hold the page.
+  if (m.options.maxFps > 0 && !platform::kFramesOutliveCaller) {
     double spent = (SDL_GetPerformanceCounter() - now) / freq;
     double budget = 1.0 / m.options.maxFps;
     if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));

@@ -8,7 +8,7 @@ add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
 
 # Native glue the browser has its own of (src/engine/web/).
-set(QY_PLATFORM_SKIP "/src/engine/HttpCurl\\.cpp$")
+set(QY_PLATFORM_SKIP "/src/engine/(HttpCurl|Platform)\\.cpp$")
 
 # The game as a module for the page: NAME.js and NAME.wasm, with the assets packed beside them
 # (NAME.data) and mounted at /assets. The page itself is web/ (emcc's own page generator is
@@ -43,7 +43,12 @@ function(qy_web_page target)
     "SHELL:-s ALLOW_MEMORY_GROWTH=1"
     "SHELL:-s INITIAL_MEMORY=64MB"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts")
+    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts"
+    # The page mounts the data folder on IndexedDB before the game starts (web/index.html).
+    "-lidbfs.js"
+    "-sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency")
+  # The page beside the module.
+  configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 endfunction()
 
 # The unit tests of what the browser's own libraries do differently from the native ones: the

@@ -14,6 +14,8 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Resources.h"
 
 namespace qy {
 namespace {
@@ -61,7 +63,18 @@ bool flushFolder(const std::string& folder, StoreError& error) {
   bool ok = ::fsync(fd) == 0;
   if (!ok) fail(error, "cannot flush folder", folder);
   ::close(fd);
+  if (ok) platform::persistFiles();  // the browser's data folder: on to IndexedDB
   return ok;
+}
+
+// A second name for `from` at `to`: a hard link, or a copy of its bytes where the file system
+// has no hard links (the browser's).
+bool secondName(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) == 0) return true;
+  if (errno != EPERM && errno != EMLINK && errno != ENOSYS && errno != ENOTSUP) return false;
+  std::optional<std::string> bytes = readFile(from);
+  StoreError err;
+  return bytes && writeAndFlush(to, from, *bytes, err);
 }
 
 std::string folderOf(const std::string& file) {
@@ -264,7 +277,7 @@ bool KeyValueStore::write(std::string_view key, std::string_view text, StoreErro
     // Keep the current good copy: link it under a new name, then rename over the old copy,
     // so KEY itself is never missing. A rename onto a link of the same file does nothing and
     // leaves the new name behind: it goes either way.
-    if (::link(target.c_str(), prevFresh.c_str()) == 0) {
+    if (secondName(target, prevFresh)) {
       (void)::rename(prevFresh.c_str(), prev.c_str());
       ::unlink(prevFresh.c_str());
     }

@@ -1,6 +1,17 @@
 #pragma once
 // What the platform the game is built for can do, for the few places above the engine that
-// must choose. Each fact is a constant of the build.
+// must choose (constants of the build), and the platform's frame loop and lasting storage.
+//
+// runFrameLoop(frame, fps): calls `frame` about fps times a second until it answers false.
+// Natively a plain loop (the frame keeps to its own rate) that returns when the frame says so.
+// In the browser the page's animation frames call it, at most fps times a second, and it
+// returns at once: whatever the frame uses must outlive the call (kFramesOutliveCaller).
+//
+// persistFiles(): the files just written should reach lasting storage. Natively they are there
+// once flushed; in the browser the data folder is in memory, mirrored into IndexedDB, and this
+// starts the mirror's next copy (one at a time, another one after it when more was written).
+#include <functional>
+
 namespace qy::platform {
 
 // Whether work may run on a thread of its own. The browser build has no threads: they need the
@@ -11,5 +22,15 @@ inline constexpr bool kThreads = false;
 #else
 inline constexpr bool kThreads = true;
 #endif
+
+// Whether runFrameLoop returns before the frames have run (the browser's).
+#if defined(__EMSCRIPTEN__)
+inline constexpr bool kFramesOutliveCaller = true;
+#else
+inline constexpr bool kFramesOutliveCaller = false;
+#endif
+
+void runFrameLoop(std::function<bool()> frame, int fps);
+void persistFiles();
 
 }  // namespace qy::platform
