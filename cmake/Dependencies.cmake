@@ -45,6 +45,8 @@ add_library(qy::pq ALIAS PkgConfig::LIBPQ)
 # Password hashes (Argon2id) and session tokens of the game server.
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 add_library(qy::sodium ALIAS PkgConfig::SODIUM)
+# The game server's gzip of the browser build's page (serve --web).
+find_package(ZLIB REQUIRED)
 # The game server's event-driven HTTP front end: Boost.Beast on Asio, header-only (only
 # server/HttpServer.cpp includes them).
 find_package(Boost 1.74 REQUIRED)

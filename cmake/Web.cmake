@@ -37,7 +37,8 @@ function(qy_web_page target)
   add_custom_target(${target}_font DEPENDS ${font})
   add_dependencies(${target} ${target}_font)
 
-  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  # The page's files together in page/: what `qingyun-server serve --web` serves.
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
   target_compile_definitions(qy_engine PUBLIC QY_SOURCE_ASSETS="/assets")
   target_link_options(${target} PRIVATE
     "SHELL:-s ALLOW_MEMORY_GROWTH=1"
@@ -48,7 +49,7 @@ function(qy_web_page target)
     "-lidbfs.js"
     "-sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency")
   # The page beside the module.
-  configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/page/index.html COPYONLY)
 endfunction()
 
 # The unit tests of what the browser's own libraries do differently from the native ones: the

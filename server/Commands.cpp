@@ -17,6 +17,7 @@
 #include "GameTables.h"
 #include "HttpServer.h"
 #include "Store.h"
+#include "WebFiles.h"
 #include "core/CommandLine.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
@@ -89,6 +90,8 @@ std::vector<Option> serveOptions() {
       {"session-days", "N", "days a session lasts after its last use", "7", Range{1, 3650}},
       {"trusted-proxy", "ADDRS", "comma-separated peers whose X-Forwarded-For names the client (exempt from --per-address)", "none"},
       kAssets,
+      {"web", "DIR", "the browser build's page (build/web/page), served beside the calls", "none"},
+      {"cors", "ORIGIN", "pages of this origin (* any) may make the calls from another origin", "none"},
   };
 }
 
@@ -268,6 +271,19 @@ int serve(Parsed& p, std::ostream& out, std::ostream& err) {
   Store store = createStore(url.empty() ? defaultDatabase() : url);
   Api api(store, config);
   HttpServer http(api, limits);
+  // The browser build's page on the same port (scripts/play --web), and the calls open to
+  // pages of another origin.
+  if (p.options.count("web")) {
+    std::string why;
+    auto files = WebFiles::load(p.options["web"], &why);
+    if (!files) {
+      err << "qingyun-server: --web: " << why << "\n";
+      return 2;
+    }
+    log::info("serving the page of " + p.options["web"] + " (" + std::to_string(files->size()) + " files)");
+    http.serveFiles(std::make_shared<const WebFiles>(std::move(*files)));
+  }
+  if (p.options.count("cors")) http.allowOrigin(p.options["cors"]);
 
   // Every player holds a connection: as many descriptors as the system lets this process have.
   rlimit files{};

@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "Api.h"
+#include "WebFiles.h"
 #include "engine/Log.h"
 
 namespace qy::server {
@@ -170,6 +171,8 @@ struct HttpServer::Impl {
   WorkerPool pool;
   WorkerPool logins;
   std::atomic<bool> stopping{false};
+  std::shared_ptr<const WebFiles> files;  // the page, when served
+  std::string allowedOrigin;              // CORS: the origin the calls answer, "*" any
 
   Impl(Api& a, HttpLimits l)
       : api(a),
@@ -315,7 +318,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
     const std::string_view target(req.target().data(), req.target().size());
     const size_t q = target.find('?');
     const std::string path = decode(target.substr(0, q), false);
-    if (!path.starts_with(kPrefix)) return answer({404, errorBody(404, "no such call"), "no such call"});
+    origin_ = std::string(req[http::field::origin]);
+    if (!path.starts_with(kPrefix)) {
+      if (server_.files && (req.method() == http::verb::get || req.method() == http::verb::head))
+        return respondFile(path, req);
+      return answer({404, errorBody(404, "no such call"), "no such call"});
+    }
+    if (req.method() == http::verb::options && corsAllowed()) return respondPreflight();
     if (req.method() != http::verb::get && req.method() != http::verb::post)
       return answer({405, errorBody(405, "use GET or POST"), "use GET or POST"});
     auto call = std::make_shared<ApiRequest>();
@@ -377,10 +386,84 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void respond(int status, std::string body) {
     auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), version_);
     res->set(http::field::content_type, "application/json; charset=utf-8");
+    if (corsAllowed()) {
+      res->set(http::field::access_control_allow_origin, server_.allowedOrigin == "*" ? "*" : origin_);
+      res->set(http::field::vary, "Origin");
+    }
     res->keep_alive(keepAlive_);
     res->body() = std::move(body);
     res->prepare_payload();
-    stream_.expires_after(std::chrono::seconds(server_.limits.writeSeconds));
+    send(res);
+  }
+
+  // The call may be answered to the page's origin (allowOrigin).
+  bool corsAllowed() const {
+    return !server_.allowedOrigin.empty() && !origin_.empty() &&
+           (server_.allowedOrigin == "*" || server_.allowedOrigin == origin_);
+  }
+
+  void respondPreflight() {
+    auto res = std::make_shared<http::response<http::empty_body>>(http::status::no_content, version_);
+    res->set(http::field::access_control_allow_origin, server_.allowedOrigin == "*" ? "*" : origin_);
+    res->set(http::field::access_control_allow_methods, "GET, POST");
+    res->set(http::field::access_control_allow_headers, "Content-Type");
+    res->set(http::field::access_control_max_age, "86400");
+    res->set(http::field::vary, "Origin");
+    res->keep_alive(keepAlive_);
+    res->prepare_payload();
+    parser_.reset();
+    send(res);
+  }
+
+  // A file of the page, from memory: 304 when the client holds this very file, the gzip form
+  // when it takes gzip. No-cache: the names stay the same from one build to the next, so the
+  // browser asks each time and a new build is seen at once.
+  void respondFile(const std::string& path, const http::request<http::string_body>& req) {
+    const WebFiles::File* f = server_.files->find(path);
+    const bool head = req.method() == http::verb::head;
+    if (!f) {
+      parser_.reset();
+      return answer({404, errorBody(404, "no such file"), "no such file"});
+    }
+    const bool gzip = !f->gzip.empty() && acceptsGzip(req[http::field::accept_encoding]);
+    const bool unchanged = req[http::field::if_none_match] == f->etag;
+    parser_.reset();
+    using Body = http::span_body<const char>;
+    auto res = std::make_shared<http::response<Body>>(unchanged ? http::status::not_modified : http::status::ok,
+                                                      version_);
+    res->set(http::field::content_type, f->type);
+    res->set(http::field::etag, f->etag);
+    res->set(http::field::cache_control, "no-cache");
+    res->set(http::field::vary, "Accept-Encoding");
+    res->set("X-Content-Type-Options", "nosniff");
+    if (gzip) res->set(http::field::content_encoding, "gzip");
+    res->keep_alive(keepAlive_);
+    const std::string& bytes = gzip ? f->gzip : f->body;
+    if (!unchanged) {
+      res->body() = Body::value_type(bytes.data(), bytes.size());
+      res->prepare_payload();
+      if (head) res->body() = Body::value_type();
+    }
+    send(res, kFileWriteSeconds);
+  }
+
+  static bool acceptsGzip(beast::string_view header) {
+    // "gzip" as one of the listed codings, not refused with q=0.
+    const std::string h(header);
+    for (size_t at = 0; (at = h.find("gzip", at)) != std::string::npos; at += 4) {
+      const size_t end = h.find(',', at);
+      const std::string part = h.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (part.find("q=0") == std::string::npos || part.find("q=0.") != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  // A file of the page may take longer to reach a slow phone than a call's answer.
+  static constexpr int kFileWriteSeconds = 120;
+
+  template <class Response>
+  void send(const std::shared_ptr<Response>& res, int seconds = 0) {
+    stream_.expires_after(std::chrono::seconds(seconds > 0 ? seconds : server_.limits.writeSeconds));
     http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, size_t) {
       if (!ec && self->lingering_) return self->linger();
       if (ec || !self->keepAlive_ || self->server_.stopping) return self->close();
@@ -401,6 +484,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::string address_;
   bool counted_;
   bool keepAlive_ = false;
+  std::string origin_;  // the request's Origin header
   bool lingering_ = false;
   unsigned version_ = 11;
   // The request in hand: when its first byte came, and its method and path once they are read.
@@ -440,6 +524,10 @@ void HttpServer::Impl::accept() {
 HttpServer::HttpServer(Api& api, HttpLimits limits) : impl_(std::make_unique<Impl>(api, std::move(limits))) {}
 
 HttpServer::~HttpServer() { stop(); }
+
+void HttpServer::serveFiles(std::shared_ptr<const WebFiles> files) { impl_->files = std::move(files); }
+
+void HttpServer::allowOrigin(std::string origin) { impl_->allowedOrigin = std::move(origin); }
 
 int HttpServer::bind(const std::string& host, int port) {
   beast::error_code ec;

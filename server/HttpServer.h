@@ -15,6 +15,9 @@
 // headerCount fields; a body at most bodyLimit (413). One address holds at most perAddress
 // connections at once (trusted proxies excepted: they carry many clients); further ones are
 // closed at once. The Beast headers stay inside the .cpp.
+//
+// With serveFiles, the same port serves the browser build's page beside the calls; with
+// allowOrigin, the calls answer a page of another origin (CORS).
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -42,9 +45,17 @@ struct HttpLimits {
   std::vector<std::string> trustedProxies;  // exempt from perAddress
 };
 
+class WebFiles;
+
 class HttpServer {
  public:
   HttpServer(Api& api, HttpLimits limits = {});
+  // Before bind: the built page's files, answered to GET and HEAD outside the calls' prefix
+  // (gzip when the client takes it, an ETag and no-cache, so a new build is seen at once).
+  void serveFiles(std::shared_ptr<const WebFiles> files);
+  // Before bind: the calls may be made from a page of this origin ("*": any), for a page
+  // hosted elsewhere; without it the browser allows them only from the server's own pages.
+  void allowOrigin(std::string origin);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
