@@ -275,8 +275,11 @@ void SdlDraw::setClip(IRect r) {
 void SdlDraw::execute(const DrawList& list, std::vector<IRect>& regions) {
   if (!ren_ || regions.empty()) return;
   if (frame_) SDL_SetRenderTarget(ren_, frame_);
-  if (!(regions.size() == 1 && regions[0] == output()) && software() && !prepareStretched(list, regions))
-    regions.assign(1, output());
+  // The software renderer draws stretched copies from kept pictures in whole frames too: a
+  // plain copy costs a fraction of a stretch, which is most of a frame where the processor
+  // draws slowly (the browser's).
+  cut_.clear();
+  if (software() && !prepareStretched(list, regions)) regions.assign(1, output());
   const bool whole = regions.size() == 1 && regions[0] == output();
   for (const IRect& region : regions) drawRegion(list, region, whole);
   SDL_RenderSetClipRect(ren_, nullptr);
@@ -316,7 +319,7 @@ void SdlDraw::drawRegion(const DrawList& list, IRect region, bool whole) {
         break;
       }
       case DrawCmd::Copy: {
-        if (!whole && i < cut_.size() && cut_[i]) {
+        if (i < cut_.size() && cut_[i]) {
           // Its stretched picture, at its own size, where SDL would have put the stretch.
           SDL_Texture* t = cut_[i];
           SDL_SetTextureColorMod(t, d.color.r, d.color.g, d.color.b);
