@@ -264,15 +264,20 @@ int runGame(const RunOptions& options) {
         code = runScript(in, host);
       }
     }
+  } else if constexpr (platform::kFramesOutliveCaller) {
+    // The page calls the frames from now on: the window and its host stay with it, and the
+    // game saves as it goes (the page copies each save into its lasting storage). The page may
+    // hand it script commands, run between its frames as --script runs them.
+    host.printPlayer = playerJson;
+    host.writePendingSave = writePendingSave;
+    static ScriptSession session(host, platform::answerPageScript);
+    platform::onPageScript([](const std::string& text) { session.feed(text); });
+    host.runUntilQuit([] { return !session.betweenFrames(); });
+    static_cast<void>(windowOf.release());
+    static_cast<void>(hostOf.release());
+    return code;
   } else {
     host.runUntilQuit([] { return g_stop != 0; });
-    if constexpr (platform::kFramesOutliveCaller) {
-      // The page calls the frames from now on: the window and its host stay with it, and the
-      // game saves as it goes (the page copies each save into its lasting storage).
-      static_cast<void>(windowOf.release());
-      static_cast<void>(hostOf.release());
-      return code;
-    }
   }
   if (GameLaunch::startupFailed()) return 3;
   writePendingSave();

@@ -1,6 +1,7 @@
 #include "ScriptDriver.h"
 
 #include <cmath>
+#include <deque>
 #include <iostream>
 #include <sstream>
 #include <string_view>
@@ -76,14 +77,22 @@ bool parseCount(const std::string& s, long long& out) {
   return true;
 }
 
+// What a command leaves to the frames after it: how many to run, then the button to let go.
+struct Step {
+  long long frames = 0;
+  Node* release = nullptr;
+  bool quit = false;  // the run ends here
+};
+
 class Driver {
  public:
   Driver(ScriptHost& host, std::ostream& out) : host_(host), out_(out) {}
 
-  // Runs one command; false when the run ends here (quit).
-  bool run(const Line& line) {
+  // Runs one command up to the frames it needs, which the caller runs.
+  Step run(const Line& line) {
+    Step step;
     size_t n = wordsBeforeComment(line);
-    if (n == 0) return true;
+    if (n == 0) return step;
     const std::string& cmd = line.words[0];
     auto word = [&](size_t i) -> const std::string& { return line.words[i]; };
     auto need = [&](size_t count, const char* usage) {
@@ -99,19 +108,18 @@ class Driver {
       need(2, "wait SECONDS");
       double seconds = 0;
       if (!parseSeconds(word(1), seconds)) throw Failure{"not a number of seconds: " + word(1)};
-      runFrames(framesFor(seconds, word(1)));
+      step.frames = framesFor(seconds, word(1));
     } else if (cmd == "frames") {
       need(2, "frames N");
       long long frames = 0;
       if (!parseCount(word(1), frames)) throw Failure{"not a number of frames: " + word(1)};
       if (frames > kMaxFrames) throw Failure{"too long: " + word(1) + " is more than " + std::to_string(kMaxFrames) + " frames"};
-      runFrames(frames);
+      step.frames = frames;
     } else if (cmd == "click") {
       need(3, "click VIEW PATH");
       Node* button = pressable(word(1), word(2));
       if (!Input::pressNode(button)) throw Failure{"cannot press " + word(2) + " in " + word(1)};
-      runFrames(1);
-      Input::releaseNode(button);
+      step = {1, button};
     } else if (cmd == "hold") {
       need(4, "hold VIEW PATH SECONDS");
       double seconds = 0;
@@ -119,8 +127,7 @@ class Driver {
       const long long frames = framesFor(seconds, word(3));
       Node* button = pressable(word(1), word(2));
       if (!Input::pressNode(button)) throw Failure{"cannot press " + word(2) + " in " + word(1)};
-      runFrames(frames);
-      Input::releaseNode(button);
+      step = {frames, button};
     } else if (cmd == "type") {
       std::string text = needText("type VIEW PATH TEXT");
       Node* node = nodeAt(word(1), word(2));
@@ -189,12 +196,20 @@ class Driver {
     } else if (cmd == "quit") {
       need(1, "quit");
       if (host_.writePendingSave) host_.writePendingSave();
-      return false;
+      step.quit = true;
+      return step;
     } else {
       throw Failure{"unknown command " + cmd};
     }
     out_.flush();
-    return true;
+    return step;
+  }
+
+  // Runs a step's frames here and now, then lets its button go.
+  void finish(const Step& step) {
+    float dt = host_.frameTime();
+    for (long long i = 0; i < step.frames; ++i) host_.advance(dt);
+    if (step.release) Input::releaseNode(step.release);
   }
 
  private:
@@ -208,11 +223,6 @@ class Driver {
     if (!(frames <= static_cast<double>(kMaxFrames)))
       throw Failure{"too long: " + text + " s is more than " + std::to_string(kMaxFrames) + " frames"};
     return frames > 0 ? static_cast<long long>(frames) : 0;
-  }
-
-  void runFrames(long long frames) {
-    float dt = host_.frameTime();
-    for (long long i = 0; i < frames; ++i) host_.advance(dt);
   }
 
   UIBaseView* view(const std::string& name) const {
@@ -271,7 +281,9 @@ int runScript(std::istream& in, ScriptHost& host, std::ostream& out, std::ostrea
   while (out.flush(), std::getline(in, text)) {
     ++lineNo;
     try {
-      if (!driver.run(splitLine(text))) return 0;
+      const Step step = driver.run(splitLine(text));
+      if (step.quit) return 0;
+      driver.finish(step);
     } catch (const Failure& f) {
       out.flush();
       err << "script line " << lineNo << ": " << f.what << std::endl;
@@ -282,5 +294,73 @@ int runScript(std::istream& in, ScriptHost& host, std::ostream& out, std::ostrea
 }
 
 int runScript(std::istream& in, ScriptHost& host) { return runScript(in, host, std::cout, std::cerr); }
+
+struct ScriptSession::Impl {
+  struct Text {
+    std::deque<std::string> lines;
+    int lineNo = 0;
+  };
+  Impl(ScriptHost& host, Done d) : driver(host, out), done(std::move(d)) {}
+  std::ostringstream out;
+  Driver driver;
+  Done done;
+  std::deque<Text> texts;
+  Step step;             // the step whose frames are running
+  bool stepping = false;
+
+  void answer(const std::string& err, int code) {
+    texts.pop_front();
+    const std::string printed = out.str();
+    out.str("");
+    if (done) done(printed, err, code);
+  }
+};
+
+ScriptSession::ScriptSession(ScriptHost& host, Done done) : impl_(std::make_unique<Impl>(host, std::move(done))) {}
+
+ScriptSession::~ScriptSession() = default;
+
+void ScriptSession::feed(std::string_view text) {
+  Impl::Text t;
+  std::istringstream in{std::string(text)};
+  for (std::string line; std::getline(in, line);) t.lines.push_back(std::move(line));
+  impl_->texts.push_back(std::move(t));
+}
+
+bool ScriptSession::betweenFrames() {
+  Impl& m = *impl_;
+  if (m.stepping) {
+    // The frame just run was one of the step's.
+    if (--m.step.frames > 0) return true;
+    m.stepping = false;
+    if (m.step.release) Input::releaseNode(m.step.release);
+  }
+  while (!m.texts.empty()) {
+    Impl::Text& text = m.texts.front();
+    if (text.lines.empty()) {
+      m.answer("", 0);
+      continue;
+    }
+    const std::string line = std::move(text.lines.front());
+    text.lines.pop_front();
+    ++text.lineNo;
+    try {
+      m.step = m.driver.run(splitLine(line));
+    } catch (const Failure& f) {
+      m.answer("script line " + std::to_string(text.lineNo) + ": " + f.what, 1);
+      continue;
+    }
+    if (m.step.quit) {
+      m.answer("", 0);
+      return false;
+    }
+    if (m.step.frames > 0) {
+      m.stepping = true;
+      return true;
+    }
+    if (m.step.release) Input::releaseNode(m.step.release);
+  }
+  return true;
+}
 
 }  // namespace qy

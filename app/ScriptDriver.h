@@ -28,7 +28,9 @@
 // hold or frames line runs at most a billion frames; a longer one fails.
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace qy {
 
@@ -54,5 +56,27 @@ class ScriptHost {
 int runScript(std::istream& in, ScriptHost& host, std::ostream& out, std::ostream& err);
 // The same with standard output and standard error.
 int runScript(std::istream& in, ScriptHost& host);
+
+// The same commands fed a text at a time to a game that runs its own frame loop (the browser's
+// page, which cannot wait inside a command): betweenFrames(), called before each frame of the
+// loop, runs the next lines up to one that needs frames (wait, frames, click, hold) and counts
+// the loop's frames down for it. When the last line of a text has run, `done` gets what the
+// text printed, its failure line ("script line N: ...", the text's later lines dropped) and its
+// exit code; texts are answered in the order they came.
+class ScriptSession {
+ public:
+  using Done = std::function<void(const std::string& out, const std::string& err, int code)>;
+  ScriptSession(ScriptHost& host, Done done);
+  ~ScriptSession();
+  ScriptSession(const ScriptSession&) = delete;
+  ScriptSession& operator=(const ScriptSession&) = delete;
+  void feed(std::string_view text);
+  // False once a quit line has run: the loop ends.
+  bool betweenFrames();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace qy

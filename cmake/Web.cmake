@@ -13,6 +13,7 @@ set(QY_PLATFORM_SKIP "/src/engine/(HttpCurl|Platform)\\.cpp$")
 # The game as a module for the page: NAME.js and NAME.wasm, with the assets packed beside them
 # (NAME.data) and mounted at /assets. The page itself is web/ (emcc's own page generator is
 # not used: it fails at -O1 and above with this emscripten).
+option(QY_WEB_PROFILING "Keep the function names in the page's module" OFF)
 function(qy_web_page target)
   # The font, cut down to the characters of the tables, templates and code (web/font-subset.py
   # with fontTools: Debian's python3 has it even where another python3 comes first).
@@ -47,7 +48,11 @@ function(qy_web_page target)
     "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts"
     # The page mounts the data folder on IndexedDB before the game starts (web/index.html).
     "-lidbfs.js"
-    "-sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency")
+    "-sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,ccall")
+  # Function names kept in the module, for the browser's profiler (bench: where a frame goes).
+  if(QY_WEB_PROFILING)
+    target_link_options(${target} PRIVATE --profiling-funcs)
+  endif()
   # The page beside the module.
   configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/page/index.html COPYONLY)
 endfunction()

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
 
 namespace qy {
 namespace {
@@ -24,6 +25,7 @@ bool Clipboard::setText(std::string_view text) {
       log::error(std::string("clipboard: the text cannot be set: ") + SDL_GetError());
       return false;
     }
+    platform::shareClipboard(copy);
     return true;
   }
   std::lock_guard lock(g_mutex);

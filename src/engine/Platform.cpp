@@ -11,4 +11,10 @@ void runFrameLoop(std::function<bool()> frame, int) {
 
 void persistFiles() {}
 
+void onPageScript(std::function<void(const std::string&)>) {}
+
+void answerPageScript(const std::string&, const std::string&, int) {}
+
+void shareClipboard(const std::string&) {}
+
 }  // namespace qy::platform

@@ -10,7 +10,16 @@
 // persistFiles(): the files just written should reach lasting storage. Natively they are there
 // once flushed; in the browser the data folder is in memory, mirrored into IndexedDB, and this
 // starts the mirror's next copy (one at a time, another one after it when more was written).
+//
+// The page's script entry (browser): the page hands texts of script commands to the game
+// (Module.qyScript in web/index.html); onPageScript names what takes them, answerPageScript
+// gives the page what a text printed. A native build has no page: both do nothing there.
+//
+// shareClipboard(text): the browser's clipboard gets the text as well (SDL keeps the game's own
+// copy; the page hands what the player pastes back to it). Natively SDL's clipboard is the
+// system's, and this does nothing.
 #include <functional>
+#include <string>
 
 namespace qy::platform {
 
@@ -32,5 +41,8 @@ inline constexpr bool kFramesOutliveCaller = false;
 
 void runFrameLoop(std::function<bool()> frame, int fps);
 void persistFiles();
+void onPageScript(std::function<void(const std::string& text)> feed);
+void answerPageScript(const std::string& out, const std::string& err, int code);
+void shareClipboard(const std::string& text);
 
 }  // namespace qy::platform

@@ -245,5 +245,48 @@ TEST_F(ScriptDriverTest, AScriptSetsAndPrintsTheClipboard) {
   EXPECT_EQ(Clipboard::text(), "x");
 }
 
+// The page's session: texts fed while a loop of its own runs the frames (as the browser's page
+// does) come out as the same run would, each text answered once its last line has run, in
+// order; a failing line drops the rest of its text only; quit ends the loop.
+TEST_F(ScriptDriverTest, ASessionRunsFedTextsBetweenTheFramesOfTheLoop) {
+  struct Answer {
+    std::string out, err;
+    int code;
+    long long frame;
+  };
+  std::vector<Answer> answers;
+  long long frame = 0;
+  ScriptSession session(host, [&](const std::string& o, const std::string& e, int code) {
+    answers.push_back({o, e, code, frame});
+  });
+  session.feed("open UITestPanel\nclick UITestPanel ContentRoot/AddBtn\nclick UITestPanel ContentRoot/AddBtn\n"
+               "print-text UITestPanel ContentRoot/CountText\nhold UITestPanel ContentRoot/HoldBtn 1.5\n");
+  session.feed("print-text UITestPanel ContentRoot/HoldText\nclick UITestPanel ContentRoot/DisabledBtn\n"
+               "print-text UITestPanel ContentRoot/HoldText\n");
+  session.feed("wait 0.5\nprint-text UITestPanel ContentRoot/CountText");
+  // The loop: the session between frames, then the frame.
+  bool going = true;
+  for (; frame < 200 && (going = session.betweenFrames()); ++frame) host.advance(host.frameTime());
+  EXPECT_TRUE(going);
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[0].out, "次数 2\n");
+  EXPECT_EQ(answers[0].code, 0);
+  // Two clicks of a frame each, then 48 frames held.
+  EXPECT_EQ(answers[0].frame, 2 + 48);
+  EXPECT_EQ(answers[1].out, "长按 3\n");
+  EXPECT_EQ(answers[1].err, "script line 2: button ContentRoot/DisabledBtn in UITestPanel is not interactable");
+  EXPECT_EQ(answers[1].code, 1);
+  EXPECT_EQ(answers[1].frame, answers[0].frame);
+  EXPECT_EQ(answers[2].out, "次数 2\n");
+  EXPECT_EQ(answers[2].frame, answers[0].frame + 16);
+  // Nothing waits: the loop goes on without answering, until a quit ends it.
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(session.betweenFrames());
+  session.feed("quit\nprint-views\n");
+  EXPECT_FALSE(session.betweenFrames());
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(answers[3].out, "");
+  EXPECT_EQ(saves, 1);
+}
+
 }  // namespace
 }  // namespace qy

@@ -2,6 +2,7 @@
 // is hidden) call the game's frame at most fps times a second. The data folder lives in memory
 // and is mirrored into IndexedDB (the page mounts it, web/index.html); persistFiles starts the
 // mirror's copy.
+#include <SDL.h>
 #include <emscripten/emscripten.h>
 
 #include "engine/Platform.h"
@@ -19,6 +20,11 @@ struct Loop {
 Loop& loop() {
   static Loop l;
   return l;
+}
+
+std::function<void(const std::string&)>& pageScript() {
+  static std::function<void(const std::string&)> feed;
+  return feed;
 }
 
 void onAnimationFrame() {
@@ -51,4 +57,39 @@ void persistFiles() {
   });
 }
 
+void onPageScript(std::function<void(const std::string&)> feed) { pageScript() = std::move(feed); }
+
+void answerPageScript(const std::string& out, const std::string& err, int code) {
+  EM_ASM({ if (Module.qyScriptDone) Module.qyScriptDone(UTF8ToString($0), UTF8ToString($1), $2); }, out.c_str(),
+         err.c_str(), code);
+}
+
+void shareClipboard(const std::string& text) {
+  // Allowed while the press that asked for it is recent (the browser's user activation); a
+  // refusal leaves the game's own copy, which the game goes on reading.
+  EM_ASM(
+      {
+        const text = UTF8ToString($0);
+        if (navigator.clipboard && navigator.clipboard.writeText)
+          navigator.clipboard.writeText(text).catch((e) => console.warn('the clipboard refused the text: ' + e));
+      },
+      text.c_str());
+}
+
 }  // namespace qy::platform
+
+// Called by the page (web/index.html).
+extern "C" {
+
+// A text of script commands for the running game; answered through Module.qyScriptDone.
+EMSCRIPTEN_KEEPALIVE void qy_page_script(const char* text) {
+  auto& feed = qy::platform::pageScript();
+  if (!feed) return qy::platform::answerPageScript("", "the game is not running yet", 1);
+  feed(text);
+}
+
+// What the player pasted into the page, or what the page read from the browser's clipboard:
+// the game's clipboard from now on.
+EMSCRIPTEN_KEEPALIVE void qy_page_clipboard(const char* text) { SDL_SetClipboardText(text); }
+
+}
