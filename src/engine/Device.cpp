@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Resources.h"
 
 extern char** environ;
@@ -182,6 +183,8 @@ bool Device::openUrl(std::string_view url) {
     return false;
   }
   std::string u(url);
+  // In the browser: a new tab.
+  if (platform::openInNewTab(u)) return true;
   const std::string launcher = findOnPath("xdg-open");
   if (launcher.empty()) {
     log::error("the system browser cannot be started for " + u + ": xdg-open is not on the PATH");

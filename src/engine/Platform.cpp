@@ -17,4 +17,6 @@ void answerPageScript(const std::string&, const std::string&, int) {}
 
 void shareClipboard(const std::string&) {}
 
+bool openInNewTab(const std::string&) { return false; }
+
 }  // namespace qy::platform

@@ -18,6 +18,9 @@
 // shareClipboard(text): the browser's clipboard gets the text as well (SDL keeps the game's own
 // copy; the page hands what the player pastes back to it). Natively SDL's clipboard is the
 // system's, and this does nothing.
+//
+// openInNewTab(url): the browser opens the address in a new tab; false where there is no page
+// (natively: the desktop's browser is started instead) or the browser refused (a pop-up blocker).
 #include <functional>
 #include <string>
 
@@ -44,5 +47,6 @@ void persistFiles();
 void onPageScript(std::function<void(const std::string& text)> feed);
 void answerPageScript(const std::string& out, const std::string& err, int code);
 void shareClipboard(const std::string& text);
+bool openInNewTab(const std::string& url);
 
 }  // namespace qy::platform

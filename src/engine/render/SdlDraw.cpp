@@ -44,6 +44,18 @@ void initImage() {
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) log::error(std::string("renderer: no PNG support: ") + IMG_GetError());
 }
 
+// Pictures in the window surface's own byte order with an alpha byte, so the software renderer
+// blends them in with its fast same-order path: the browser's canvas surface is BGR where a
+// desktop's is RGB, and converting each pixel as it is drawn took a good part of a frame there.
+Uint32 pictureFormatFor(const SDL_Surface* window) {
+  if (!window || window->format->BitsPerPixel != 32) return SDL_PIXELFORMAT_ARGB8888;
+  const SDL_PixelFormat& f = *window->format;
+  const Uint32 alpha = ~(f.Rmask | f.Gmask | f.Bmask);
+  if (alpha != 0xFF000000u) return SDL_PIXELFORMAT_ARGB8888;
+  const Uint32 format = SDL_MasksToPixelFormatEnum(32, f.Rmask, f.Gmask, f.Bmask, alpha);
+  return format == SDL_PIXELFORMAT_ABGR8888 ? format : SDL_PIXELFORMAT_ARGB8888;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- making and ending
@@ -80,6 +92,7 @@ std::unique_ptr<SdlDraw> SdlDraw::forWindow(SDL_Window* window, bool software) {
   }
   SDL_RendererInfo info{};
   d->softwareWindow_ = SDL_GetRendererInfo(d->ren_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (d->softwareWindow_) d->pictureFormat_ = pictureFormatFor(SDL_GetWindowSurface(window));
   SDL_GetRendererOutputSize(d->ren_, &d->width_, &d->height_);
   if (!d->makeFrameTexture()) return nullptr;
   return d;
@@ -156,7 +169,7 @@ void SdlDraw::resize(int width, int height) {
 void SdlDraw::beginFrame(long long frame) {
   frameNo_ = frame;
   if (!texts_ && ren_) {
-    texts_ = std::make_unique<TextCache>(ren_);
+    texts_ = std::make_unique<TextCache>(ren_, pictureFormat_);
     texts_->setByteBudget(textBudget_);
   }
 }
@@ -202,7 +215,8 @@ SdlDraw::Variant& SdlDraw::load(Sprite& s, std::string_view path, int variant) {
   v.lastUsed = frameNo_;
   auto file = Resources::resolve(path, ".png");
   SDL_Surface* loaded = file ? IMG_Load(file->c_str()) : nullptr;
-  SDL_Surface* px = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  // Alpha in the top byte either way (ARGB or ABGR), as the opaque measure reads it.
+  SDL_Surface* px = loaded ? SDL_ConvertSurfaceFormat(loaded, pictureFormat_, 0) : nullptr;
   if (loaded) SDL_FreeSurface(loaded);
   if (px && SDL_LockSurface(px) == 0) {
     auto row = [px](int y) { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(px->pixels) + y * px->pitch); };

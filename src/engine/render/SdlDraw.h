@@ -126,6 +126,7 @@ class SdlDraw final : public DrawAssets {
   // surface, which keeps the last picture by itself.
   SDL_Texture* frame_ = nullptr;
   bool softwareWindow_ = false;
+  Uint32 pictureFormat_ = SDL_PIXELFORMAT_ARGB8888;  // of the pictures and texts (ARGB or ABGR)
   int width_ = 0, height_ = 0;
   long long frameNo_ = 0;
   std::unordered_map<std::string, Sprite, StringHash, std::equal_to<>> sprites_;

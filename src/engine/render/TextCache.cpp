@@ -177,7 +177,7 @@ SDL_Texture* TextCache::render(const Text& label, const Layout& laid) {
       log::error("text: a label of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large to draw");
     return nullptr;
   }
-  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format_);
   if (!canvas) return nullptr;
   SDL_FillRect(canvas, nullptr, 0);
   int column = static_cast<int>(label.alignment()) % 3;  // 0 left, 1 centre, 2 right

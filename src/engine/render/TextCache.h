@@ -21,7 +21,9 @@ namespace qy {
 
 class TextCache {
  public:
-  explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  // `format`: the pixel format of the pictures (a 32-bit one with alpha).
+  explicit TextCache(SDL_Renderer* renderer, Uint32 format = SDL_PIXELFORMAT_ARGB8888)
+      : renderer_(renderer), format_(format) {}
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -91,6 +93,7 @@ class TextCache {
   SDL_Texture* render(const Text& label, const Layout& laid);
   void drop(Map::iterator it);
   SDL_Renderer* renderer_;
+  Uint32 format_;
   Map pictures_;
   TTF_Font* font_ = nullptr;
   int fontSize_ = 0;

@@ -76,6 +76,17 @@ void shareClipboard(const std::string& text) {
       text.c_str());
 }
 
+bool openInNewTab(const std::string& url) {
+  return EM_ASM_INT(
+             {
+               const tab = window.open(UTF8ToString($0), '_blank');
+               if (!tab) return 0;
+               tab.opener = null;  // the page opened is not handed this one
+               return 1;
+             },
+             url.c_str()) != 0;
+}
+
 }  // namespace qy::platform
 
 // Called by the page (web/index.html).
