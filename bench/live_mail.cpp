@@ -3,7 +3,10 @@
 // any pop-up, the settings; against the lobby alone. A game server of the bench's own
 // (cpp-httplib on loopback) answers the mail list. Goal: 200 mails cost a frame what the four
 // that fit the view cost, since the rows out of sight are skipped by the renderer's walk, and
-// the view itself no more than another pop-up.
+// the view itself no more than another pop-up. BM_OpenMail: opening the mail view and its
+// first frame, over 200 mails of a short text and of the longest text the server takes (each
+// row cut to what it shows), against 4 short ones; the goal is no hitch a player sees (well
+// under 100 ms).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <unistd.h>
@@ -26,12 +29,17 @@
 namespace qy {
 namespace {
 
-std::string mailList(int count) {
+std::string mailList(int count, bool longTexts = false) {
+  std::string text = "服务器维护补偿，感谢道友的耐心等待。";
+  if (longTexts) {
+    text.clear();
+    while (text.size() + 3 <= 2000) text += "修";  // 2000 bytes, the longest a mail may be
+  }
   std::string out = R"({"code":0,"time":1,"mails":[)";
   for (int id = count; id >= 1; --id) {
     if (id != count) out += ',';
-    out += R"({"id":)" + std::to_string(id) + R"(,"title":"补偿邮件)" + std::to_string(id) +
-           R"(","text":"服务器维护补偿，感谢道友的耐心等待。","reward":"[{\"type\":1,\"model_id\":6000,\"count\":100}]",)"
+    out += R"({"id":)" + std::to_string(id) + R"(,"title":"补偿邮件)" + std::to_string(id) + R"(","text":")" + text +
+           R"(","reward":"[{\"type\":1,\"model_id\":6000,\"count\":100}]",)"
            R"("time":1800000000,"expires":0,"claimed":0})";
   }
   return out + "]}";
@@ -39,9 +47,9 @@ std::string mailList(int count) {
 
 class Lobby {
  public:
-  explicit Lobby(int mails) : dir_(std::filesystem::temp_directory_path() / ("qingyun-bench-mail-" + std::to_string(::getpid()))) {
+  explicit Lobby(int mails, bool longTexts = false) : dir_(std::filesystem::temp_directory_path() / ("qingyun-bench-mail-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(dir_);
-    const std::string body = mailList(mails);
+    const std::string body = mailList(mails, longTexts);
     server_.Post("/gameapi/app/morvenda/api/mail/list/",
                  [body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "application/json"); });
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -100,6 +108,20 @@ BENCHMARK(BM_LobbyFrame)
     ->Args({2, 0})
     ->Args({3, 0})
     ->Unit(benchmark::kMicrosecond);
+
+// range(0): mails listed; range(1): 1 for texts of the longest length.
+void BM_OpenMail(benchmark::State& state) {
+  Lobby lobby(static_cast<int>(state.range(0)), state.range(1) != 0);
+  lobby.run("click UILobby ContentRoot/TopPanel/OpenMailBtn\nwait 1\nclick UIMail ContentRoot/CloseBtn\nwait 1\n");
+  for (auto _ : state) {
+    lobby.run("click UILobby ContentRoot/TopPanel/OpenMailBtn\n");
+    lobby.frame();
+    state.PauseTiming();
+    lobby.run("wait 0.5\nclick UIMail ContentRoot/CloseBtn\nwait 0.5\n");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenMail)->ArgNames({"mails", "long"})->Args({4, 0})->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qy

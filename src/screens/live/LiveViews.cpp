@@ -71,20 +71,25 @@ std::string fitTextLines(const std::string& text, int fontSize, float width, flo
   const GlyphAdvance advance = [size](uint32_t cp) { return cp < 0x80 ? (size * 3 + 4) / 5 : size; };
   const int maxWidth = std::max(1, static_cast<int>(width));
   auto lines = [&](const std::string& t) { return layoutTextLines({TextRun{t, Color{}}}, maxWidth, advance).size(); };
-  if (lines(text) <= maxLines) return text;
-  // The longest start (whole code points) that fits with the ellipsis: more text never takes
-  // fewer lines, so a binary search over the code points finds it.
   std::vector<size_t> ends;  // byte offset after each code point
   for (size_t i = 0; i < text.size();) {
     nextCodePoint(text, i);
     ends.push_back(std::min(i, text.size()));
   }
+  // No line holds more than maxWidth / (the narrowest advance) code points and the space or
+  // line break it ends at: a text longer than that many for every line cannot fit, so only
+  // short starts of a long text are laid out.
+  const size_t perLine = static_cast<size_t>(maxWidth / advance('a')) + 2;
+  const size_t most = maxLines * perLine;
+  if (ends.size() <= most && lines(text) <= maxLines) return text;
   auto cut = [&](size_t count) {
     std::string t = text.substr(0, count ? ends[count - 1] : 0);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\n')) t.pop_back();
     return t + "…";
   };
-  size_t lo = 0, hi = ends.size();  // cut(lo) fits; cut(hi) does not
+  // The longest start (whole code points) that fits with the ellipsis: more text never takes
+  // fewer lines, so a binary search over the code points finds it.
+  size_t lo = 0, hi = std::min(ends.size(), most);  // cut(lo) fits; cut(hi) does not
   while (hi - lo > 1) {
     const size_t mid = lo + (hi - lo) / 2;
     (lines(cut(mid)) <= maxLines ? lo : hi) = mid;
