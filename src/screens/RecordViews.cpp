@@ -39,7 +39,7 @@ std::string UIDetialPropertyView::attributeText(int32_t id, const BigInteger& va
 }
 
 void UIDetialPropertyView::onRefresh() {
-  PlyPlayer* p = DataManager::Instance().player.get();
+  PlyPlayer* p = player();
   if (!p) return;
   for (int id = BattleProperty::min; id <= BattleProperty::max; ++id)
     setText(attributes_[id - 1], attributeText(id, p->getPropertyValue(id)));
@@ -74,7 +74,7 @@ void UIHistoryRecordView::onCreate() {
 }
 
 void UIHistoryRecordView::onRefresh() {
-  PlyPlayer* p = DataManager::Instance().player.get();
+  PlyPlayer* p = player();
   if (!p) return;
   setText(values_[0], longDate(p->create_time));
   setText(values_[1], std::to_string(p->history_kill_monster));

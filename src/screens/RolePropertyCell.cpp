@@ -3,10 +3,10 @@
 #include "core/CommonUtil.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstGrowth.h"
-#include "persistence/DataManager.h"
 #include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
+#include "ui/UIBaseView.h"
 
 namespace qy {
 
@@ -39,7 +39,7 @@ void RolePropertyCell::OnCreateComplete() {
 }
 
 void RolePropertyCell::upgrade(int count) {
-  PlyPlayer* p = DataManager::Instance().player.get();
+  PlyPlayer* p = UIBaseView::player();
   if (p && p->upgradeRoleProperty(type, count)) onRefresh();
 }
 
@@ -48,9 +48,9 @@ int32_t RolePropertyCell::RealCompareTo(const WrapGroupCell& obj) const {
 }
 
 void RolePropertyCell::onRefresh() {
-  PlyPlayer* p = DataManager::Instance().player.get();
+  PlyPlayer* p = UIBaseView::player();
   if (!p || !transform) return;
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = UIBaseView::tables();
   const int32_t* lv = p->role_property_level_array.get(type);
   // A saved level past the table shows as the table's last level.
   const MstRoleProperty* row = growth::rolePropertyAt(lv ? *lv : 0);

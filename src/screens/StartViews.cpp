@@ -95,7 +95,7 @@ void UIStartView::onGetGameInfoSuccess(const std::string& reply) {
     Logger::LogError("onGetGameInfoSuccess server_time is no time within 32 bits; the clock is kept");
   }
   if (dm.isOpenAd()) ChannelManager::Instance().InitAD(g.topon_app_id, g.topon_app_key, g.topon_app_placement);
-  if (dm.isGm() && dm.player) dm.player->recalculate(1);
+  if (dm.isGm() && player()) player()->recalculate(1);
   HttpModule::getAdInfo([](const std::string& r) { onGetAdInfoSuccess(r); },
                         [](const std::string& e) { Logger::Log("onGetAdInfoFail " + e); });
 }
@@ -136,8 +136,7 @@ void UIStartView::onGetAdInfoSuccess(const std::string& reply) {
 
 void UIStartView::onGetServerTimeSuccess(const std::string& reply) {
   // A time that cannot be used leaves the time away to the lobby, which measures it then.
-  DataManager& dm = DataManager::Instance();
-  if (GameModule::applyServerTime(reply) && dm.player) dm.player->reculateOfflineTime();
+  if (GameModule::applyServerTime(reply) && player()) player()->reculateOfflineTime();
 }
 
 // ---------------------------------------------------------------- version, tips, minimal

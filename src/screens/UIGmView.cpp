@@ -24,7 +24,7 @@ void grant(PlyPlayer& p, int32_t id, const char* count) { DropModule::dropOne(p,
 // would never rise again: the level jumps stop at the table's last level.
 int32_t clampLevel(int32_t level) {
   int32_t last = 0;
-  for (const MstLevel& l : MasterManager::Instance().MstLevelDict) last = std::max(last, l.id);
+  for (const MstLevel& l : UIBaseView::tables().MstLevelDict) last = std::max(last, l.id);
   return std::min(level, last);
 }
 }  // namespace
@@ -32,9 +32,9 @@ int32_t clampLevel(int32_t level) {
 void UIGmView::onCreate() {
   for (int n = 1; n <= 19; ++n) {
     bindClick(node(), "ContentRoot/TestBtn" + std::to_string(n), [n] {
-      DataManager& dm = DataManager::Instance();
-      if (!dm.player) return;
-      runTest(n, *dm.player);
+      PlyPlayer* p = player();
+      if (!p) return;
+      runTest(n, *p);
       // TestBtn4 replaced the player; the refresh shows whichever is current.
       Messenger::Broadcast("OnSavePlayerData");
       Messenger::Broadcast("OnUILobbyRefresh");
@@ -89,7 +89,7 @@ void UIGmView::runTest(int n, PlyPlayer& p) {
     case 9: {
       // What the growth lines are levelled with: every skill's and ancient piece's chips, the
       // sword's chips and the advancement, star and form materials.
-      auto& mm = MasterManager::Instance();
+      auto& mm = tables();
       for (const MstSkill& s : mm.MstSkillDict) grant(p, s.id, "1000");
       for (const MstAncientWeapon& w : mm.MstAncientWeaponDict) grant(p, w.id, "1000");
       for (const MstAncientCloth& c : mm.MstAncientClothDict) grant(p, c.id, "1000");
@@ -103,7 +103,7 @@ void UIGmView::runTest(int n, PlyPlayer& p) {
     case 11: {
       // The next map, when there is one; the last map stays chosen otherwise.
       int32_t next = p.choose_map_id + 1;
-      if (MasterManager::Instance().getMap(next)) {
+      if (tables().getMap(next)) {
         p.choose_map_id = next;
         p.choose_map_level = 1;
       }

@@ -74,14 +74,14 @@ void UILobbyView::onCreate() {
 void UILobbyView::onStart() {
   refreshListener_ = Connection("OnUILobbyRefresh", [this] { onRefresh(); });
   onRefresh();
-  DataManager& dm = DataManager::Instance();
-  if (dm.player) {
-    AudioManager::Instance().ApplyMusicSetting(*dm.player);
+  PlyPlayer* p = player();
+  if (p) {
+    AudioManager::Instance().ApplyMusicSetting(*p);
   } else {
     AudioManager::Instance().OpenBGM();
   }
   onChooseMainView("UIPlayer");
-  if (dm.player) dm.player->getOfflineReward();
+  if (p) p->getOfflineReward();
 }
 
 void UILobbyView::onDestroy() { refreshListener_.disconnect(); }
@@ -99,14 +99,14 @@ namespace {
 const BattleModule* liveBattle() {
   if (!BattleModule::HasInstance()) return nullptr;
   const BattleModule& b = BattleModule::Instance();
-  if (!b.map || b.player != DataManager::Instance().player.get()) return nullptr;
+  if (!b.map || b.player != UIBaseView::player()) return nullptr;
   return &b;
 }
 }  // namespace
 
 std::string UILobbyView::fightLabel() {
-  MasterManager& mm = MasterManager::Instance();
-  const PlyPlayer* p = DataManager::Instance().player.get();
+  const MasterManager& mm = tables();
+  const PlyPlayer* p = player();
   int32_t mode = 1, id = p ? p->choose_map_id : 0, level = p ? p->choose_map_level : 0;
   if (const BattleModule* b = liveBattle()) {
     mode = b->choose_map_type;
@@ -132,7 +132,7 @@ void UILobbyView::refreshFight() {
     now[0] = b->choose_map_type;
     now[1] = b->choose_map_id;
     now[2] = b->choose_map_level;
-  } else if (const PlyPlayer* p = DataManager::Instance().player.get()) {
+  } else if (const PlyPlayer* p = player()) {
     now[0] = 1;
     now[1] = p->choose_map_id;
     now[2] = p->choose_map_level;
@@ -144,7 +144,7 @@ void UILobbyView::refreshFight() {
 
 void UILobbyView::refreshBadges() {
   PlayerWatch& w = PlayerWatch::Instance();
-  const PlyPlayer* p = DataManager::Instance().player.get();
+  const PlyPlayer* p = player();
   // The character screen gathers the claims, the practice and the growth lines.
   const bool player = w.shows(Badge::Sign) || w.shows(Badge::OnlineReward) || w.shows(Badge::Task) ||
                       w.shows(Badge::Practice) || w.shows(Badge::RoleProperty) || w.shows(Badge::SwordStar) ||
@@ -172,8 +172,8 @@ void UILobbyView::onRefresh() {
   setActive(qqBtn_, dm.isQQOpen());
   // In the top bar, the map the hero is on (a won boss level moves it on); over the fight,
   // the fight that is on.
-  if (PlyPlayer* p = dm.player.get()) {
-    const MstMap* map = MasterManager::Instance().getMap(p->choose_map_id);
+  if (PlyPlayer* p = player()) {
+    const MstMap* map = tables().getMap(p->choose_map_id);
     setText(mapName_, map ? map->map_name : "");
   }
   shownFight_[0] = -1;

@@ -24,7 +24,6 @@ namespace qy {
 namespace {
 constexpr int32_t kFortuneStone = 1008;
 
-PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 
 std::string idx(const char* base, int k) { return std::string("ContentRoot/") + base + std::to_string(k); }
 }  // namespace
@@ -142,9 +141,9 @@ void UIPlayerView::refreshRoleProperties() {
 }
 
 void UIPlayerView::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   DataManager& dm = DataManager::Instance();
 
   setActive(tapRewardBtn_, dm.isTapScoreOpen() && p->level >= dm.gameInfo.tap_score_map_id && p->tap_reward_flag != 2);
@@ -219,7 +218,7 @@ void UIPlayerView::onRefresh() {
 void UIPlayerView::refreshBadges() {
   PlayerWatch& w = PlayerWatch::Instance();
   for (auto& [dot, badge] : dots_) setActive(dot, w.shows(badge));
-  const PlyPlayer* p = currentPlayer();
+  const PlyPlayer* p = player();
   int32_t group = 0, stage = 0;
   if (p) p->shownPractice(group, stage);
   const bool practice = w.shows(Badge::Practice);
@@ -228,20 +227,20 @@ void UIPlayerView::refreshBadges() {
 }
 
 void UIPlayerView::onTalentRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   for (int pos = 1; pos <= 6; ++pos) {
     Image* bg = talentBg_[pos - 1];
     if (!bg) continue;
     const PlyRoleTalent* slot = p->role_talent_array.get(pos);
-    const MstRoleTalent* t = slot && slot->talent_id > 0 ? MasterManager::Instance().getRoleTalent(slot->talent_id) : nullptr;
+    const MstRoleTalent* t = slot && slot->talent_id > 0 ? tables().getRoleTalent(slot->talent_id) : nullptr;
     bg->node()->setActive(t != nullptr);
     if (t) bg->setColor(CommonUtil::getTalentBgColorByQuality(t->quality));
   }
 }
 
 void UIPlayerView::onPracticeLevelUpgradeBtnClick(int level) {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   int32_t group = 0, stage = 0;
   p->shownPractice(group, stage);
@@ -253,12 +252,12 @@ void UIPlayerView::onPracticeLevelUpgradeBtnClick(int level) {
 }
 
 void UIPlayerView::onPracticeLevelUpgradeAutoBtnClick() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (p && p->handPractice()) onRefresh();
 }
 
 void UIPlayerView::onRefreshRoleTalentBtnClick() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (p && p->refreshRoleTalent()) {
     onRefresh();
     onTalentRefresh();
@@ -266,7 +265,7 @@ void UIPlayerView::onRefreshRoleTalentBtnClick() {
 }
 
 void UIPlayerView::onLockBtnClick(int pos) {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (p && p->lockRoleTalent(pos)) onRefresh();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MstWorld.h"
+#include "ui/UIBaseView.h"
 #include "ui/UIManager.h"
 #include "ui/UIUtil.h"
 
@@ -57,7 +58,7 @@ void setTextColor(Text* label, const std::string& hex) {
 std::string rewardListText(const std::vector<DropConfigElement>& rewards) {
   std::string text;
   for (const DropConfigElement& e : rewards) {
-    const MstItem* item = MasterManager::Instance().getItem(e.model_id);
+    const MstItem* item = UIBaseView::tables().getItem(e.model_id);
     if (!item) continue;
     if (!text.empty()) text += " ";
     text += item->name + "x" + CommonUtil::FormatNumber(e.count);

@@ -2,6 +2,8 @@
 
 #include "core/GameClock.h"
 #include "engine/widgets/Animator.h"
+#include "masterdata/MasterManager.h"
+#include "persistence/DataManager.h"
 #include "ui/UIManager.h"
 
 namespace qy {
@@ -14,6 +16,12 @@ UIBaseView::~UIBaseView() {
   // A view whose node went some other way than CloseUI must not stay in the registry.
   if (UIManager::HasInstance()) UIManager::Instance().forgetView(this);
 }
+
+PlyPlayer* UIBaseView::player() {
+  return DataManager::HasInstance() ? DataManager::Instance().player.get() : nullptr;
+}
+
+const MasterManager& UIBaseView::tables() { return MasterManager::Instance(); }
 
 void UIBaseView::onUpdate(float delta) {
   secondTimer += delta;

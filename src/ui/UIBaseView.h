@@ -14,6 +14,10 @@
 // change of what is shown, such as the number notation, or of the currencies), however many
 // came in and whichever view made them, so a purchase in one panel shows in every figure at
 // once.
+//
+// A view and its cells reach the player record and the tables through player() and tables()
+// here, and nowhere else: the single-instance services that hold them stay for the start-up
+// order only.
 #include <string>
 
 #include "engine/Component.h"
@@ -22,6 +26,8 @@
 namespace qy {
 
 class Animator;
+class MasterManager;
+class PlyPlayer;
 
 class UIBaseView : public Component {
  public:
@@ -35,6 +41,11 @@ class UIBaseView : public Component {
   virtual void onInit(const std::string& v) { viewName = v; }
   // The redraw after a change of the player record; by default the once-a-second refresh.
   virtual void onRecordChanged() { onUpdateSecond(); }
+
+  // The player record on show; null while none is loaded.
+  static PlyPlayer* player();
+  // The loaded tables.
+  static const MasterManager& tables();
 
   std::string viewName;
   double secondTimer = 0.0;  // frame time gathered towards the next whole second

@@ -10,7 +10,6 @@
 #include "masterdata/DropConfigElement.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstWorld.h"
-#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 #include "ui/NoticeManager.h"
@@ -22,7 +21,6 @@ constexpr int32_t kTowerPeriod = 300;
 constexpr int kAdvertBox = 4;
 constexpr int kAdvertHook = 2;  // the idle bank, tripled
 
-PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 void notice(const std::string& text) { NoticeManager::Instance().addMessage(text); }
 
 std::string countText(const PlyPlayer& p, const MstChallenge& c) {
@@ -49,11 +47,11 @@ void MapTabCell::OnCreateComplete() {
 
 void MapTabCell::onRefresh() {
   if (!transform) return;
-  const MstMap* map = MasterManager::Instance().getMap(mapId);
+  const MstMap* map = UIBaseView::tables().getMap(mapId);
   setText(label_, map ? map->map_name : "");
   const bool chosen = view_->choose_map_id == mapId;
   // A map not open yet is greyed; pressed, it says what opens it.
-  const PlyPlayer* p = currentPlayer();
+  const PlyPlayer* p = UIBaseView::player();
   const bool locked = p && p->pass_max_map_id < mapId;
   if (image_) image_->setColor(CommonUtil::GetColor(chosen ? "#E5FF00" : locked ? "#808080" : "#FFFFFF"));
   setTextColor(label_, chosen ? "#FFFE5D" : locked ? "#9A9A9A" : "#FFFFFF");
@@ -78,13 +76,13 @@ void MapLevelCell::OnCreateComplete() {
 }
 
 void MapLevelCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = UIBaseView::player();
   if (!p || !transform) return;
   // The level the hero fights on is marked.
   const bool current = p->choose_map_id == mapId && p->choose_map_level == level;
   setText(levelName_, "第" + std::to_string(level) + "层" + (current ? "（当前）" : ""));
   setTextColor(levelName_, current ? "#7FE0C0" : "#F2CF72");
-  const MstMap* map = MasterManager::Instance().getMap(mapId);
+  const MstMap* map = UIBaseView::tables().getMap(mapId);
   if (!map) {
     setActive(finish_, false);
     setText(skillItem_, "");
@@ -108,11 +106,11 @@ void UIMapView::onCreate() {
 }
 
 void UIMapView::onStart() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p || !tabList_) return;
   for (auto& c : tabs) c->Clear();
   tabs.clear();
-  for (const MstMap& m : MasterManager::Instance().getMapArray()) tabs.push_back(std::make_unique<MapTabCell>(m.id, this));
+  for (const MstMap& m : tables().getMapArray()) tabs.push_back(std::make_unique<MapTabCell>(m.id, this));
   UIWrapGroup::sortCells(tabs);
   tabList_->reset(tabs);
   choose_map_level = p->choose_map_level;
@@ -126,7 +124,7 @@ void UIMapView::onUpdateSecond() {
 }
 
 void UIMapView::onClickMenuBtn(int mapId) {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   if (p->pass_max_map_id < mapId) {
     notice("请先通关上一地图的最大层数");
@@ -137,7 +135,7 @@ void UIMapView::onClickMenuBtn(int mapId) {
   if (!levelList_) return;
   for (auto& c : levels) c->Clear();
   levels.clear();
-  if (const MstMap* map = MasterManager::Instance().getMap(mapId)) {
+  if (const MstMap* map = tables().getMap(mapId)) {
     for (int lv = 1; lv <= map->level_range; ++lv) levels.push_back(std::make_unique<MapLevelCell>(mapId, lv, this));
   }
   UIWrapGroup::sortCells(levels);
@@ -145,7 +143,7 @@ void UIMapView::onClickMenuBtn(int mapId) {
 }
 
 void UIMapView::onClickLevelBtn(int mapId, int mapLevel) {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (p && p->changeMap(mapId, mapLevel)) choose_map_level = mapLevel;
 }
 
@@ -169,8 +167,8 @@ void ChallengeCell::OnCreateComplete() {
 }
 
 void ChallengeCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
-  const MstChallenge* c = MasterManager::Instance().getChallenge(id);
+  PlyPlayer* p = UIBaseView::player();
+  const MstChallenge* c = UIBaseView::tables().getChallenge(id);
   if (!p || !c || !transform) return;
   if (path_) path_->setSprite(c->path);
   setText(count_, countText(*p, *c));
@@ -199,7 +197,7 @@ void UIChallengeView::onStart() {
   if (!list_) return;
   for (auto& c : cells) c->Clear();
   cells.clear();
-  for (const MstChallenge& c : MasterManager::Instance().MstChallengeDict)
+  for (const MstChallenge& c : tables().MstChallengeDict)
     cells.push_back(std::make_unique<ChallengeCell>(c.id, this));
   UIWrapGroup::sortCells(cells);
   list_->reset(cells);
@@ -213,8 +211,8 @@ void UIChallengeView::onUpdateSecond() {
 void UIChallengeView::showDetail(bool on) { setActive(detail_, on); }
 
 void UIChallengeView::onClickItemBtn(int id) {
-  PlyPlayer* p = currentPlayer();
-  const MstChallenge* c = MasterManager::Instance().getChallenge(id);
+  PlyPlayer* p = player();
+  const MstChallenge* c = tables().getChallenge(id);
   if (!p || !c) {
     showDetail(false);
     return;
@@ -232,7 +230,7 @@ void UIChallengeView::onClickItemBtn(int id) {
 }
 
 void UIChallengeView::onChallengeBtn() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p || !p->startChallenge(choose_challenge_id)) return;
   choose_challenge_id = 0;
   showDetail(false);
@@ -252,7 +250,7 @@ void UITowerView::onCreate() {
   coin_ = requireText(r, "ContentRoot/Coin");
   button_ = requireText(r, "ContentRoot/ChallengeBtn/Text");
   bindClick(r, "ContentRoot/ChallengeBtn", [] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = player();
     if (!p || !p->startTower()) return;
     notice("发起挑战");
     UIManager::Instance().CloseUI("UITower");
@@ -260,9 +258,9 @@ void UITowerView::onCreate() {
 }
 
 void UITowerView::onUpdateSecond() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   const MstTower* next = mm.getTower(p->tower_level + 1);
   const MstTower* now = mm.getTower(p->tower_level);
   if (next) {
@@ -302,7 +300,7 @@ void UIMapRewardView::onCreate() {
 }
 
 void UIMapRewardView::collect(bool advert) {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   if (p->auto_box_coin <= 0) {
     notice("暂无金币可领取");
@@ -316,7 +314,7 @@ void UIMapRewardView::collect(bool advert) {
 }
 
 void UIMapRewardView::collectHook(bool advert) {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   if (p->hook_reward_count <= 0) {
     notice("暂无挂机收益可领取");
@@ -340,7 +338,7 @@ std::string bankState(const PlyPlayer& p, int32_t openIndex, int32_t since, int3
 }  // namespace
 
 void UIMapRewardView::onUpdateSecond() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   setText(time_, bankState(*p, IdleConst::AutoBoxOpenMapIndex, p->auto_box_time, IdleConst::AutoBoxPeriod));
   setText(coin_, CommonUtil::FormatNumber(p->auto_box_coin));
@@ -367,13 +365,13 @@ void UIMonsterRecordView::onCreate() {
 
 // The monsters the hero has killed most, with their kill counts.
 void UIMonsterRecordView::onUpdateSecond() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   std::vector<const PlyMonsterRecord*> killed;
   for (const auto& [id, rec] : p->monster_record_array)
     if (rec.count > 0) killed.push_back(&rec);
   std::stable_sort(killed.begin(), killed.end(), [](auto* a, auto* b) { return a->count > b->count; });
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   for (int k = 0; k < kRows; ++k) {
     if (k >= static_cast<int>(killed.size())) {
       setText(rows_[k], "");

@@ -6,7 +6,6 @@
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstGrowth.h"
-#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 #include "ui/NoticeManager.h"
@@ -17,7 +16,6 @@ namespace {
 constexpr int kCountdown = 3;
 constexpr int kRerollCost = 10;
 
-PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 
 // The grade a pill name carries: common pills have none.
 std::string qualityName(int64_t quality) {
@@ -77,9 +75,9 @@ void UIMedicineView::onMaskBtn() {
 }
 
 void UIMedicineView::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   const MstMedicine* m = mm.getMedicine(p->getLevelGroup());
   // Brewing looks possible only when the pill can be paid and no brew is under way.
   showDoable(startBtn_, startState != 1 && p->canStartMedicine().ok);
@@ -121,7 +119,7 @@ void UIMedicineView::onStartMedicineBtn() {
     NoticeManager::Instance().addMessage("正在炼丹中");
     return;
   }
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p || !p->startMedicine(0)) return;
   onRefresh();
   startState = 1;
@@ -143,7 +141,7 @@ void UIMedicineView::tickCountdown() {
 }
 
 void UIMedicineView::brew() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   DropTotals result;
   result[1] = BigInteger(0);
@@ -155,7 +153,7 @@ void UIMedicineView::brew() {
   medicineQuality = *result.get(1);
   medicineExp = *result.get(2);
   medicineCount = *result.get(3);
-  const MstMedicine* m = MasterManager::Instance().getMedicine(p->getLevelGroup());
+  const MstMedicine* m = tables().getMedicine(p->getLevelGroup());
   setText(detailDesc_, "恭喜成功炼制出 " + qualityName(medicineQuality.toInt64()) + (m ? m->name : std::string()) + "x" +
                            medicineCount.toString());
   setText(detailEffect_, "修为提升 " + CommonUtil::FormatNumber(medicineExp));
@@ -163,7 +161,7 @@ void UIMedicineView::brew() {
 }
 
 void UIMedicineView::onRefreshMedicineBoxBtn() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (p && p->refreshMedicineBox()) onRefresh();
 }
 

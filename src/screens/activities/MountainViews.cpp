@@ -7,7 +7,6 @@
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstGrowth.h"
-#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 #include "screens/activities/ActivityScreens.h"
@@ -16,7 +15,6 @@ namespace qy {
 namespace {
 constexpr int kMonsters = 5;
 
-PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 
 // The hunt's damage a second as the cell shows it: hundredths, two decimals.
 std::string damageText() {
@@ -57,7 +55,7 @@ void MountainCell::OnCreateComplete() {
   // Each action redraws the cell when it went through.
   auto act = [this](int (PlyPlayer::*op)(int32_t)) {
     return [this, op] {
-      PlyPlayer* p = currentPlayer();
+      PlyPlayer* p = UIBaseView::player();
       if (p && (p->*op)(id)) onRefresh();
     };
   };
@@ -69,9 +67,9 @@ void MountainCell::OnCreateComplete() {
 }
 
 void MountainCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = UIBaseView::player();
   if (!p || !transform) return;
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = UIBaseView::tables();
   const MstMountain* first = mm.getMountain(id, 1);
   if (!first) return;
   const PlyMountain* rec = p->mountain_array.get(id);
@@ -139,10 +137,10 @@ void UIMountainView::onCreate() {
 }
 
 void UIMountainView::onStart() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p || !list_) return;
   rebuildCells(*list_, cells, activityAreaCount(p->getLevelGroup()), [this](int id) {
-    return MasterManager::Instance().getMountain(id, 1) ? std::make_unique<MountainCell>(id, this) : nullptr;
+    return tables().getMountain(id, 1) ? std::make_unique<MountainCell>(id, this) : nullptr;
   });
 }
 
@@ -162,9 +160,9 @@ void UIMountainView::openChoosePanel(int mountainId) {
 }
 
 void UIMountainView::refreshChoosePanel() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   const PlyMountain* rec = p->mountain_array.get(chooseMountainId);
   const int level = rec ? rec->level : 0;
   for (int k = 1; k <= kMonsters; ++k) {
@@ -187,7 +185,7 @@ void UIMountainView::refreshChoosePanel() {
 }
 
 void UIMountainView::onChooseMonster(int level) {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p || !p->chooseMountain(chooseMountainId, level)) return;
   openChoosePanel(0);
   refreshCells();

@@ -8,7 +8,6 @@
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstGrowth.h"
-#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 #include "screens/activities/ActivityScreens.h"
@@ -16,7 +15,6 @@
 namespace qy {
 namespace {
 constexpr int32_t kMaxSuper = 4;
-PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 Node* nodeOf(Text* t) { return t ? t->node() : nullptr; }
 }  // namespace
 
@@ -50,22 +48,22 @@ void TravelCell::OnCreateComplete() {
   bindClick(t, "ContentPanel/ReduceSuperBtn", [this] { changeSuper(-1); });
   bindClick(t, "ContentPanel/AddSuperBtn", [this] { changeSuper(1); });
   bindClick(t, "ContentPanel/StartTravelBtn", [this] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = UIBaseView::player();
     if (p && p->startTravel(id, superLevel, travelCount)) onRefresh();
   });
   bindClick(t, "ContentPanel/EndTravelBtn", [this] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = UIBaseView::player();
     if (p && p->endTravel(id)) onRefresh();
   });
   bindClick(t, "ContentPanel/LuckBoxBtn", [this] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = UIBaseView::player();
     if (p && p->openTravelLuckBox(id)) onRefresh();
   });
   onRefresh();
 }
 
 bool TravelCell::canChoose() const {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = UIBaseView::player();
   if (!p || id > p->getLevelGroup()) return false;
   const PlyTravel* rec = p->travel_array.get(id);
   if (rec && rec->state != 0) {
@@ -95,9 +93,9 @@ void TravelCell::changeSuper(int32_t step) {
 }
 
 void TravelCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = UIBaseView::player();
   if (!p || !transform) return;
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = UIBaseView::tables();
   const MstTravel* m = mm.getTravel(id);
   if (!m) return;
   setText(name_, m->name);
@@ -145,10 +143,10 @@ void UITravelView::onCreate() {
 }
 
 void UITravelView::onStart() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p || !list_) return;
   rebuildCells(*list_, cells, activityAreaCount(p->getLevelGroup()), [](int id) {
-    return MasterManager::Instance().getTravel(id) ? std::make_unique<TravelCell>(id) : nullptr;
+    return tables().getTravel(id) ? std::make_unique<TravelCell>(id) : nullptr;
   });
 }
 

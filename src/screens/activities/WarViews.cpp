@@ -6,14 +6,12 @@
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstGrowth.h"
-#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 #include "screens/activities/ActivityScreens.h"
 
 namespace qy {
 namespace {
-PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 }  // namespace
 
 WarCell::WarCell(int warId) : id(warId) { path = "Prefabs/UI/WrapGroup/WarCell"; }
@@ -31,16 +29,16 @@ void WarCell::OnCreateComplete() {
   costCoin_ = requireText(t, "CostCoin");
   winRate_ = requireText(t, "WinRate");
   bindClick(t, "StartBtn", [this] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = UIBaseView::player();
     if (p && p->startWar(id)) onRefresh();
   });
   onRefresh();
 }
 
 void WarCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = UIBaseView::player();
   if (!p || !transform) return;
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = UIBaseView::tables();
   const MstWar* w = mm.getWar(id);
   const PlyWar* rec = p->war_array.get(id);
   if (!w || !rec) return;
@@ -66,10 +64,10 @@ void UIWarView::onCreate() {
 }
 
 void UIWarView::onStart() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p || !list_) return;
   rebuildCells(*list_, cells, activityAreaCount(p->getLevelGroup()), [](int id) {
-    return MasterManager::Instance().getWar(id) ? std::make_unique<WarCell>(id) : nullptr;
+    return tables().getWar(id) ? std::make_unique<WarCell>(id) : nullptr;
   });
 }
 

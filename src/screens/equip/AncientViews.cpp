@@ -7,7 +7,6 @@
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstEquip.h"
-#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/UILobbyView.h"
 #include "screens/ViewKit.h"
@@ -19,7 +18,6 @@ namespace qy {
 
 namespace {
 
-PlyPlayer* player() { return DataManager::Instance().player.get(); }
 
 std::string percent(int64_t v) { return CommonUtil::FormatNumberPercent(BigInteger(v), 2); }
 
@@ -34,12 +32,12 @@ int32_t levelIn(const OrderedMap<int32_t, Rec>& owned, int32_t id) {
 // ---------------------------------------------------------------- the two lines
 
 const std::vector<MstAncientGear>& AncientLine::table() const {
-  auto& mm = MasterManager::Instance();
+  auto& mm = UIBaseView::tables();
   return cloth ? mm.MstAncientClothDict.records() : mm.MstAncientWeaponDict.records();
 }
 
 const MstAncientGear* AncientLine::record(int32_t id) const {
-  auto& mm = MasterManager::Instance();
+  auto& mm = UIBaseView::tables();
   return cloth ? mm.getAncientCloth(id) : mm.getAncientWeapon(id);
 }
 
@@ -100,7 +98,7 @@ void UIAncientEquipView::refresh() {
     const AncientLine line{k == 1};
     const MstAncientGear* worn = line.record(line.wornId(*p));
     setActive(img_[k], worn != nullptr);
-    if (worn && icon_[k]) icon_[k]->setSprite(MasterManager::Instance().getItemPath(worn->id));
+    if (worn && icon_[k]) icon_[k]->setSprite(tables().getItemPath(worn->id));
     setText(name_[k], worn ? worn->name : std::string("无"));
     setText(value_[k], std::string(k == 0 ? "攻击 +" : "气血 +") + percent(line.totalRate(*p)));
   }
@@ -128,13 +126,13 @@ void AncientGearCell::OnCreateComplete() {
   normal_ = requireText(transform, "NormalRate");
   wearRate_ = requireText(transform, "WearRate");
   bindClick(transform, "WearBtn", [this] {
-    PlyPlayer* p = player();
+    PlyPlayer* p = UIBaseView::player();
     if (!p) return;
     if (line.wear(*p, id)) view->refresh();
     else NoticeManager::Instance().addMessage("尚未获得此古宝，集齐碎片升到1级即可穿戴");
   });
   bindClick(transform, "UpgradeBtn", [this] {
-    PlyPlayer* p = player();
+    PlyPlayer* p = UIBaseView::player();
     if (!p) return;
     const ChipStep step = chipStep(*p, id, line.level(*p, id));
     if (line.upgrade(*p, id)) view->refresh();
@@ -148,10 +146,10 @@ int32_t AncientGearCell::RealCompareTo(const WrapGroupCell& obj) const {
 }
 
 void AncientGearCell::onRefresh() {
-  const PlyPlayer* p = player();
+  const PlyPlayer* p = UIBaseView::player();
   const MstAncientGear* g = line.record(id);
   if (!p || !g || !transform) return;  // a missing record leaves the row as it is
-  auto& mm = MasterManager::Instance();
+  auto& mm = UIBaseView::tables();
   const int32_t level = line.level(*p, id);
   const bool worn = line.wornId(*p) == id;
   setActive(wearTips_, worn);

@@ -4,7 +4,6 @@
 #include "engine/widgets/Image.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstWorld.h"
-#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 #include "screens/equip/UIBagView.h"
@@ -28,12 +27,12 @@ int32_t BagItemCell::RealCompareTo(const WrapGroupCell& obj) const {
 }
 
 void BagItemCell::onRefresh() {
-  const PlyPlayer* p = DataManager::Instance().player.get();
-  const MstItem* item = MasterManager::Instance().getItem(itemId);
+  const PlyPlayer* p = UIBaseView::player();
+  const MstItem* item = UIBaseView::tables().getItem(itemId);
   if (!p || !item || !transform) return;  // a missing record leaves the row as it is
   if (quality_) quality_->setSprite(MasterManager::getItemQualityPath(item->quality));
   if (img_) img_->setSprite(item->path);
-  setText(name_, MasterManager::Instance().getItemNameWithColor(itemId));
+  setText(name_, UIBaseView::tables().getItemNameWithColor(itemId));
   setText(count_, 'x' + CommonUtil::FormatNumber(p->getItemCount(itemId)));
 }
 

@@ -3,7 +3,6 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
-#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 #include "screens/equip/EquipText.h"
@@ -30,7 +29,7 @@ int32_t EquipCell::RealCompareTo(const WrapGroupCell& obj) const {
 }
 
 void EquipCell::onRefresh() {
-  const PlyPlayer* p = DataManager::Instance().player.get();
+  const PlyPlayer* p = UIBaseView::player();
   const PlyEquip* e = p ? p->getEquip(equipId) : nullptr;
   if (!e || !transform) return;
   if (quality_) quality_->setSprite(MasterManager::getItemQualityPath(e->quality));

@@ -5,6 +5,7 @@
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstEquip.h"
 #include "player/PlyPlayer.h"
+#include "ui/UIBaseView.h"
 
 namespace qy::EquipText {
 
@@ -25,14 +26,14 @@ std::string coloredName(const PlyEquip& e) {
 }
 
 std::string affix(int32_t wordId, int64_t value) {
-  const MstEquipWord* word = MasterManager::Instance().getEquipWord(wordId);
+  const MstEquipWord* word = UIBaseView::tables().getEquipWord(wordId);
   if (!word) return {};
   const Property p = Property::Create(word->property_type, word->property_id, BigInteger(value));
   return StringManager::GetPropertyString(word->property_id) + " " + StringManager::GetPropertyValueStr(p);
 }
 
 std::string picture(const PlyEquip& e) {
-  auto& mm = MasterManager::Instance();
+  auto& mm = UIBaseView::tables();
   if (const MstEquipModel* m = mm.getEquipModel(e.img_id)) return m->equip_path;
   if (const MstEquipModel* m = mm.getEquipModel(e.model_id)) return m->equip_path;
   return {};

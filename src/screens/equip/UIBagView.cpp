@@ -4,7 +4,6 @@
 #include "engine/widgets/Image.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstWorld.h"
-#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/UILobbyView.h"
 #include "screens/ViewKit.h"
@@ -19,7 +18,6 @@ constexpr const char* kName = "UIBag";
 constexpr const char* kDetail = "ContentRoot/ItemDetialPanel/";
 constexpr int32_t kPacket = 4, kRandomPacket = 5;
 
-PlyPlayer* player() { return DataManager::Instance().player.get(); }
 
 // The ids of the items held, in bag order.
 std::vector<int32_t> heldItems(const PlyPlayer& p) {
@@ -92,11 +90,11 @@ void UIBagView::hideDetail() {
 void UIBagView::refreshDetail() {
   if (choose_item_id == 0) return;
   const PlyPlayer* p = player();
-  const MstItem* item = MasterManager::Instance().getItem(choose_item_id);
+  const MstItem* item = tables().getItem(choose_item_id);
   if (!p || !item) return;
   if (detailQuality_) detailQuality_->setSprite(MasterManager::getItemQualityPath(item->quality));
   if (detailImg_) detailImg_->setSprite(item->path);
-  setText(detailName_, MasterManager::Instance().getItemNameWithColor(choose_item_id));
+  setText(detailName_, tables().getItemNameWithColor(choose_item_id));
   setText(detailDesc_, item->desc);
   setText(detailCount_, "数量：" + CommonUtil::FormatNumber(p->getItemCount(choose_item_id)));
   const bool packet = item->type == kPacket || item->type == kRandomPacket;

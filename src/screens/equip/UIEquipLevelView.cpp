@@ -2,7 +2,6 @@
 
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstWorld.h"
-#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 #include "ui/NoticeManager.h"
@@ -20,7 +19,7 @@ void UIEquipLevelView::onCreate() {
   nowLevel_ = requireText(r, "ContentRoot/NowLevel");
   nextLevel_ = requireText(r, "ContentRoot/NextLevel");
   bindClick(r, "ContentRoot/UpgradeBtn", [] {
-    PlyPlayer* p = DataManager::Instance().player.get();
+    PlyPlayer* p = player();
     if (!p || !p->challengeEquipLevel()) return;
     NoticeManager::Instance().addMessage("发起挑战");
     UIManager::Instance().CloseUI(kName);
@@ -30,9 +29,9 @@ void UIEquipLevelView::onCreate() {
 void UIEquipLevelView::onStart() { refresh(); }
 
 void UIEquipLevelView::refresh() {
-  const PlyPlayer* p = DataManager::Instance().player.get();
+  const PlyPlayer* p = player();
   if (!p) return;
-  auto& mm = MasterManager::Instance();
+  auto& mm = tables();
   setText(nowLevel_, "当前掉落仙器阶级：Lv" + std::to_string(p->equip_level));
   const MstEquipLevel* next = mm.getEquipLevel(p->equip_level);
   const MstMap* map = next ? mm.getMap(next->need_max_map_id - 1) : nullptr;

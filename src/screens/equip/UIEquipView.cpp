@@ -6,7 +6,6 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
-#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/UILobbyView.h"
 #include "screens/ViewKit.h"
@@ -22,14 +21,13 @@ namespace {
 constexpr const char* kName = "UIEquip";
 constexpr const char* kDetail = "ContentRoot/EquipDetailPanel/";
 
-PlyPlayer* player() { return DataManager::Instance().player.get(); }
 
 std::string at(const char* base, int k) { return std::string(base) + std::to_string(k); }
 
 void notice(const std::string& text) { NoticeManager::Instance().addMessage(text); }
 
 std::string stones(int32_t itemId, int64_t count) {
-  return MasterManager::Instance().getItemName(itemId) + " " + CommonUtil::FormatNumber(BigInteger(count));
+  return UIBaseView::tables().getItemName(itemId) + " " + CommonUtil::FormatNumber(BigInteger(count));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ ChipStep chipStep(const PlyPlayer& p, int32_t pieceId, int32_t savedLevel) {
   s.level = growth::chipLevel(savedLevel);
   s.owned = p.getItemCount(pieceId);
   if (s.owned < 0) s.owned = BigInteger(0);
-  if (const MstChipUpgrade* next = MasterManager::Instance().getChipUpgrade(s.level + 1)) {
+  if (const MstChipUpgrade* next = UIBaseView::tables().getChipUpgrade(s.level + 1)) {
     s.need = std::max(next->need_chip_count, 0);
   }
   return s;

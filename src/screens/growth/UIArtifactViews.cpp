@@ -5,7 +5,6 @@
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstGrowth.h"
-#include "persistence/DataManager.h"
 #include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
@@ -17,7 +16,6 @@ namespace qy {
 
 namespace {
 
-PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 
 template <class Cell>
 int32_t byId(const Cell& a, const WrapGroupCell& b) {
@@ -40,8 +38,8 @@ void ArtifactCell::OnCreateComplete() {
   goldCount_ = requireText(transform, "GoldCount");
   for (int k = 1; k <= 3; ++k) gold_[k - 1] = requireText(transform, "Gold" + std::to_string(k));
   bindClick(transform, "UpgradeBtn", [this] {
-    PlyPlayer* p = currentPlayer();
-    if (!p || !MasterManager::Instance().getArtifact(id)) return;
+    PlyPlayer* p = UIBaseView::player();
+    if (!p || !UIBaseView::tables().getArtifact(id)) return;
     const PlyArtifact* owned = p->artifact_array.get(id);
     const ChipStep step = chipStep(*p, id, owned ? owned->level : 0);
     if (p->artifactUpgrade(id, 1)) {
@@ -51,7 +49,7 @@ void ArtifactCell::OnCreateComplete() {
     }
   });
   bindClick(transform, "ResetGoldBtn", [this] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = UIBaseView::player();
     if (!p) return;
     // The re-roll refuses a piece not yet owned without a word; the button says why.
     const PlyArtifact* owned = p->artifact_array.get(id);
@@ -74,8 +72,8 @@ std::string ArtifactCell::bonusSuffix(int32_t type, int32_t propertyId, int32_t 
 }
 
 void ArtifactCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
-  MasterManager& mm = MasterManager::Instance();
+  PlyPlayer* p = UIBaseView::player();
+  const MasterManager& mm = UIBaseView::tables();
   const MstArtifact* mst = mm.getArtifact(id);
   if (!p || !mst || !transform) return;
   const PlyArtifact* owned = p->artifact_array.get(id);
@@ -108,7 +106,7 @@ void UIArtifactView::onCreate() {
 }
 
 void UIArtifactView::onStart() {
-  for (const MstArtifact& a : MasterManager::Instance().MstArtifactDict) cells.push_back(std::make_unique<ArtifactCell>(a.id));
+  for (const MstArtifact& a : tables().MstArtifactDict) cells.push_back(std::make_unique<ArtifactCell>(a.id));
   UIWrapGroup::sortCells(cells);
   list_->reset(cells);
 }
@@ -125,7 +123,7 @@ void SpiritTalentCell::OnCreateComplete() {
   level_ = requireText(transform, "Level");
   desc_ = requireText(transform, "Desc");
   bindClick(transform, "StudyBtn", [this] {
-    if (PlyPlayer* p = currentPlayer()) p->studySpiritTalent(id);
+    if (PlyPlayer* p = UIBaseView::player()) p->studySpiritTalent(id);
     onRefresh();
     if (screen_) screen_->onRefresh();
   });
@@ -135,8 +133,8 @@ void SpiritTalentCell::OnCreateComplete() {
 int32_t SpiritTalentCell::RealCompareTo(const WrapGroupCell& obj) const { return byId(*this, obj); }
 
 void SpiritTalentCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
-  const MstSpiritTalent* mst = MasterManager::Instance().getSpiritTalent(id);
+  PlyPlayer* p = UIBaseView::player();
+  const MstSpiritTalent* mst = UIBaseView::tables().getSpiritTalent(id);
   if (!p || !mst || !transform) return;
   const PlySpiritTalent* owned = p->spirit_talent_array.get(id);
   setText(name_, mst->name);
@@ -150,11 +148,11 @@ void UISpiritTalentView::onCreate() {
   use_ = requireText(r, "ContentRoot/UsePoint");
   cost_ = requireText(r, "ContentRoot/CostCoin");
   bindClick(r, "ContentRoot/UpgradeBtn", [this] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = player();
     if (p && p->upgradeSpiritTalent()) onRefresh();
   });
   bindClick(r, "ContentRoot/ResetBtn", [this] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = player();
     if (p && p->resetSpiritTalent()) refreshAll();
   });
   list_ = std::make_unique<UIWrapGroup>(r, "ContentRoot/SpiritTalentList/SpiritTalentListView/SpiritTalentListContent",
@@ -163,7 +161,7 @@ void UISpiritTalentView::onCreate() {
 }
 
 void UISpiritTalentView::onStart() {
-  for (const MstSpiritTalent& t : MasterManager::Instance().MstSpiritTalentDict) {
+  for (const MstSpiritTalent& t : tables().MstSpiritTalentDict) {
     cells.push_back(std::make_unique<SpiritTalentCell>(t.id, this));
   }
   UIWrapGroup::sortCells(cells);
@@ -177,12 +175,12 @@ void UISpiritTalentView::refreshAll() {
 }
 
 void UISpiritTalentView::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   const int32_t used = p->getSpiritTalentTotalPoint();
   setText(use_, "已用灵根点：" + std::to_string(used));
   setText(remain_, "剩余灵根点：" + std::to_string(std::max(p->spirit_talent_level - used, 0)));
-  const MstSpiritTalentPoint* next = MasterManager::Instance().getSpiritTalentPoint(p->spirit_talent_level + 1);
+  const MstSpiritTalentPoint* next = tables().getSpiritTalentPoint(p->spirit_talent_level + 1);
   setText(cost_, next ? "灵石 " + CommonUtil::FormatNumber(next->cost_coin) : "已达最多天赋点");
 }
 

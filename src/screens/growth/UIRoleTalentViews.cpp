@@ -16,12 +16,11 @@ namespace qy {
 
 namespace {
 
-PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 
 // The fortune in a slot, or null for an empty slot or an unknown fortune.
 const MstRoleTalent* slotTalent(const PlyPlayer& p, int32_t pos) {
   const PlyRoleTalent* t = p.role_talent_array.get(pos);
-  return t && t->talent_id > 0 ? MasterManager::Instance().getRoleTalent(t->talent_id) : nullptr;
+  return t && t->talent_id > 0 ? UIBaseView::tables().getRoleTalent(t->talent_id) : nullptr;
 }
 
 // A fortune's frame, and its name in the bright colour of its quality's frame: the dark item
@@ -44,7 +43,7 @@ void UIRoleTalentView::onCreate() {
   refreshBtn_ = requireNode(r, "ContentRoot/RefreshBtn");
   openAllBtn_ = requireNode(r, "ContentRoot/OpenAllBtn");
   bindClick(r, "ContentRoot/RefreshBtn", [this] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = player();
     if (p && p->refreshRoleTalent()) onRefresh();
   });
   bindClick(r, "ContentRoot/OpenAllBtn", [] { openSystemView("UIRoleTalentList"); });
@@ -62,7 +61,7 @@ void UIRoleTalentView::onCreate() {
   desc_ = requireText(r, content + "Desc");
   lockText_ = requireText(r, content + "LockBtn/Text");
   bindClick(r, content + "LockBtn", [this] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = player();
     if (p && choose_pos != 0 && p->lockRoleTalent(choose_pos)) onDetailRefresh();
   });
   bindClick(r, "ContentRoot/RoleTalentDetialPanel/RoleTalentDetialPanelMaskBtn", [this] {
@@ -76,7 +75,7 @@ void UIRoleTalentView::onCreate() {
 void UIRoleTalentView::showDetail(bool on) { setActive(detail_, on); }
 
 void UIRoleTalentView::onRoleTalentClick(int32_t pos) {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p || !slotTalent(*p, pos)) return;  // an empty slot does nothing
   choose_pos = pos;
   showDetail(true);
@@ -85,7 +84,7 @@ void UIRoleTalentView::onRoleTalentClick(int32_t pos) {
 }
 
 void UIRoleTalentView::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   bool any = false;
   for (int32_t pos = 1; pos <= kSlots; ++pos) {
@@ -102,7 +101,7 @@ void UIRoleTalentView::onRefresh() {
 }
 
 void UIRoleTalentView::onDetailRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p || choose_pos == 0) return;
   const MstRoleTalent* t = slotTalent(*p, choose_pos);
   if (!t) return;
@@ -133,7 +132,7 @@ int32_t RoleTalentCell::RealCompareTo(const WrapGroupCell& obj) const {
 }
 
 void RoleTalentCell::onRefresh() {
-  const MstRoleTalent* t = MasterManager::Instance().getRoleTalent(id);
+  const MstRoleTalent* t = UIBaseView::tables().getRoleTalent(id);
   if (!t || !transform) return;
   showTalent(*t, transform->getComponent<Image>(), requireText(transform, "Text"));
 }
@@ -146,7 +145,7 @@ void UIRoleTalentListView::onCreate() {
 }
 
 void UIRoleTalentListView::onStart() {
-  for (const MstRoleTalent& t : MasterManager::Instance().MstRoleTalentDict) {
+  for (const MstRoleTalent& t : tables().MstRoleTalentDict) {
     cells.push_back(std::make_unique<RoleTalentCell>(t.id));
   }
   UIWrapGroup::sortCells(cells);
@@ -156,7 +155,7 @@ void UIRoleTalentListView::onStart() {
 void UIRoleTalentDetialView::onCreate() { bindClose(node(), "UIRoleTalentDetial"); }
 
 void UIRoleTalentDetialView::onStart() {
-  const MstRoleTalent* t = MasterManager::Instance().getRoleTalent(DataManager::Instance().viewCallBackParam.intParam1);
+  const MstRoleTalent* t = tables().getRoleTalent(DataManager::Instance().viewCallBackParam.intParam1);
   if (!t) return;
   Node* r = node();
   showTalent(*t, requireImage(r, "ContentRoot/Quality"), requireText(r, "ContentRoot/Name"));

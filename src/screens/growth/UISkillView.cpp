@@ -7,7 +7,6 @@
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstGrowth.h"
-#include "persistence/DataManager.h"
 #include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
 #include "screens/UILobbyView.h"
@@ -19,7 +18,6 @@ namespace qy {
 
 namespace {
 
-PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 
 }  // namespace
 
@@ -47,12 +45,12 @@ int32_t SkillCell::RealCompareTo(const WrapGroupCell& obj) const {
 }
 
 void SkillCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
-  const MstSkill* mst = MasterManager::Instance().getSkill(id);
+  PlyPlayer* p = UIBaseView::player();
+  const MstSkill* mst = UIBaseView::tables().getSkill(id);
   if (!p || !mst || !transform) return;
   const ChipStep step = chipStep(*p, id, ownedLevel(p->skill_array, id));
   if (quality_) quality_->setSprite(MasterManager::getArtifactQualityPath(mst->quality));
-  if (img_) img_->setSprite(MasterManager::Instance().getItemPath(id));
+  if (img_) img_->setSprite(UIBaseView::tables().getItemPath(id));
   setText(level_, std::to_string(step.level));
   setText(chip_, step.chipText());
   if (fill_) fill_->setFillAmount(step.progress());
@@ -76,7 +74,7 @@ void UISkillView::onCreate() {
   desc_ = requireText(r, "ContentRoot/Desc");
   battleState_ = requireText(r, "ContentRoot/BattleState");
   bindClick(r, "ContentRoot/UpgradeAllBtn", [this] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = player();
     if (!p) return;
     auto levels = [p] {
       int64_t sum = 0;
@@ -89,8 +87,8 @@ void UISkillView::onCreate() {
     refreshAll();
   });
   bindClick(r, "ContentRoot/UpgradeBtn", [this] {
-    PlyPlayer* p = currentPlayer();
-    if (!p || !MasterManager::Instance().getSkill(choose_id)) return;
+    PlyPlayer* p = player();
+    if (!p || !tables().getSkill(choose_id)) return;
     const ChipStep step = chipStep(*p, choose_id, ownedLevel(p->skill_array, choose_id));
     if (p->skillUpgrade(choose_id, 1)) {
       refreshAll();
@@ -113,7 +111,7 @@ void UISkillView::showBall(int32_t b) {
   ball = b;
   for (auto& c : cells) c->Clear();
   cells.clear();
-  for (const MstSkill& s : MasterManager::Instance().MstSkillDict) {
+  for (const MstSkill& s : tables().MstSkillDict) {
     if (s.group == b) cells.push_back(std::make_unique<SkillCell>(s.id, this));
   }
   UIWrapGroup::sortCells(cells);
@@ -132,9 +130,9 @@ void UISkillView::refreshAll() {
 }
 
 void UISkillView::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   int64_t total = 0;
   for (const auto& [id, s] : p->skill_array) {
     if (const MstSkill* mst = mm.getSkill(s.id)) total += growth::skillRate(*mst, s.level);

@@ -6,7 +6,6 @@
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstGrowth.h"
 #include "player/GrowthSteps.h"
-#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 #include "screens/growth/GrowthScreens.h"
@@ -17,7 +16,6 @@ namespace qy {
 
 namespace {
 
-PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 
 // The sword's own values have no attribute name of their own.
 constexpr const char* kSwordLineNames[4] = {"飞剑伤害", "飞剑速度", "飞剑攻击次数", "飞剑数量"};
@@ -64,16 +62,16 @@ void UISwordStarView::onCreate() {
   costCoinNode_ = costCoin_ ? costCoin_->node() : nullptr;
   upgradeBtn_ = requireNode(r, "ContentRoot/UpgradeBtn");
   bindClick(r, "ContentRoot/UpgradeBtn", [this] {
-    if (PlyPlayer* p = currentPlayer()) p->upgradeSwordLevel();
+    if (PlyPlayer* p = player()) p->upgradeSwordLevel();
     onRefresh();
   });
   bindClose(r, "UISwordStar");
 }
 
 void UISwordStarView::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   // A saved level past the table shows as the last level.
   const MstSwordStar* now = growth::swordStarAt(p->sword_level);
   const int32_t level = now ? now->id : 0;
@@ -122,9 +120,9 @@ int32_t StepLadderCell::RealCompareTo(const WrapGroupCell& obj) const {
 }
 
 void StepLadderCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = UIBaseView::player();
   if (!p || !transform) return;
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = UIBaseView::tables();
   setText(level_, std::string(sword ? "化圣" : "神元之力") + std::to_string(id) + "级");
   const Property* prop = nullptr;
   int32_t need = 0, items = 0;
@@ -159,7 +157,7 @@ void StepLadderCell::onRefresh() {
 }
 
 void StepLadderCell::onUpgrade() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = UIBaseView::player();
   if (!p) return;
   const int32_t reached = sword ? p->sword_advance_level : p->role_star_level;
   if (reached + 1 != id) {
@@ -184,7 +182,7 @@ void UIStepLadderView::onCreate() {
 }
 
 void UIStepLadderView::onStart() {
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   if (sword_) {
     for (const MstSwordAdvance& a : mm.MstSwordAdvanceDict) cells.push_back(std::make_unique<StepLadderCell>(a.id, true));
   } else {
@@ -220,8 +218,8 @@ int32_t RoleFormCell::RealCompareTo(const WrapGroupCell& obj) const {
 }
 
 void RoleFormCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
-  const MstRoleForm* f = MasterManager::Instance().getRoleForm(id);
+  PlyPlayer* p = UIBaseView::player();
+  const MstRoleForm* f = UIBaseView::tables().getRoleForm(id);
   if (!p || !f || !transform) return;
   setText(level_, f->name);
   const Property* props[3] = {&f->property1, &f->property2, &f->property3};
@@ -237,7 +235,7 @@ void RoleFormCell::onRefresh() {
 }
 
 void RoleFormCell::onClick() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = UIBaseView::player();
   if (!p) return;
   if (!p->role_form_array.contains(id)) {
     p->unlockRoleForm(id);
@@ -259,7 +257,7 @@ void UIRoleFormView::onCreate() {
 }
 
 void UIRoleFormView::onStart() {
-  for (const MstRoleForm& f : MasterManager::Instance().MstRoleFormDict) {
+  for (const MstRoleForm& f : tables().MstRoleFormDict) {
     cells.push_back(std::make_unique<RoleFormCell>(f.id, this));
   }
   UIWrapGroup::sortCells(cells);

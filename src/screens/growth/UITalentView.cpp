@@ -6,7 +6,6 @@
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstGrowth.h"
-#include "persistence/DataManager.h"
 #include "player/GrowthSteps.h"
 #include "player/PlyPlayer.h"
 #include "screens/UILobbyView.h"
@@ -21,7 +20,6 @@ constexpr const char* kTabOn = "Images/ui/tab_on";
 constexpr const char* kTabOff = "Images/ui/tab";
 constexpr uint8_t kDimmed = 137;  // opacity of a talent whose floor is not open yet
 
-PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 
 int32_t studiedLevel(const PlyPlayer& p, const MstTalent& t) {
   const PlyTalent* owned = p.talent_array.get(t.id);
@@ -71,19 +69,19 @@ void UITalentView::onChooseGroupBtnClick(int32_t group) {
 }
 
 void UITalentView::onPosBtnClick(int32_t floor, int32_t pos) {
-  const MstTalent* t = MasterManager::Instance().getTalentByGroup(choose_group_id, floor, pos);
+  const MstTalent* t = tables().getTalentByGroup(choose_group_id, floor, pos);
   if (!t) return;
   choose_talent_id = t->id;
   onTalentPanelRefresh();
 }
 
 void UITalentView::onStudyTalentBtnClick() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (p && p->studyTalent(choose_talent_id)) onTalentPanelRefresh();
 }
 
 void UITalentView::onResetTalentBtnClick() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p || !p->resetTalent()) return;
   choose_talent_id = 0;
   onTalentPanelRefresh();
@@ -105,9 +103,9 @@ void UITalentView::changeTalentState(Button* button, bool isStudy, int32_t needP
 }
 
 void UITalentView::onTalentPanelRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   if (choose_group_id >= 1 && choose_group_id <= 4) {
     for (int32_t g = 1; g <= 4; ++g) {
       if (groupImg_[g - 1]) groupImg_[g - 1]->setSprite(g == choose_group_id ? kTabOn : kTabOff);

@@ -26,7 +26,7 @@ void say(const std::string& text) {
 }
 
 std::string realmText(int32_t level) {
-  const MstLevel* lv = MasterManager::Instance().getLevel(level);
+  const MstLevel* lv = UIBaseView::tables().getLevel(level);
   return "境界：" + (lv && !lv->name.empty() ? lv->name : "Lv" + std::to_string(level));
 }
 

@@ -13,7 +13,6 @@
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstRewards.h"
 #include "masterdata/MstWorld.h"
-#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 #include "screens/rewards/RewardViews.h"
@@ -23,7 +22,6 @@ namespace qy {
 
 namespace {
 
-PlyPlayer* player() { return DataManager::HasInstance() ? DataManager::Instance().player.get() : nullptr; }
 
 const MailBox::Mail* findMail(int64_t id) {
   for (const MailBox::Mail& m : MailBox::mails())
@@ -38,7 +36,7 @@ std::string rewardsText(const std::vector<DropConfigElement>& rewards) {
     std::string name;
     if (e.type == 2) {
       name = "随机仙器";
-    } else if (const MstItem* item = MasterManager::Instance().getItem(e.model_id)) {
+    } else if (const MstItem* item = UIBaseView::tables().getItem(e.model_id)) {
       name = item->name;
     } else {
       continue;
@@ -226,15 +224,15 @@ void AchievementCell::OnCreateComplete() {
   reward_ = requireText(transform, "Reward");
   bar_ = requireImage(transform, "Bar/Fill");
   getBtn_ = bindClick(transform, "GetRewardBtn", [this] {
-    PlyPlayer* p = player();
+    PlyPlayer* p = UIBaseView::player();
     if (p && p->claimAchievement(id)) onRefresh();
   });
   onRefresh();
 }
 
 void AchievementCell::onRefresh() {
-  PlyPlayer* p = player();
-  const MstAchievement* a = MasterManager::Instance().getAchievement(id);
+  PlyPlayer* p = UIBaseView::player();
+  const MstAchievement* a = UIBaseView::tables().getAchievement(id);
   if (!p || !a || !transform) return;
   setText(name_, a->name);
   setText(desc_, a->desc);
@@ -253,8 +251,8 @@ void AchievementCell::onRefresh() {
 
 int32_t AchievementCell::RealCompareTo(const WrapGroupCell& obj) const {
   // Ready first, then under way, the claimed last; within each the table's order.
-  PlyPlayer* p = player();
-  const MasterManager& mm = MasterManager::Instance();
+  PlyPlayer* p = UIBaseView::player();
+  const MasterManager& mm = UIBaseView::tables();
   auto rank = [&](int32_t aid) {
     const MstAchievement* a = mm.getAchievement(aid);
     const int32_t state = p && a ? p->achievementState(*a) : 0;
@@ -278,7 +276,7 @@ void UIAchievementView::onStart() { rebuild(); }
 void UIAchievementView::rebuild() {
   for (auto& c : cells_) c->Clear();
   cells_.clear();
-  for (const MstAchievement& a : MasterManager::Instance().MstAchievementDict)
+  for (const MstAchievement& a : tables().MstAchievementDict)
     cells_.push_back(std::make_unique<AchievementCell>(a.id));
   UIWrapGroup::sortCells(cells_);
   list_->reset(cells_);
@@ -290,7 +288,7 @@ void UIAchievementView::onUpdateSecond() { refresh(); }
 void UIAchievementView::refresh() {
   PlyPlayer* p = player();
   int done = 0;
-  for (const MstAchievement& a : MasterManager::Instance().MstAchievementDict) done += p && p->achievementClaimed(a.id);
+  for (const MstAchievement& a : tables().MstAchievementDict) done += p && p->achievementClaimed(a.id);
   setText(summary_, "已领取 " + std::to_string(done) + " / " + std::to_string(cells_.size()) + "　可领取 " +
                         std::to_string(p ? p->readyAchievementCount() : 0));
   for (auto& c : cells_) c->onRefresh();

@@ -71,7 +71,7 @@ RankInfo RankInfo::read(const JsonValue& e) {
 }
 
 std::string mapLevelText(int64_t mapIndex) {
-  for (const MstMap& m : MasterManager::Instance().getMapArray().records()) {
+  for (const MstMap& m : UIBaseView::tables().getMapArray().records()) {
     if (mapIndex > m.total_level && mapIndex <= int64_t{m.total_level} + m.level_range)
       return m.map_name + " Lv" + std::to_string(mapIndex - m.total_level);
   }
@@ -100,7 +100,7 @@ void RankCell::onRefresh() {
   setText(id_, std::to_string(uid));
   // The realm of the level ("筑基初期一层"); a level the tables do not know by its number.
   const MstLevel* realm = info.level >= INT32_MIN && info.level <= INT32_MAX
-                              ? MasterManager::Instance().getLevel(static_cast<int32_t>(info.level))
+                              ? UIBaseView::tables().getLevel(static_cast<int32_t>(info.level))
                               : nullptr;
   setText(level_, realm && !realm->name.empty() ? realm->name : "Lv" + std::to_string(info.level));
   setText(battlePoint_, CommonUtil::FormatNumber(info.battle_point));

@@ -24,14 +24,13 @@ constexpr int kAdvertEnergy = 3;
 constexpr const char* kLiveButton = "Images/ui/btn_green";
 constexpr const char* kDeadButton = "Images/ui/btn_gray";
 
-PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 
 }  // namespace
 
 void showFirstReward(Text* label, const std::vector<DropConfigElement>& rewards) {
   if (!label || rewards.empty()) return;
   const DropConfigElement& first = rewards.front();
-  const MstItem* item = MasterManager::Instance().getItem(first.model_id);
+  const MstItem* item = UIBaseView::tables().getItem(first.model_id);
   if (!item) return;
   setText(label, item->name + " x" + CommonUtil::FormatNumber(first.count));
   label->setColor(CommonUtil::getColorByQuality(item->quality));
@@ -63,10 +62,10 @@ void SignCell::OnCreateComplete() {
 }
 
 void SignCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = UIBaseView::player();
   if (!p || !transform) return;
   setText(day_, "第" + std::to_string(day) + "天");
-  if (const MstSign* rec = MasterManager::Instance().getSign(day)) showFirstReward(reward_, rec->rewardArray);
+  if (const MstSign* rec = UIBaseView::tables().getSign(day)) showFirstReward(reward_, rec->rewardArray);
   setActive(mask_, claimedMark(day, p->sign_reward_count));
 }
 
@@ -81,7 +80,7 @@ void UISignView::onCreate() {
 }
 
 void UISignView::onStart() {
-  for (const MstSign& rec : MasterManager::Instance().getSignArray())
+  for (const MstSign& rec : tables().getSignArray())
     if (rec.id >= 1 && rec.id <= kSignDays) cells_.push_back(std::make_unique<SignCell>(rec.id));
   UIWrapGroup::sortCells(cells_);
   list_->reset(cells_);
@@ -89,7 +88,7 @@ void UISignView::onStart() {
 }
 
 void UISignView::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   const bool signedToday = p->sign_reward_flag > 0;
   setText(tips_, signedToday ? "今日已签到" : "今日未签到");
@@ -99,7 +98,7 @@ void UISignView::onRefresh() {
 }
 
 void UISignView::onSignBtnClick() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   // The button stays pressable once signed ("已签到"); a press says why nothing comes.
   if (p->sign_reward_flag > 0) {
@@ -118,15 +117,15 @@ void OnlineRewardCell::OnCreateComplete() {
   time_ = requireText(transform, "Time");
   reward_ = requireText(transform, "Reward");
   getBtn_ = bindClick(transform, "GetRewardBtn", [this] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = UIBaseView::player();
     if (p && p->getOnlineReward(id)) onRefresh();
   });
   onRefresh();
 }
 
 void OnlineRewardCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
-  const MstOnlineReward* rec = MasterManager::Instance().getOnlineReward(id);
+  PlyPlayer* p = UIBaseView::player();
+  const MstOnlineReward* rec = UIBaseView::tables().getOnlineReward(id);
   if (!p || !rec || !transform) return;
   setText(time_, std::to_string(rec->time) + "秒");
   showFirstReward(reward_, rec->rewardArray);
@@ -153,7 +152,7 @@ void UIOnlineRewardView::onCreate() {
 }
 
 void UIOnlineRewardView::onStart() {
-  for (const MstOnlineReward& rec : MasterManager::Instance().getOnlineRewardArray())
+  for (const MstOnlineReward& rec : tables().getOnlineRewardArray())
     cells_.push_back(std::make_unique<OnlineRewardCell>(rec.id));
   UIWrapGroup::sortCells(cells_);
   list_->reset(cells_);
@@ -161,7 +160,7 @@ void UIOnlineRewardView::onStart() {
 }
 
 void UIOnlineRewardView::onUpdateSecond() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   setText(onlineTime_, "今日累计在线 " + std::to_string(p->daily_online_time) + "秒");
   for (auto& c : cells_) c->onRefresh();
@@ -171,7 +170,7 @@ void UIOnlineRewardView::onUpdateSecond() {
 
 void UIDailyRewardView::onCreate() {
   getBtn_ = bindClick(node(), "ContentRoot/GetFirstRewardBtn", [this] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = player();
     if (p && p->getFirstReward()) onRefresh();
   });
   extra_ = requireText(node(), "ContentRoot/ExtraCount");
@@ -179,7 +178,7 @@ void UIDailyRewardView::onCreate() {
 }
 
 void UIDailyRewardView::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   if (getBtn_) setText(getBtn_->node()->getComponentInChildren<Text>(), p->first_reward_flag == 2 ? "已领取" : "领取");
   const BigInteger extra = BigInteger(p->history_daily_reward_count) * BigInteger(50);
@@ -194,7 +193,7 @@ void UITapRewardView::onCreate() {
 }
 
 void UITapRewardView::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p || !getBtn_) return;
   Text* caption = getBtn_->node()->getComponentInChildren<Text>();
   if (p->tap_reward_flag == 2) {
@@ -209,7 +208,7 @@ void UITapRewardView::onRefresh() {
 }
 
 void UITapRewardView::onGetRewardBtnClick() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   if (p->tap_reward_flag != 0) {
     if (p->getTapReward()) onRefresh();
@@ -229,14 +228,14 @@ void UIEnergyView::onCreate() {
 }
 
 void UIEnergyView::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   const int64_t left = int64_t{p->advertise_info.energy_buff_end_time} - CommonUtil::GetCurrentTime();
   setText(endTime_, left < 0 ? "" : CommonUtil::FormatTime(left));
 }
 
 void UIEnergyView::onGetRewardBtnClick() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   if (p->advertise_info.energy_buff_watch_flag == 1) {
     NoticeManager::Instance().addMessage("今日已看过");
@@ -260,15 +259,15 @@ void TaskCell::OnCreateComplete() {
   progress_ = requireText(transform, "Progress");
   reward_ = requireText(transform, "Reward");
   getBtn_ = bindClick(transform, "GetRewardBtn", [this] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = UIBaseView::player();
     if (p && p->getTaskReward(id)) onRefresh();
   });
   onRefresh();
 }
 
 void TaskCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
-  const MstTask* mst = MasterManager::Instance().getTask(id);
+  PlyPlayer* p = UIBaseView::player();
+  const MstTask* mst = UIBaseView::tables().getTask(id);
   if (!p || !mst || !transform) return;
   const PlyTask* task = p->task_array.get(id);
   const BigInteger progress = task ? task->progress : BigInteger(0);
@@ -279,7 +278,7 @@ void TaskCell::onRefresh() {
   const bool amount = mst->finish_type == 1 || mst->finish_type == 2;
   auto shown = [amount](const BigInteger& v) { return amount ? CommonUtil::FormatNumber(v) : v.toString(); };
   setText(progress_, "进度：" + shown(progress) + " / " + shown(BigInteger(mst->param.longParam1)));
-  if (mst->rewardArray.empty() || !MasterManager::Instance().getItem(mst->rewardArray.front().model_id)) return;
+  if (mst->rewardArray.empty() || !UIBaseView::tables().getItem(mst->rewardArray.front().model_id)) return;
   showFirstReward(reward_, mst->rewardArray);
   switch (state) {
     case 2: setButtonState(getBtn_, "已领取", "#FFFFFF", false); break;
@@ -301,7 +300,7 @@ void UITaskView::onCreate() {
 }
 
 void UITaskView::onStart() {
-  for (const MstTask* t : MasterManager::Instance().getTaskArrayByTaskType(1))
+  for (const MstTask* t : tables().getTaskArrayByTaskType(1))
     cells_.push_back(std::make_unique<TaskCell>(t->id));
   UIWrapGroup::sortCells(cells_);
   list_->reset(cells_);

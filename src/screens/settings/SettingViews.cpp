@@ -10,7 +10,6 @@
 #include "engine/widgets/Text.h"
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstWorld.h"
-#include "persistence/DataManager.h"
 #include "persistence/SaveTransfer.h"
 #include "screens/ViewKit.h"
 #include "ui/AudioManager.h"
@@ -42,7 +41,7 @@ const char* rendererCaption(RendererMode mode) {
 }
 
 std::string levelText(int32_t level) {
-  const MstLevel* lv = MasterManager::Instance().getLevel(level);
+  const MstLevel* lv = UIBaseView::tables().getLevel(level);
   return "境界：" + (lv && !lv->name.empty() ? lv->name : "Lv" + std::to_string(level));
 }
 
@@ -126,7 +125,7 @@ void UISettingView::onUpdate(float delta) {
 }
 
 void UISettingView::refresh() {
-  PlyPlayer* p = DataManager::Instance().player.get();
+  PlyPlayer* p = player();
   setText(music_, p && AudioManager::MusicOpen(*p) ? "开" : "关");
   setText(clickSound_, AudioManager::ClickSoundOn() ? "开" : "关");
   const bool units = CommonUtil::GetNumberNotation() == CommonUtil::NumberNotation::Units;
@@ -137,7 +136,7 @@ void UISettingView::refresh() {
 }
 
 void UISettingView::onMusicBtnClick() {
-  PlyPlayer* p = DataManager::Instance().player.get();
+  PlyPlayer* p = player();
   if (!p) return;
   AudioManager::Instance().SetMusicOpen(*p, !AudioManager::MusicOpen(*p));
   refresh();

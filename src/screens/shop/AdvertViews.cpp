@@ -25,7 +25,6 @@
 namespace qy {
 
 namespace {
-PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 void notice(const std::string& text) { NoticeManager::Instance().addMessage(text); }
 }  // namespace
 
@@ -50,7 +49,7 @@ void UIAdvertiseView::onStart() {
 void UIAdvertiseView::onUpdateSecond() { onRefresh(); }
 
 void UIAdvertiseView::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   const PlyAdvertiseInfo& ad = p->advertise_info;
   // The adverts left today, as the label says (not the ones watched).
@@ -61,7 +60,7 @@ void UIAdvertiseView::onRefresh() {
 }
 
 void UIAdvertiseView::onWatchAdvertiseBtnClick() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   const PlyAdvertiseInfo& ad = p->advertise_info;
   const int32_t now = CommonUtil::GetCurrentTime();
@@ -87,15 +86,15 @@ void AccumulativeAdvertiseCell::OnCreateComplete() {
   reward_ = requireText(transform, "Reward");
   btnText_ = requireText(transform, "GetRewardBtn/Text");
   btn_ = bindClick(transform, "GetRewardBtn", [this] {
-    PlyPlayer* p = currentPlayer();
+    PlyPlayer* p = UIBaseView::player();
     if (p && p->getAccumulativeAdvertiseReward(id) && onClaimed_) onClaimed_();
   });
   onRefresh();
 }
 
 void AccumulativeAdvertiseCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
-  const MstAccumulativeAdvertise* m = MasterManager::Instance().getAccumulativeAdvertise(id);
+  PlyPlayer* p = UIBaseView::player();
+  const MstAccumulativeAdvertise* m = UIBaseView::tables().getAccumulativeAdvertise(id);
   if (!p || !m || !transform) return;
   const int32_t watched = p->advertise_info.watch_count;
   setText(count_, "累计参与变强<color=#D3FF69> " + std::to_string(watched) + "/" + std::to_string(m->need_count) +
@@ -124,7 +123,7 @@ void UIAccumulativeAdvertiseView::onCreate() {
 }
 
 void UIAccumulativeAdvertiseView::onStart() {
-  for (const MstAccumulativeAdvertise& m : MasterManager::Instance().MstAccumulativeAdvertiseDict)
+  for (const MstAccumulativeAdvertise& m : tables().MstAccumulativeAdvertiseDict)
     cells_.push_back(std::make_unique<AccumulativeAdvertiseCell>(m.id, [this] { onRecordChanged(); }));
   UIWrapGroup::sortCells(cells_);
   list_->reset(cells_);
@@ -144,11 +143,11 @@ void UIActiveCodeView::onCreate() {
 }
 
 void UIActiveCodeView::onStart() {
-  if (PlyPlayer* p = currentPlayer()) p->tmp_active_code.clear();
+  if (PlyPlayer* p = player()) p->tmp_active_code.clear();
 }
 
 void UIActiveCodeView::onGetRewardBtnClick() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p || !input_) return;
   const std::string code = input_->text();
   if (code.empty()) {
@@ -171,7 +170,7 @@ void UIActiveCodeView::onGetRewardBtnClick() {
 }
 
 void UIActiveCodeView::onReply(const std::string& code, const std::string& body) {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   p->tmp_active_code.clear();
   rapidjson::Document doc;
@@ -209,7 +208,7 @@ void UIActiveCodeView::onReply(const std::string& code, const std::string& body)
 
 void UIActiveCodeView::onFailed(const std::string& error) {
   Logger::LogError("gift code request failed: {0}", error);
-  if (PlyPlayer* p = currentPlayer()) p->tmp_active_code.clear();
+  if (PlyPlayer* p = player()) p->tmp_active_code.clear();
   notice("网络异常，请稍后再试");
 }
 

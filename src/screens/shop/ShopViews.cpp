@@ -10,7 +10,6 @@
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstRewards.h"
 #include "masterdata/MstWorld.h"
-#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 #include "screens/shop/AdvertViews.h"
@@ -21,12 +20,11 @@ namespace qy {
 namespace {
 constexpr int32_t kShops = 3;
 constexpr int32_t kLotteryGroup = 1;
-PlyPlayer* currentPlayer() { return DataManager::Instance().player.get(); }
 }  // namespace
 
 void setItemLine(Text* label, int32_t itemId, const std::string& count) {
   if (!label) return;
-  const MstItem* item = MasterManager::Instance().getItem(itemId);
+  const MstItem* item = UIBaseView::tables().getItem(itemId);
   label->setText((item ? item->name : std::to_string(itemId)) + " x" + count);
   setTextColor(label, std::string(CommonUtil::getColorTextByQuality(item ? item->quality : 1)));
 }
@@ -49,8 +47,8 @@ void ShopItemCell::OnCreateComplete() {
 }
 
 void ShopItemCell::onRefresh() {
-  PlyPlayer* p = currentPlayer();
-  const MstShop* shop = MasterManager::Instance().getShop(id);
+  PlyPlayer* p = UIBaseView::player();
+  const MstShop* shop = UIBaseView::tables().getShop(id);
   if (!p || !shop || !transform) return;
   if (buy_) buy_->setInteractable(true);
   const bool limited = shop->buy_limit > 0;
@@ -81,7 +79,7 @@ void UIShopView::onStart() { rebuild(); }
 void UIShopView::rebuild() {
   for (auto& c : cells_) c->Clear();
   cells_.clear();
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   for (int32_t shop = 1; shop <= kShops; ++shop)
     for (const MstShop* s : mm.getShopArrayByType(shop))
       cells_.push_back(std::make_unique<ShopItemCell>(s->id, [this](int32_t id) { onShopItemBtnClick(id); }));
@@ -94,7 +92,7 @@ void UIShopView::onRecordChanged() {
 }
 
 void UIShopView::onShopItemBtnClick(int32_t id) {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (p && p->buyShopItem(id, 1)) onRecordChanged();
 }
 
@@ -116,7 +114,7 @@ void RewardItemCell::OnCreateComplete() {
 void RewardItemCell::onRefresh() {
   if (!transform) return;
   setText(count_, 'x' + CommonUtil::FormatNumber(entry.count));
-  const MstItem* item = MasterManager::Instance().getItem(entry.model_id);
+  const MstItem* item = UIBaseView::tables().getItem(entry.model_id);
   setText(name_, item ? item->name : std::to_string(entry.model_id));
   if (quality_) quality_->setSprite(MasterManager::getItemQualityPath(item ? item->quality : 1));
   if (img_ && item) img_->setSprite(item->path);
@@ -145,7 +143,7 @@ void UILotteryView::onStart() {
 }
 
 void UILotteryView::onUpdateSecond() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   setText(tickets_, "拥有寻仙令：" + CommonUtil::FormatNumber(p->getItemCount(ItemId::LotteryTicket)));
   // Each draw button names its price, and looks pressable only when the tickets are there.
@@ -156,7 +154,7 @@ void UILotteryView::onUpdateSecond() {
 }
 
 void UILotteryView::onLotteryBtnClick(int32_t group, int32_t count) {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   // A refused draw keeps the previous result on screen.
   std::vector<DropConfigElement> drawn;
@@ -196,10 +194,10 @@ void UIGoldFingerView::onStart() { onRefresh(); }
 void UIGoldFingerView::onUpdateSecond() { onRefresh(); }
 
 void UIGoldFingerView::onRefresh() {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (!p) return;
   for (int32_t n = 1; n <= 4; ++n) {
-    const MstGoldFinger* g = MasterManager::Instance().getGoldFinger(n);
+    const MstGoldFinger* g = tables().getGoldFinger(n);
     if (!g) break;
     Offer& o = offers_[n - 1];
     setText(o.desc, g->name);
@@ -213,7 +211,7 @@ void UIGoldFingerView::onRefresh() {
 }
 
 void UIGoldFingerView::onBuyBtnClick(int32_t id) {
-  PlyPlayer* p = currentPlayer();
+  PlyPlayer* p = player();
   if (p && p->buyGoldFingerReward(id, 1)) onRefresh();
 }
 
