@@ -13,6 +13,7 @@
 #include "masterdata/MasterManager.h"
 #include "masterdata/MstRewards.h"
 #include "masterdata/MstWorld.h"
+#include "persistence/DataManager.h"
 #include "player/PlyPlayer.h"
 #include "screens/ViewKit.h"
 #include "screens/rewards/RewardViews.h"
