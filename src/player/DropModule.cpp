@@ -46,7 +46,7 @@ std::vector<DropConfigElement> DropModule::preDrop(const std::vector<DropConfigE
 
 void DropModule::doDrop(PlyPlayer& player, const std::vector<DropConfigElement>& list, DropTotals* finalDropArray,
                         bool skipTips) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = PlyPlayer::tables();
   for (const DropConfigElement& e : preDrop(list)) {
     if (e.type == kItemReward) {
       const MstItem* item = mm.getItem(e.model_id);
@@ -73,7 +73,7 @@ void DropModule::dropEquip(PlyPlayer& player, int32_t configId, const BigInteger
 }
 
 bool ConsumeModule::preConsume(const PlyPlayer& player, const std::vector<DropConfigElement>& list) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = PlyPlayer::tables();
   for (const DropConfigElement& e : list) {
     const MstItem* item = mm.getItem(e.model_id);
     if (!item) return false;
@@ -90,7 +90,7 @@ bool ConsumeModule::preConsume(const PlyPlayer& player, const std::vector<DropCo
 
 bool ConsumeModule::doConsume(PlyPlayer& player, const std::vector<DropConfigElement>& list) {
   if (!preConsume(player, list)) return false;
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = PlyPlayer::tables();
   for (const DropConfigElement& e : list) {
     const MstItem* item = mm.getItem(e.model_id);
     if (item->type != kCurrencyType) {
@@ -118,7 +118,7 @@ bool DropModule::parseRewardText(const std::string& text, std::vector<DropConfig
     error = "reward is not a JSON array";
     return false;
   }
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = PlyPlayer::tables();
   for (const auto& e : doc.GetArray()) {
     if (!e.IsObject() || !e.HasMember("type") || !e["type"].IsInt() || !e.HasMember("model_id") ||
         !e["model_id"].IsInt() || !e.HasMember("count")) {

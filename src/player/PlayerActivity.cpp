@@ -43,7 +43,7 @@ void grantExp(PlyPlayer& p, const BigInteger& v) { DropModule::dropOne(p, 1, Ite
 
 BigInteger PlyPlayer::checkPractice(int32_t passTime) {
   practice_hand_state = 0;
-  const MstPractice* step = MasterManager::Instance().getPractice(practice_group, practice_level);
+  const MstPractice* step = tables().getPractice(practice_group, practice_level);
   if (!step) return BigInteger(0);
   const BigInteger x =
       CommonUtil::EnhanceMult(step->total_exp, percentFactor(*this, BattleProperty::main_property_1)) * passTime;
@@ -55,7 +55,7 @@ BigInteger PlyPlayer::checkPractice(int32_t passTime) {
 int PlyPlayer::handPractice() {
   // The manual practice exists only before the first step is bought, once per second.
   if (practice_hand_state == 1 || practice_level > 0) return 0;
-  if (const MstPractice* step = MasterManager::Instance().getPractice(1, 1)) {
+  if (const MstPractice* step = tables().getPractice(1, 1)) {
     grantExp(*this, CommonUtil::EnhanceMult(step->total_exp, percentFactor(*this, BattleProperty::main_property_1)));
   }
   practice_hand_state = 1;
@@ -80,7 +80,7 @@ const MstPractice* nextPracticeStep(const PlyPlayer& p, int32_t& group, int32_t&
     group = clampInt32(int64_t{p.practice_group} + 1);
     lv = 1;
   }
-  return MasterManager::Instance().getPractice(group, lv);
+  return PlyPlayer::tables().getPractice(group, lv);
 }
 }  // namespace
 
@@ -115,7 +115,7 @@ BigInteger PlyPlayer::getMountainMainValue(const BigInteger& value) const {
 
 void PlyPlayer::checkMountain(int32_t passTime, DropTotals* finalDropArray) {
   mountain_hand_array.clear();
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   const int32_t g = getLevelGroup();
   BigInteger totalCoin;
   BigInteger totalExp;
@@ -167,7 +167,7 @@ Verdict PlyPlayer::canUpgradeMountain(int32_t id) const {
   if (id > getLevelGroup()) return Verdict::no();
   const PlyMountain* m = mountain_array.get(id);
   const int32_t level = m ? m->level : 0;
-  const MstMountain* mst = MasterManager::Instance().getMountain(id, clampInt32(int64_t{level} + 1));
+  const MstMountain* mst = tables().getMountain(id, clampInt32(int64_t{level} + 1));
   if (!mst) return Verdict::no();
   if (coin < mst->auto_cost_coin) return Verdict::no(kNoMoney);
   return Verdict::yes();
@@ -176,7 +176,7 @@ Verdict PlyPlayer::canUpgradeMountain(int32_t id) const {
 int PlyPlayer::upgradeMountain(int32_t id) {
   if (const Verdict v = canUpgradeMountain(id); !v) return refuse(v);
   PlyMountain* m = &mountainEntry(mountain_array, id);
-  const MstMountain* mst = MasterManager::Instance().getMountain(id, clampInt32(int64_t{m->level} + 1));
+  const MstMountain* mst = tables().getMountain(id, clampInt32(int64_t{m->level} + 1));
   ConsumeModule::consumeOne(*this, 1, ItemId::Coin, mst->auto_cost_coin);
   m->level += 1;
   RequestSave();
@@ -186,7 +186,7 @@ int PlyPlayer::upgradeMountain(int32_t id) {
 int PlyPlayer::chooseMountain(int32_t id, int32_t chooseLevel) {
   if (id > getLevelGroup()) return 0;
   PlyMountain* m = &mountainEntry(mountain_array, id);
-  const MstMountain* mst = MasterManager::Instance().getMountain(id, chooseLevel);
+  const MstMountain* mst = tables().getMountain(id, chooseLevel);
   if (!mst || chooseLevel > int64_t{m->level} + 1) return 0;
   m->choose_level = chooseLevel;
   m->choose_health = mst->health;
@@ -197,7 +197,7 @@ int PlyPlayer::chooseMountain(int32_t id, int32_t chooseLevel) {
 int PlyPlayer::handMountain(int32_t id) {
   if (mountain_hand_array.contains(id) || id > getLevelGroup()) return 0;
   PlyMountain* m = &mountainEntry(mountain_array, id);
-  const MstMountain* mst = MasterManager::Instance().getMountain(id, m->choose_level);
+  const MstMountain* mst = tables().getMountain(id, m->choose_level);
   if (!mst) return 0;
   const int32_t h = m->choose_health == 0 ? mst->health : m->choose_health;
   m->choose_health = clampInt32(int64_t{h} - getMountainDamage());
@@ -247,7 +247,7 @@ float PlyPlayer::getTraveSuperRewardRate(int32_t superLevel) {
 }
 
 void PlyPlayer::checkTravel(int32_t passTime, DropTotals* finalDropArray) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   BigInteger totalExp;
   BigInteger totalHerbs;
   for (auto& [id, t] : travel_array) {
@@ -304,7 +304,7 @@ int PlyPlayer::startTravel(int32_t id, int32_t superLevel, int32_t count) {
   if (count < 1) return 0;
   PlyTravel* t = travel_array.get(id);
   if (t && t->state == 1) return 0;
-  const MstTravel* mst = MasterManager::Instance().getTravel(id);
+  const MstTravel* mst = tables().getTravel(id);
   if (!mst) return 0;
   const BigInteger cost = mst->cost_coin * count * getTraveSuperCoinRate(superLevel);
   if (coin < cost) {
@@ -325,7 +325,7 @@ int PlyPlayer::endTravel(int32_t id) {
   if (id > getLevelGroup()) return 0;
   PlyTravel* t = travel_array.get(id);
   if (!t || t->state == 0) return 0;
-  const MstTravel* mst = MasterManager::Instance().getTravel(id);
+  const MstTravel* mst = tables().getTravel(id);
   if (!mst) return 0;
   // Only the trips not started are refunded.
   const BigInteger refund = mst->cost_coin * t->remain_count * getTraveSuperCoinRate(t->super_level);
@@ -340,7 +340,7 @@ int PlyPlayer::endTravel(int32_t id) {
 int PlyPlayer::openTravelLuckBox(int32_t id) {
   PlyTravel* t = travel_array.get(id);
   if (!t || t->luck_box_count <= 0) return 0;
-  const MstTravel* mst = MasterManager::Instance().getTravel(id);
+  const MstTravel* mst = tables().getTravel(id);
   if (!mst) return 0;
   const int32_t r = CommonUtil::Random(1, 100);
   if (r <= 35) {
@@ -368,7 +368,7 @@ BigInteger PlyPlayer::getWarMainValue(const BigInteger& value) const {
 void PlyPlayer::checkWar() {
   const int32_t now = CommonUtil::GetCurrentTime();
   bool changed = false;
-  for (const MstWar& w : MasterManager::Instance().MstWarDict) {
+  for (const MstWar& w : tables().MstWarDict) {
     PlyWar* war = war_array.get(w.id);
     if (!war) {
       war = &war_array.insert_or_assign(w.id, PlyWar::Create(w.id));
@@ -410,7 +410,7 @@ int32_t PlyPlayer::getWarWinRate(int32_t offset) {
 int PlyPlayer::startWar(int32_t id) {
   const int32_t g = getLevelGroup();
   if (int64_t{id} > int64_t{g} + 3) return 0;
-  const MstWar* w = MasterManager::Instance().getWar(id);
+  const MstWar* w = tables().getWar(id);
   PlyWar* war = war_array.get(id);
   // The recharge creates the player's entries; none yet means the tick has not run.
   if (!w || !war) return 0;

@@ -48,7 +48,7 @@ int PlyPlayer::refreshMedicineBox() {
     return 0;
   }
   ConsumeModule::consumeOne(*this, 1, ItemId::MedicineReroll, BigInteger(kBoxRerollCost));
-  const auto& table = MasterManager::Instance().MstMedicineBoxDict;
+  const auto& table = tables().MstMedicineBoxDict;
   std::vector<IdValuePair> weights;
   for (const MstMedicineBox& e : table) weights.push_back(IdValuePair::Create(e.id, std::max(0, e.weight)));
   int32_t picks[4] = {};
@@ -61,7 +61,7 @@ int PlyPlayer::refreshMedicineBox() {
   int32_t* values[4] = {&medicine_box.property_value_1, &medicine_box.property_value_2,
                         &medicine_box.property_value_3, &medicine_box.property_value_4};
   for (int k = 0; k < 4; ++k) {
-    const MstMedicineBox* e = MasterManager::Instance().getMedicineBox(picks[k]);
+    const MstMedicineBox* e = tables().getMedicineBox(picks[k]);
     *types[k] = e->type;
     *values[k] = CommonUtil::Random(e->min, e->max);
   }
@@ -71,7 +71,7 @@ int PlyPlayer::refreshMedicineBox() {
 }
 
 Verdict PlyPlayer::canStartMedicine() const {
-  const MstMedicine* m = MasterManager::Instance().getMedicine(getLevelGroup());
+  const MstMedicine* m = tables().getMedicine(getLevelGroup());
   if (!m) return Verdict::no();
   if (coin < getMedicineCostCoin(*m)) return Verdict::no("货币不足");
   if (getItemCount(ItemId::SpiritHerb) < getMedicineCostItem(*m)) return Verdict::no("材料不足");
@@ -81,7 +81,7 @@ Verdict PlyPlayer::canStartMedicine() const {
 int PlyPlayer::startMedicine(int isReal, DropTotals* finalDropArray) {
   if (const Verdict v = canStartMedicine(); !v) return refuse(v);
   if (isReal == 0) return 1;
-  const MstMedicine* m = MasterManager::Instance().getMedicine(getLevelGroup());
+  const MstMedicine* m = tables().getMedicine(getLevelGroup());
   const BigInteger costCoin = getMedicineCostCoin(*m);
   const BigInteger costHerb = getMedicineCostItem(*m);
   ConsumeModule::consumeOne(*this, 1, ItemId::Coin, costCoin);

@@ -9,7 +9,7 @@ namespace qy {
 namespace {
 
 bool anyOnlineReward(const PlyPlayer& p) {
-  for (const MstOnlineReward& r : MasterManager::Instance().getOnlineRewardArray())
+  for (const MstOnlineReward& r : PlyPlayer::tables().getOnlineRewardArray())
     if (p.canGetOnlineReward(r.id)) return true;
   return false;
 }
@@ -42,7 +42,7 @@ bool anyRoleProperty(const PlyPlayer& p) {
 }
 
 bool anyRoleForm(const PlyPlayer& p) {
-  for (const MstRoleForm& f : MasterManager::Instance().MstRoleFormDict)
+  for (const MstRoleForm& f : PlyPlayer::tables().MstRoleFormDict)
     if (p.canUnlockRoleForm(f.id)) return true;
   return false;
 }

@@ -23,7 +23,7 @@ constexpr int32_t kWinMonster = 1001;
 
 void PlyPlayer::onMonsterDead(bool isWin, int32_t mapType, int32_t mapId, int32_t mapLevel, bool hasRefreshBoss,
                               int32_t monsterConfigId) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   switch (mapType) {
     case 1: {
       const MstMap* map = mm.getMap(mapId);
@@ -133,7 +133,7 @@ DropTotals PlyPlayer::checkMapItemReward(int32_t count) {
   };
   std::vector<DropConfigElement> entries;
   for (int32_t i = 0; i < n; ++i) {
-    const MasterManager::LotteryPool* pool = MasterManager::Instance().getLotteryArrayByGroup(1, 1);
+    const MasterManager::LotteryPool* pool = tables().getLotteryArrayByGroup(1, 1);
     if (!pool) break;
     int64_t sum = 0;
     for (const auto& [id, prize] : *pool) sum += weightOf(*prize);
@@ -158,7 +158,7 @@ DropTotals PlyPlayer::checkMapItemReward(int32_t count) {
 }
 
 int PlyPlayer::changeMap(int32_t mapId, int32_t mapLevel) {
-  const MstMap* map = MasterManager::Instance().getMap(mapId);
+  const MstMap* map = tables().getMap(mapId);
   if (!map || mapLevel < 1 || mapLevel > map->level_range) return 0;
   if (mapId >= 2 && pass_max_map_id < mapId) {
     GameHooks::showNotice("请先通关上一地图的最大层数");
@@ -174,7 +174,7 @@ int PlyPlayer::changeMap(int32_t mapId, int32_t mapLevel) {
 }
 
 int PlyPlayer::startChallenge(int32_t id) {
-  const MstChallenge* c = MasterManager::Instance().getChallenge(id);
+  const MstChallenge* c = tables().getChallenge(id);
   if (!c) return 0;
   if (!challenge_array.get(id)) challenge_array.insert_or_assign(id, PlyChallenge::Create(id));
   if (challenge_array.get(id)->count < c->limit_count) {
@@ -186,7 +186,7 @@ int PlyPlayer::startChallenge(int32_t id) {
 }
 
 int PlyPlayer::startTower() {
-  if (!MasterManager::Instance().getTower(tower_level + 1)) {
+  if (!tables().getTower(tower_level + 1)) {
     GameHooks::showNotice("已达最大等级");
     return 0;
   }
@@ -195,7 +195,7 @@ int PlyPlayer::startTower() {
 }
 
 int PlyPlayer::challengeEquipLevel() {
-  const MstEquipLevel* p = MasterManager::Instance().getEquipLevel(equip_level);
+  const MstEquipLevel* p = tables().getEquipLevel(equip_level);
   if (!p) {
     GameHooks::showNotice("已达最大等级");
     return 0;

@@ -36,7 +36,7 @@ std::vector<Moment> momentsOf(PlyPlayer& p) {
        ClockPeriod::EnergyBuff},
   };
   for (auto& [id, war] : p.war_array) {
-    const MstWar* w = MasterManager::Instance().getWar(id);
+    const MstWar* w = PlyPlayer::tables().getWar(id);
     if (w && w->cd > 0) m.push_back({"war_array[" + std::to_string(id) + "].last_add_time", &war.last_add_time, w->cd, 0});
   }
   return m;

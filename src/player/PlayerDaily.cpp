@@ -35,7 +35,7 @@ void grant(PlyPlayer& p, const std::vector<DropConfigElement>& rewards) {
 // The sign-in day due next; a negative count (a damaged save) starts over at day 1 rather
 // than pointing at no day.
 const MstSign* signDay(int32_t count) {
-  return MasterManager::Instance().getSign((count < 0 ? 0 : count) % kSignDays + 1);
+  return PlyPlayer::tables().getSign((count < 0 ? 0 : count) % kSignDays + 1);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ int PlyPlayer::getFirstReward() {
     GameHooks::showNotice("今日还未观看广告");
     return 0;
   }
-  if (!MasterManager::Instance().getParam()) return 0;
+  if (!tables().getParam()) return 0;
   // Claims taken before; a negative count (a damaged save) counts as none.
   if (history_daily_reward_count < 0) history_daily_reward_count = 0;
   const BigInteger d = BigInteger(kWelfareBase) + BigInteger(kWelfareStep) * history_daily_reward_count;
@@ -87,7 +87,7 @@ int PlyPlayer::getTapReward() {
 }
 
 Verdict PlyPlayer::canGetOnlineReward(int32_t id) const {
-  const MstOnlineReward* reward = MasterManager::Instance().getOnlineReward(id);
+  const MstOnlineReward* reward = tables().getOnlineReward(id);
   if (!reward || contains(online_reward_array, id)) return Verdict::no();
   if (daily_online_time < reward->time) return Verdict::no("条件不满足");
   return Verdict::yes();
@@ -95,7 +95,7 @@ Verdict PlyPlayer::canGetOnlineReward(int32_t id) const {
 
 int PlyPlayer::getOnlineReward(int32_t id) {
   if (const Verdict v = canGetOnlineReward(id); !v) return refuse(v);
-  const MstOnlineReward* reward = MasterManager::Instance().getOnlineReward(id);
+  const MstOnlineReward* reward = tables().getOnlineReward(id);
   online_reward_array.push_back(id);
   grant(*this, reward->rewardArray);
   doTask(kTaskOnlineReward, BigInteger(1));
@@ -104,7 +104,7 @@ int PlyPlayer::getOnlineReward(int32_t id) {
 }
 
 int PlyPlayer::getAccumulativeAdvertiseReward(int32_t id) {
-  const MstAccumulativeAdvertise* reward = MasterManager::Instance().getAccumulativeAdvertise(id);
+  const MstAccumulativeAdvertise* reward = tables().getAccumulativeAdvertise(id);
   if (!reward || contains(accumulative_advertise_array, id)) return 0;
   if (advertise_info.watch_count < reward->need_count) {
     GameHooks::showNotice("条件不满足");
@@ -118,13 +118,13 @@ int PlyPlayer::getAccumulativeAdvertiseReward(int32_t id) {
 
 Verdict PlyPlayer::canGetTaskReward(int32_t id) const {
   const PlyTask* task = task_array.get(id);
-  if (!MasterManager::Instance().getTask(id) || !task || task->state != 1) return Verdict::no();
+  if (!tables().getTask(id) || !task || task->state != 1) return Verdict::no();
   return Verdict::yes();
 }
 
 int PlyPlayer::getTaskReward(int32_t id) {
   if (!canGetTaskReward(id)) return 0;
-  const MstTask* mst = MasterManager::Instance().getTask(id);
+  const MstTask* mst = tables().getTask(id);
   PlyTask* task = task_array.get(id);
   grant(*this, mst->rewardArray);
   task->state = 2;

@@ -41,7 +41,7 @@ struct Affix {
 // The value and the group of an affix word at a level, each with its own roll; 0s when the
 // word has no range at that level.
 Affix rollAffix(int32_t wordId, int32_t level, int32_t quality, int32_t groupQuality) {
-  const MstEquipProperty* p = MasterManager::Instance().getEquipProperty(wordId, level);
+  const MstEquipProperty* p = PlyPlayer::tables().getEquipProperty(wordId, level);
   if (!p) return {};
   Affix a;
   a.value = scaled(qualityRoll(quality, 1999), p->property_value1, p->property_value2);
@@ -52,7 +52,7 @@ Affix rollAffix(int32_t wordId, int32_t level, int32_t quality, int32_t groupQua
 // Stones spent on the levels 1..u of a piece, read from the band that holds u.
 int64_t stonesSpent(int32_t u) {
   if (u <= 0) return 0;
-  const MstEquipUpgrade* e = MasterManager::Instance().getEquipUpgrade(u);
+  const MstEquipUpgrade* e = PlyPlayer::tables().getEquipUpgrade(u);
   if (!e || u < e->min_level) return 0;
   const int64_t k = u - e->min_level + 1;
   return e->base_total_cost + k * (2 * int64_t{e->base_cost} + int64_t{e->add_cost} * (k + 1)) / 2;
@@ -79,7 +79,7 @@ PlyEquip* unlockedPiece(PlyPlayer& p, int64_t id) {
 // ---------------------------------------------------------------- generation and drops
 
 std::vector<PlyEquip> PlyPlayer::randomEquip(int32_t equipConfigId, const BigInteger& count) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   std::vector<PlyEquip> out;
   const MstEquipDrop* drop = mm.getEquipDrop(equipConfigId);
   if (!drop) return out;
@@ -271,7 +271,7 @@ int PlyPlayer::equipUpgrade(int64_t id) {
   PlyEquip* e = getEquip(id);
   if (!e) return 0;
   const int32_t v = e->upgrade_level + 1;
-  const MstEquipUpgrade* band = MasterManager::Instance().getEquipUpgrade(v);
+  const MstEquipUpgrade* band = tables().getEquipUpgrade(v);
   if (!band) return 0;
   const BigInteger cost(levelCost(*band, v));
   if (getItemCount(band->cost_item_id) < cost) {
@@ -286,7 +286,7 @@ int PlyPlayer::equipUpgrade(int64_t id) {
 }
 
 int PlyPlayer::equipUpgradeAll(int64_t id) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   PlyEquip* e = unlockedPiece(*this, id);
   if (!e) return 0;
   const int32_t u = e->upgrade_level;
@@ -332,7 +332,7 @@ int PlyPlayer::equipUpgradeAll(int64_t id) {
 }
 
 int PlyPlayer::equipWash(int64_t id, int32_t pos) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   PlyEquip* e = unlockedPiece(*this, id);
   if (!e) return 0;
   const MstEquipBase* b = mm.getEquipBase(e->level, e->quality);
@@ -355,7 +355,7 @@ int PlyPlayer::equipWash(int64_t id, int32_t pos) {
 // ---------------------------------------------------------------- names and prices
 
 std::string PlyPlayer::getEquipName(const PlyEquip& equip) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   std::string name;
   if (const MstEquipFirstName* f = mm.getEquipFirstName(equip.first_name_id)) name += f->first_name;
   if (const MstEquipModel* m = mm.getEquipModel(equip.model_id)) name += m->equip_name;
@@ -364,13 +364,13 @@ std::string PlyPlayer::getEquipName(const PlyEquip& equip) {
 
 int64_t PlyPlayer::getEquipSellStones(const PlyEquip& equip) {
   int64_t s = 0;
-  if (const MstEquipBase* b = MasterManager::Instance().getEquipBase(equip.level, equip.quality)) s += b->sell_coin;
+  if (const MstEquipBase* b = tables().getEquipBase(equip.level, equip.quality)) s += b->sell_coin;
   return s + stonesSpent(equip.upgrade_level);
 }
 
 IdValuePairLong PlyPlayer::getEquipUpgradeCost(const PlyEquip& equip) {
   const int32_t v = equip.upgrade_level + 1;
-  const MstEquipUpgrade* band = MasterManager::Instance().getEquipUpgrade(v);
+  const MstEquipUpgrade* band = tables().getEquipUpgrade(v);
   if (!band) return {};
   return IdValuePairLong::Create(band->cost_item_id, levelCost(*band, v));
 }

@@ -33,7 +33,7 @@ struct ChipLevels {
 };
 
 ChipLevels chipLevels(const PlyPlayer& p, int32_t pieceId, int32_t from) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = PlyPlayer::tables();
   const BigInteger have = p.getItemCount(pieceId);
   ChipLevels r;
   while (const MstChipUpgrade* next = mm.getChipUpgrade(from + r.levels + 1)) {
@@ -104,7 +104,7 @@ void changed(PlyPlayer& p) {
 // --- chip lines ---
 
 int PlyPlayer::skillUpgrade(int32_t id, int needSync) {
-  if (!MasterManager::Instance().getSkill(id)) return 0;
+  if (!tables().getSkill(id)) return 0;
   if (!upgradeByChips(*this, skill_array, id, [id] { return PlySkill::Create(id); })) return 0;
   doTask(kTaskPieceUpgrade, BigInteger(1));
   refreshRoleSkills();
@@ -113,45 +113,45 @@ int PlyPlayer::skillUpgrade(int32_t id, int needSync) {
 }
 
 int PlyPlayer::skillUpgradeAll() {
-  for (const MstSkill& s : MasterManager::Instance().MstSkillDict) skillUpgrade(s.id, 0);
+  for (const MstSkill& s : tables().MstSkillDict) skillUpgrade(s.id, 0);
   GameHooks::syncHeroSkills();
   return 1;
 }
 
 int PlyPlayer::artifactUpgrade(int32_t id, int needSync) {
-  if (!MasterManager::Instance().getArtifact(id)) return 0;
+  if (!tables().getArtifact(id)) return 0;
   if (!upgradeByChips(*this, artifact_array, id, [id] { return PlyArtifact::Create(id, 0); })) return 0;
   if (needSync) GameHooks::syncHeroSkills();
   return 1;
 }
 
 int PlyPlayer::artifactUpgradeAll() {
-  for (const MstArtifact& a : MasterManager::Instance().MstArtifactDict) artifactUpgrade(a.id, 1);
+  for (const MstArtifact& a : tables().MstArtifactDict) artifactUpgrade(a.id, 1);
   GameHooks::syncHeroSkills();
   return 1;
 }
 
 int PlyPlayer::ancientWeaponUpgrade(int32_t id) {
-  if (!MasterManager::Instance().getAncientWeapon(id)) return 0;
+  if (!tables().getAncientWeapon(id)) return 0;
   if (!upgradeByChips(*this, ancient_weapon_array, id, [id] { return PlyAncientWeapon::Create(id); })) return 0;
   doTask(kTaskPieceUpgrade, BigInteger(1));
   return 1;
 }
 
 int PlyPlayer::ancientWeaponUpgradeAll() {
-  for (const MstAncientWeapon& w : MasterManager::Instance().MstAncientWeaponDict) ancientWeaponUpgrade(w.id);
+  for (const MstAncientWeapon& w : tables().MstAncientWeaponDict) ancientWeaponUpgrade(w.id);
   return 1;
 }
 
 int PlyPlayer::ancientClothUpgrade(int32_t id) {
-  if (!MasterManager::Instance().getAncientCloth(id)) return 0;
+  if (!tables().getAncientCloth(id)) return 0;
   if (!upgradeByChips(*this, ancient_cloth_array, id, [id] { return PlyAncientCloth::Create(id); })) return 0;
   doTask(kTaskPieceUpgrade, BigInteger(1));
   return 1;
 }
 
 int PlyPlayer::ancientClothUpgradeAll() {
-  for (const MstAncientCloth& c : MasterManager::Instance().MstAncientClothDict) ancientClothUpgrade(c.id);
+  for (const MstAncientCloth& c : tables().MstAncientClothDict) ancientClothUpgrade(c.id);
   return 1;
 }
 
@@ -194,7 +194,7 @@ int PlyPlayer::ancientClothWear(int32_t id) {
 // --- gold affixes ---
 
 int PlyPlayer::artifactResetGold(int32_t id) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   PlyArtifact* art = artifact_array.get(id);
   if (!mm.getArtifact(id) || !art || art->level < 1) return 0;
   if (getItemCount(ItemId::GoldReroll) < 1) {
@@ -225,14 +225,14 @@ int PlyPlayer::artifactResetGold(int32_t id) {
 // --- sword and role star ---
 
 Verdict PlyPlayer::canUpgradeSwordLevel() const {
-  const MstSwordStar* s = MasterManager::Instance().getSwordStar(sword_level + 1);
+  const MstSwordStar* s = tables().getSwordStar(sword_level + 1);
   if (!s) return Verdict::no();
   return affordable(*this, s->cost_item_id, s->cost_item_count, s->cost_coin);
 }
 
 int PlyPlayer::upgradeSwordLevel() {
   if (const Verdict v = canUpgradeSwordLevel(); !v) return refuse(v);
-  const MstSwordStar* s = MasterManager::Instance().getSwordStar(sword_level + 1);
+  const MstSwordStar* s = tables().getSwordStar(sword_level + 1);
   pay(*this, s->cost_item_id, s->cost_item_count, s->cost_coin);
   sword_level += 1;
   changed(*this);
@@ -240,7 +240,7 @@ int PlyPlayer::upgradeSwordLevel() {
 }
 
 Verdict PlyPlayer::canUpgradeSwordAdvance() const {
-  const MstSwordAdvance* a = MasterManager::Instance().getSwordAdvance(sword_advance_level + 1);
+  const MstSwordAdvance* a = tables().getSwordAdvance(sword_advance_level + 1);
   if (!a) return Verdict::no();
   if (sword_level < a->need_sword_level) return Verdict::no("条件不满足");
   return affordable(*this, ItemId::SwordAdvance, a->cost_item_count, a->cost_coin);
@@ -248,7 +248,7 @@ Verdict PlyPlayer::canUpgradeSwordAdvance() const {
 
 int PlyPlayer::upgradeSwordAdvance() {
   if (const Verdict v = canUpgradeSwordAdvance(); !v) return refuse(v);
-  const MstSwordAdvance* a = MasterManager::Instance().getSwordAdvance(sword_advance_level + 1);
+  const MstSwordAdvance* a = tables().getSwordAdvance(sword_advance_level + 1);
   pay(*this, ItemId::SwordAdvance, a->cost_item_count, a->cost_coin);
   sword_advance_level += 1;
   changed(*this);
@@ -256,7 +256,7 @@ int PlyPlayer::upgradeSwordAdvance() {
 }
 
 Verdict PlyPlayer::canUpgradeRoleStar() const {
-  const MstRoleStar* r = MasterManager::Instance().getRoleStar(role_star_level + 1);
+  const MstRoleStar* r = tables().getRoleStar(role_star_level + 1);
   if (!r) return Verdict::no();
   if (level < r->need_level) return Verdict::no("条件不满足");
   return affordable(*this, ItemId::RoleStar, r->cost_item_count, r->cost_coin);
@@ -264,7 +264,7 @@ Verdict PlyPlayer::canUpgradeRoleStar() const {
 
 int PlyPlayer::upgradeRoleStar() {
   if (const Verdict v = canUpgradeRoleStar(); !v) return refuse(v);
-  const MstRoleStar* r = MasterManager::Instance().getRoleStar(role_star_level + 1);
+  const MstRoleStar* r = tables().getRoleStar(role_star_level + 1);
   pay(*this, ItemId::RoleStar, r->cost_item_count, r->cost_coin);
   role_star_level += 1;
   changed(*this);
@@ -275,7 +275,7 @@ int PlyPlayer::upgradeRoleStar() {
 
 Verdict PlyPlayer::canUnlockRoleForm(int32_t id) const {
   if (role_form_array.contains(id)) return Verdict::no();
-  const MstRoleForm* f = MasterManager::Instance().getRoleForm(id);
+  const MstRoleForm* f = tables().getRoleForm(id);
   if (!f) return Verdict::no("已达最大等级");
   if (level < f->need_level) return Verdict::no("境界不足");
   // Coin is checked before the material here.
@@ -286,7 +286,7 @@ Verdict PlyPlayer::canUnlockRoleForm(int32_t id) const {
 
 int PlyPlayer::unlockRoleForm(int32_t id) {
   if (const Verdict v = canUnlockRoleForm(id); !v) return refuse(v);
-  const MstRoleForm* f = MasterManager::Instance().getRoleForm(id);
+  const MstRoleForm* f = tables().getRoleForm(id);
   pay(*this, ItemId::RoleForm, f->cost_item, f->cost_coin);
   role_form_array.insert_or_assign(id, PlyRoleForm::Create(id));
   RequestSave();
@@ -313,7 +313,7 @@ namespace {
 // reaches a level (the screen shows the lock).
 Verdict rolePropertyOpen(const PlyPlayer& p, int32_t type) {
   if (type < 1 || type > kRoleProperties) return Verdict::no();
-  if (const auto* need = MasterManager::Instance().getRolePropertyLimit(type); need && need->first != 0) {
+  if (const auto* need = PlyPlayer::tables().getRolePropertyLimit(type); need && need->first != 0) {
     const PlySkill* skill = p.skill_array.get(need->first);
     if ((skill ? skill->level : 0) < need->second) return Verdict::no("条件不满足");
   }
@@ -323,7 +323,7 @@ Verdict rolePropertyOpen(const PlyPlayer& p, int32_t type) {
 // The price of the level after `level` of role property `type`; 0 when that level is beyond
 // the property's maximum (no price or no value for it).
 BigInteger rolePropertyPrice(int32_t type, int32_t level) {
-  const MstRoleProperty* next = MasterManager::Instance().getRoleProperty(level + 1);
+  const MstRoleProperty* next = PlyPlayer::tables().getRoleProperty(level + 1);
   if (!next) return BigInteger(0);
   const auto price = next->coinArray.find(type);
   const auto value = next->valueArray.find(type);
@@ -344,7 +344,7 @@ Verdict PlyPlayer::canUpgradeRoleProperty(int32_t type) const {
 
 int PlyPlayer::upgradeRoleProperty(int32_t type, int32_t count) {
   if (const Verdict v = rolePropertyOpen(*this, type); !v) return refuse(v);
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   int32_t& lv = role_property_level_array[type];
   if (lv < 0) lv = 0;  // a damaged save: the property starts again from its first level
   const int32_t from = lv;

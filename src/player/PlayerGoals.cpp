@@ -12,7 +12,7 @@ constexpr const char* kStageNames[] = {"", "一", "二", "三", "四", "五"};
 }
 
 std::string nextGoal(const PlyPlayer& p) {
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = PlyPlayer::tables();
   int32_t group = 0, stage = 0;
   p.shownPractice(group, stage);
   if (stage >= 0 && stage < 5) {

@@ -41,7 +41,7 @@ void addTriple(const MstProperty& p, const BigInteger& times, Values& flat, Valu
 
 // Each talent level adds its record's triple once more.
 void addTalents(const PlyPlayer& p, Values& flat, Values& rate) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = PlyPlayer::tables();
   for (const auto& [id, t] : p.talent_array) {
     const MstTalent* mst = mm.getTalent(t.id);
     if (!mst) continue;
@@ -52,7 +52,7 @@ void addTalents(const PlyPlayer& p, Values& flat, Values& rate) {
 
 // Every owned skill raises attack by its rate (the skill screen's total).
 void addSkills(const PlyPlayer& p, Values& flat, Values& rate) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = PlyPlayer::tables();
   for (const auto& [id, s] : p.skill_array) {
     const MstSkill* mst = mm.getSkill(s.id);
     if (!mst) continue;
@@ -76,7 +76,7 @@ void addAncientLine(const Owned& owned, int32_t wornId, int32_t attribute, Looku
 }
 
 void addAncientGear(const PlyPlayer& p, Values& flat, Values& rate) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = PlyPlayer::tables();
   addAncientLine(p.ancient_weapon_array, p.ancient_weapon_wear_id, BattleProperty::attack_point,
                  [&mm](int32_t id) { return mm.getAncientWeapon(id); }, flat, rate);
   addAncientLine(p.ancient_cloth_array, p.ancient_cloth_wear_id, BattleProperty::health_point,
@@ -98,7 +98,7 @@ void addSword(const PlyPlayer& p, Values& flat, Values& rate) {
 
 // Every star reached adds its own row's triple: the stars take turns on different attributes.
 void addRoleStars(const PlyPlayer& p, Values& flat, Values& rate) {
-  for (const MstRoleStar& r : MasterManager::Instance().MstRoleStarDict) {
+  for (const MstRoleStar& r : PlyPlayer::tables().MstRoleStarDict) {
     if (r.id >= 1 && r.id <= p.role_star_level) addTriple(r.property, BigInteger(1), flat, rate);
   }
 }
@@ -106,7 +106,7 @@ void addRoleStars(const PlyPlayer& p, Values& flat, Values& rate) {
 // Only the worn form counts; an unlocked form in the wardrobe adds nothing.
 void addRoleForm(const PlyPlayer& p, Values& flat, Values& rate) {
   if (p.role_form_id == 0 || !p.role_form_array.contains(p.role_form_id)) return;
-  const MstRoleForm* f = MasterManager::Instance().getRoleForm(p.role_form_id);
+  const MstRoleForm* f = PlyPlayer::tables().getRoleForm(p.role_form_id);
   if (!f) return;
   for (const MstProperty* triple : {&f->property1, &f->property2, &f->property3}) {
     addTriple(*triple, BigInteger(1), flat, rate);
@@ -130,7 +130,7 @@ namespace growth {
 
 int32_t chipLevelCap() {
   int32_t cap = 0;
-  for (const MstChipUpgrade& c : MasterManager::Instance().MstChipUpgradeDict) cap = std::max(cap, c.id);
+  for (const MstChipUpgrade& c : PlyPlayer::tables().MstChipUpgradeDict) cap = std::max(cap, c.id);
   return cap;
 }
 
@@ -162,7 +162,7 @@ int64_t ancientWearRate(const MstAncientGear& gear, int32_t level) {
   return int64_t{gear.wear_rate} + int64_t{gear.wear_level_rate} * (lv - 1);
 }
 
-const MstSwordStar* swordStarAt(int32_t level) { return rowAt(MasterManager::Instance().MstSwordStarDict, level); }
+const MstSwordStar* swordStarAt(int32_t level) { return rowAt(PlyPlayer::tables().MstSwordStarDict, level); }
 SwordStarWeapon swordStarWeapon(int32_t level) {
   SwordStarWeapon w;
   const MstSwordStar* s = swordStarAt(level);
@@ -176,10 +176,10 @@ SwordStarWeapon swordStarWeapon(int32_t level) {
 }
 
 const MstSwordAdvance* swordAdvanceAt(int32_t tier) {
-  return rowAt(MasterManager::Instance().MstSwordAdvanceDict, tier);
+  return rowAt(PlyPlayer::tables().MstSwordAdvanceDict, tier);
 }
 const MstRoleProperty* rolePropertyAt(int32_t level) {
-  return rowAt(MasterManager::Instance().MstRolePropertyDict, level);
+  return rowAt(PlyPlayer::tables().MstRolePropertyDict, level);
 }
 
 int32_t rolePropertyAttribute(int32_t type) {

@@ -14,7 +14,7 @@
 namespace qy {
 
 int32_t PlyPlayer::mapProgress() const {
-  const MstMap* map = MasterManager::Instance().getMap(pass_max_map_id);
+  const MstMap* map = tables().getMap(pass_max_map_id);
   return map ? clampInt32(int64_t{map->total_level} + pass_max_map_level) : 0;
 }
 
@@ -45,12 +45,12 @@ int32_t PlyPlayer::achievementState(const MstAchievement& a) const {
 
 int32_t PlyPlayer::readyAchievementCount() const {
   int32_t n = 0;
-  for (const MstAchievement& a : MasterManager::Instance().MstAchievementDict) n += achievementState(a) == 1;
+  for (const MstAchievement& a : tables().MstAchievementDict) n += achievementState(a) == 1;
   return n;
 }
 
 Verdict PlyPlayer::canClaimAchievement(int32_t id) const {
-  const MstAchievement* a = MasterManager::Instance().getAchievement(id);
+  const MstAchievement* a = tables().getAchievement(id);
   if (!a) return Verdict::no();
   switch (achievementState(*a)) {
     case 2: return Verdict::no("成就奖励已领取");
@@ -61,7 +61,7 @@ Verdict PlyPlayer::canClaimAchievement(int32_t id) const {
 
 int PlyPlayer::claimAchievement(int32_t id) {
   if (Verdict v = canClaimAchievement(id); !v) return refuse(v);
-  const MstAchievement* a = MasterManager::Instance().getAchievement(id);
+  const MstAchievement* a = tables().getAchievement(id);
   achievement_array.push_back(id);
   DropModule::doDrop(*this, a->rewardArray, nullptr, false);
   RequestSave();

@@ -30,7 +30,7 @@ int64_t takePeriods(int32_t& clock, int32_t period) {
 }  // namespace
 
 void PlyPlayer::checkTowerReward() {
-  const MstTower* tower = MasterManager::Instance().getTower(tower_level);
+  const MstTower* tower = tables().getTower(tower_level);
   if (!tower) return;
   const int64_t n = takePeriods(tower_reward_time, ClockPeriod::Tower);
   if (n == 0) return;
@@ -39,7 +39,7 @@ void PlyPlayer::checkTowerReward() {
 }
 
 void PlyPlayer::checkSkillItemReward() {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   int32_t mapId = pass_max_map_id;
   int32_t level = pass_max_map_level;
   if (level == 0) {

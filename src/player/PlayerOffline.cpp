@@ -118,7 +118,7 @@ void PlyPlayer::onCrossDay() {
 }
 
 void PlyPlayer::checkTaskOnCrossDay() {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   for (auto& [id, task] : task_array) {
     const MstTask* mst = mm.getTask(task.id);
     if (mst && mst->task_type == 1) {
@@ -140,7 +140,7 @@ bool PlyPlayer::hookReference(int32_t& mapId, int32_t& mapLevel, int32_t& time, 
       mapLevel = choose_map_level - 1;
     } else {
       mapId = choose_map_id > INT32_MIN ? choose_map_id - 1 : 0;
-      const MstMap* prev = MasterManager::Instance().getMap(mapId);
+      const MstMap* prev = tables().getMap(mapId);
       mapLevel = prev ? prev->level_range : 1;
     }
     time = pass_max_map_time;
@@ -180,7 +180,7 @@ void PlyPlayer::checkHookReward() {
   const int64_t banked = hook_reward_count;
   const float clears =
       static_cast<float>((banked + k) * 18 / time - banked * 18 / time);
-  if (const MstMap* map = MasterManager::Instance().getMap(mapId)) {
+  if (const MstMap* map = tables().getMap(mapId)) {
     const BigInteger perClear = map->base_coin + map->add_coin * mapLevel;
     hook_coin += CommonUtil::EnhanceMult(perClear, coinFactor(*this, clears * 51.0f));
     for (int32_t i = 0; i < k; ++i) {
@@ -225,7 +225,7 @@ void PlyPlayer::checkAutoBoxReward() {
   // Without any clear time the box has nothing to measure by.
   if (!hookReference(mapId, mapLevel, time, false)) return;
   const float b = std::ceil(static_cast<float>(s) / static_cast<float>(time) * 100.0f);
-  if (const MstMap* map = MasterManager::Instance().getMap(mapId)) {
+  if (const MstMap* map = tables().getMap(mapId)) {
     const BigInteger perClear = map->base_coin + map->add_coin * mapLevel;
     auto_box_coin += CommonUtil::EnhanceMult(perClear, coinFactor(*this, b));
   }

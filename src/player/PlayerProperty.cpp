@@ -20,7 +20,7 @@ constexpr int32_t kFlat = 1;
 // Worn equipment: every affix of every worn piece, by its word's attribute and kind; the base
 // affix with the piece's enhancement.
 void addWornEquip(const PlyPlayer& p, OrderedMap<int32_t, BigInteger>& flat, OrderedMap<int32_t, BigInteger>& rate) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = PlyPlayer::tables();
   auto add = [&](int32_t wordId, int64_t value) {
     const MstEquipWord* word = mm.getEquipWord(wordId);
     if (!word || value == 0) return;
@@ -51,7 +51,7 @@ void PlyPlayer::addPropertyToVal(int32_t type, int32_t id, const BigInteger& amo
 }
 
 void PlyPlayer::recalculate(int /*needTips*/) {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   OrderedMap<int32_t, BigInteger> flat;
   OrderedMap<int32_t, BigInteger> rate;
 
@@ -118,7 +118,7 @@ BigInteger PlyPlayer::getPropertyValue(int32_t id) const {
 }
 
 int32_t PlyPlayer::getArtifactValue(int32_t effectType) const {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   int32_t sum = 0;
   for (const auto& [id, art] : artifact_array) {
     const MstArtifact* mst = mm.getArtifact(art.id);

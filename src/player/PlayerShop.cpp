@@ -33,7 +33,7 @@ int32_t* drawRecord(PlyPlayer& p, int32_t group) {
 }  // namespace
 
 int PlyPlayer::buyShopItem(int32_t id, int32_t count) {
-  const MstShop* shop = MasterManager::Instance().getShop(id);
+  const MstShop* shop = tables().getShop(id);
   if (!shop) return 0;
   const bool limited = shop->buy_limit > 0;
   if (limited) {
@@ -75,7 +75,7 @@ Verdict PlyPlayer::canBeginLottery(int32_t count) const {
 int PlyPlayer::beginLottery(int32_t group, int32_t count, std::vector<DropConfigElement>& rewardArray) {
   if (const Verdict v = canBeginLottery(count); !v) return refuse(v);
   const int32_t tickets = lotteryTickets(count);
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   int32_t* record = drawRecord(*this, group);
   const bool counted = group >= 1 && group <= 3;
   // Draw into a list of our own first: a pool whose weights add up to nothing refuses the whole
@@ -123,7 +123,7 @@ int PlyPlayer::beginLottery(int32_t group, int32_t count, std::vector<DropConfig
 OrderedMap<int32_t, int64_t> PlyPlayer::getLotteryWeightArray(int32_t group, int32_t libId, int32_t level) const {
   OrderedMap<int32_t, int64_t> out;
   for (int32_t q = 1; q <= 7; ++q) out[q] = 0;
-  const MasterManager::LotteryPool* pool = MasterManager::Instance().getLotteryArrayByGroup(group, libId);
+  const MasterManager::LotteryPool* pool = tables().getLotteryArrayByGroup(group, libId);
   if (!pool || level < 0 || level >= static_cast<int32_t>(MstLottery{}.weight_array.size())) return out;
   for (const auto& [pid, prize] : *pool)
     if (int64_t* w = out.get(prize->quality)) *w += prize->weight_array[level];
@@ -131,7 +131,7 @@ OrderedMap<int32_t, int64_t> PlyPlayer::getLotteryWeightArray(int32_t group, int
 }
 
 int PlyPlayer::buyGoldFingerReward(int32_t id, int32_t count) {
-  const MstGoldFinger* offer = MasterManager::Instance().getGoldFinger(id);
+  const MstGoldFinger* offer = tables().getGoldFinger(id);
   if (!offer || count <= 0) return 0;
   const BigInteger items = BigInteger(offer->cost_count) * count;
   const BigInteger coinCost = BigInteger(offer->cost_coin) * count;

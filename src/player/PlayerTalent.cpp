@@ -36,7 +36,7 @@ int32_t PlyPlayer::getRemainTalentPoint() const {
 }
 
 int32_t PlyPlayer::getTalentStudyPointByGroup(int32_t group) const {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   int32_t sum = 0;
   for (const auto& [id, t] : talent_array) {
     const MstTalent* mst = mm.getTalent(t.id);
@@ -46,7 +46,7 @@ int32_t PlyPlayer::getTalentStudyPointByGroup(int32_t group) const {
 }
 
 OrderedMap<int32_t, int32_t> PlyPlayer::getTalentStudyPointByGroupAndFloor(int32_t group) const {
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   OrderedMap<int32_t, int32_t> floors;
   for (const auto& [id, t] : talent_array) {
     const MstTalent* mst = mm.getTalent(t.id);
@@ -56,7 +56,7 @@ OrderedMap<int32_t, int32_t> PlyPlayer::getTalentStudyPointByGroupAndFloor(int32
 }
 
 int PlyPlayer::studyTalent(int32_t id) {
-  const MstTalent* mst = MasterManager::Instance().getTalent(id);
+  const MstTalent* mst = tables().getTalent(id);
   if (!mst) return 0;
   if (getRemainTalentPoint() <= 0) {
     GameHooks::showNotice("操作失败");
@@ -142,7 +142,7 @@ int PlyPlayer::refreshRoleTalent() {
   // No fortune may be held twice, locked ones included; an open slot never keeps its own.
   std::unordered_set<int32_t> taken;
   for (const auto& [slot, fortune] : role_talent_array) taken.insert(fortune.talent_id);
-  const auto& pool = MasterManager::Instance().MstRoleTalentDict;
+  const auto& pool = tables().MstRoleTalentDict;
   std::vector<IdValuePair> candidates;
   candidates.reserve(pool.size());
   for (int32_t slot = 1; slot <= kFortuneSlots; ++slot) {
@@ -165,7 +165,7 @@ int PlyPlayer::refreshRoleTalent() {
 // --- spirit talents ---
 
 int PlyPlayer::upgradeSpiritTalent() {
-  const MstSpiritTalentPoint* point = MasterManager::Instance().getSpiritTalentPoint(spirit_talent_level + 1);
+  const MstSpiritTalentPoint* point = tables().getSpiritTalentPoint(spirit_talent_level + 1);
   if (!point) {
     GameHooks::showNotice("已达最多天赋点");
     return 0;
@@ -191,7 +191,7 @@ int PlyPlayer::studySpiritTalent(int32_t id) {
     GameHooks::showNotice("天赋点不够");
     return 0;
   }
-  const MstSpiritTalent* mst = MasterManager::Instance().getSpiritTalent(id);
+  const MstSpiritTalent* mst = tables().getSpiritTalent(id);
   if (!mst) return 0;
   PlySpiritTalent* t = spirit_talent_array.get(id);
   if ((t ? t->level : 0) >= mst->level_limit) {

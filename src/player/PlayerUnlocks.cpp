@@ -11,7 +11,7 @@ namespace qy {
 namespace {
 
 std::string atRealm(int32_t group) {
-  return "达到" + MasterManager::Instance().getLevelGroupName(group) + "后开放";
+  return "达到" + PlyPlayer::tables().getLevelGroupName(group) + "后开放";
 }
 
 // The role properties of the character screen's list with their names.
@@ -21,7 +21,7 @@ constexpr std::pair<int32_t, const char*> kRoleProperties[] = {{1, "攻击"},   
 }  // namespace
 
 std::vector<LineState> lineStates(const PlyPlayer& p) {
-  MasterManager& mm = MasterManager::Instance();
+  const MasterManager& mm = PlyPlayer::tables();
   const int32_t g = p.getLevelGroup();
   std::vector<LineState> out;
   // The first realm opens the mountain hunts, travel and alchemy.
@@ -72,7 +72,7 @@ uint64_t linesFingerprint(const PlyPlayer& p) {
   mix(mapIndex >= IdleConst::AutoBoxOpenMapIndex);
   mix(p.pass_max_map_id);
   for (auto [type, name] : kRoleProperties) {
-    const auto* need = MasterManager::Instance().getRolePropertyLimit(type);
+    const auto* need = PlyPlayer::tables().getRolePropertyLimit(type);
     if (!need || need->first == 0) continue;
     const PlySkill* owned = p.skill_array.get(need->first);
     mix(owned ? owned->level >= need->second : 0);

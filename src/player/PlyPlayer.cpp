@@ -27,6 +27,8 @@ PlyPlayer::PlyPlayer() {
   }
 }
 
+const MasterManager& PlyPlayer::tables() { return MasterManager::Instance(); }
+
 std::unique_ptr<PlyPlayer> PlyPlayer::Create() {
   auto p = std::make_unique<PlyPlayer>();
   const int32_t now = CommonUtil::GetCurrentTime();
@@ -72,7 +74,7 @@ void PlyPlayer::reduceDiamond(const BigInteger& value) {
 
 void PlyPlayer::addExp(const BigInteger& value) {
   exp += value;
-  auto& mm = MasterManager::Instance();
+  const MasterManager& mm = tables();
   // At the top level experience keeps accumulating and nothing is announced.
   if (!mm.getLevel(level + 1)) return;
   const MstLevel* cur = mm.getLevel(level);
@@ -114,7 +116,7 @@ void PlyPlayer::removeItem(int32_t id, const BigInteger& count) {
 }
 
 int PlyPlayer::usePacketItem(int32_t id, const BigInteger& count) {
-  const MstItem* mst = MasterManager::Instance().getItem(id);
+  const MstItem* mst = tables().getItem(id);
   if (!mst || (mst->type != 4 && mst->type != 5)) return 0;
   const PlyItem* have = item_array.get(id);
   if (!have || have->count < count || count <= 0) return 0;
@@ -128,7 +130,7 @@ int PlyPlayer::usePacketItem(int32_t id, const BigInteger& count) {
 // --- task progress ---
 
 void PlyPlayer::doTask(int32_t type, const BigInteger& amount) {
-  const auto* tasks = MasterManager::Instance().getTaskArrayByFinishType(type);
+  const auto* tasks = tables().getTaskArrayByFinishType(type);
   if (!tasks) return;
   for (const auto& entry : *tasks) {
     const MstTask& mst = *entry.second;
@@ -147,12 +149,12 @@ void PlyPlayer::doTask(int32_t type, const BigInteger& amount) {
 // --- map readers ---
 
 int32_t PlyPlayer::getLevelGroup() const {
-  const MstLevel* lv = MasterManager::Instance().getLevel(level);
+  const MstLevel* lv = tables().getLevel(level);
   return lv ? lv->group : 0;
 }
 
 int32_t PlyPlayer::getMapIndex() const {
-  const MstMap* map = MasterManager::Instance().getMap(choose_map_id);
+  const MstMap* map = tables().getMap(choose_map_id);
   return map ? clampInt32(int64_t{map->total_level} + choose_map_level) : 1;
 }
 

@@ -22,6 +22,7 @@
 namespace qy {
 
 struct DBPlayer;
+class MasterManager;
 struct MstMedicine;
 struct DropConfigElement;
 struct MstAchievement;
@@ -150,6 +151,10 @@ class PlyPlayer {
   // --- creation and ids ---
   // A fresh player: the creation values, skill 301001 at level 1, attributes computed.
   static std::unique_ptr<PlyPlayer> Create();
+  // The tables every rule of the record reads: the rules and the reward services of player/
+  // reach the loaded registry here, and nowhere else, so the record's one dependency on it is
+  // in one place.
+  static const MasterManager& tables();
   // Returns record_id and increments it.
   int64_t generateId();
 
