@@ -5,7 +5,6 @@
 #include "core/CommonUtil.h"
 #include "core/Property.h"
 #include "core/StringManager.h"
-#include "masterdata/MasterManager.h"
 #include "masterdata/MstGrowth.h"
 #include "player/GrowthSteps.h"
 #include "engine/widgets/Text.h"

@@ -4,7 +4,6 @@
 
 #include "PlayerFixture.h"
 #include "masterdata/DropConfigElement.h"
-#include "masterdata/MasterManager.h"
 #include "player/DropModule.h"
 
 namespace qy::test {
