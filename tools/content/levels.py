@@ -1,4 +1,6 @@
 """MstLevelName and MstLevel: the realms and the player levels with their experience needs."""
+import math
+
 from common import bigf, i32, nice, cn_number
 
 
@@ -25,6 +27,24 @@ def practice_rate(P, step_index):
     return e["base"] * e["growth"] ** step_index
 
 
+def later_seconds(P, n):
+    """Income-seconds of the n-th level after 炼气: `base`, grown by `growth` a level, and from
+    the first level of each realm in `from_realm` on by that realm's growth instead. The hero's
+    bonuses grow in steps (equipment tiers, maps, the growth lines' cheap first levels), so one
+    exponential would leave some realms quick and others far longer than twice the one before."""
+    ls = P["level"]["later_seconds"]
+    per_realm = P["realms"]["later_realm_levels"]
+    # (first level index, growth) of each stretch, the first from 筑基 on.
+    stretches = [(0, ls["growth"])] + [(per_realm * (realm - 2), g) for realm, g in ls["from_realm"]]
+    log = 0.0
+    for k, (start, g) in enumerate(stretches):
+        end = stretches[k + 1][0] if k + 1 < len(stretches) else None
+        if n <= start:
+            break
+        log += math.log(g) * ((n if end is None else min(n, end)) - start)
+    return ls["base"] * math.exp(log)
+
+
 def need_exp(P, level, group, levels_in_group, index_in_group):
     """Experience to pass a level: the idle income expected there (practice bought in step with
     the realm, plus about as much again from mountains and travel) times the seconds the level
@@ -40,15 +60,7 @@ def need_exp(P, level, group, levels_in_group, index_in_group):
             seconds *= L["first_threshold"]
     else:
         first_later = P["realms"]["first_realm_levels"] + 1
-        ls = L["later_seconds"]
-        # From the first level of the realm `late_realm` on, the seconds grow by `late_growth`:
-        # the hero's bonuses stop growing as fast as in the first realms, so the later realms
-        # would otherwise stretch far beyond twice the one before.
-        knee = first_later + P["realms"]["later_realm_levels"] * (ls["late_realm"] - 2)
-        if level < knee:
-            seconds = ls["base"] * ls["growth"] ** (level - first_later)
-        else:
-            seconds = ls["base"] * ls["growth"] ** (knee - first_later) * ls["late_growth"] ** (level - knee)
+        seconds = later_seconds(P, level - first_later)
     return nice(income * seconds)
 
 
