@@ -57,6 +57,7 @@ TEST_F(LiveScreensTest, AnAchievementShowsItsProgressAndIsClaimedOnceAcrossANewS
   const std::string dot = "ContentRoot/TopPanel/OpenAchievementBtn/RedDot";
   run("frames 1\nexpect-active UILobby " + dot + " false\n");
   player().history_kill_monster = 150;  // past the first goal (100), short of the next (1000)
+  player().history_online_time = 40 * 60 + 59;
   RequestSave();
   run("frames 1\nexpect-active UILobby " + dot + " true\n");
   run("click UILobby ContentRoot/TopPanel/OpenAchievementBtn\nwait 0.3\nexpect-open UIAchievement\n");
@@ -64,7 +65,10 @@ TEST_F(LiveScreensTest, AnAchievementShowsItsProgressAndIsClaimedOnceAcrossANewS
   const std::string row = std::string(kAchievementRows) + "AchievementCell101/";
   run("expect-text UIAchievement " + row + "Progress 100 / 100\n"
       "expect-text UIAchievement " + row + "GetRewardBtn/Text 领取\n"
-      "expect-text UIAchievement " + std::string(kAchievementRows) + "AchievementCell102/Progress 150 / 1000\n");
+      "expect-text UIAchievement " + std::string(kAchievementRows) + "AchievementCell102/Progress 150 / 1000\n"
+      // online time in minutes under the first hour, then in hours
+      "expect-text UIAchievement " + std::string(kAchievementRows) + "AchievementCell201/Progress 40分钟 / 1小时\n"
+      "expect-text UIAchievement " + std::string(kAchievementRows) + "AchievementCell202/Progress 40分钟 / 10小时\n");
   // The one ready stands first.
   Node* content = widget("UIAchievement", std::string(kAchievementRows).substr(0, std::strlen(kAchievementRows) - 1));
   ASSERT_NE(content, nullptr);

@@ -239,7 +239,11 @@ void AchievementCell::onRefresh() {
   setText(desc_, a->desc);
   const int64_t have = std::min(p->achievementProgress(a->kind), a->goal);
   const bool hours = a->kind == static_cast<int32_t>(AchievementKind::Online);
-  auto shown = [hours](int64_t v) { return hours ? std::to_string(v / 3600) + "小时" : std::to_string(v); };
+  // Online time in whole hours, under the first hour in minutes, so that a new player sees it move.
+  auto shown = [hours](int64_t v) {
+    if (!hours) return std::to_string(v);
+    return v < 3600 ? std::to_string(v / 60) + "分钟" : std::to_string(v / 3600) + "小时";
+  };
   setText(progress_, shown(have) + " / " + shown(a->goal));
   if (bar_) bar_->setFillAmount(a->goal > 0 ? static_cast<float>(static_cast<double>(have) / a->goal) : 1.f);
   setText(reward_, rewardsText(a->rewardArray));
