@@ -272,6 +272,9 @@ int runGame(const RunOptions& options) {
     host.writePendingSave = writePendingSave;
     static ScriptSession session(host, platform::answerPageScript);
     platform::onPageScript([](const std::string& text) { session.feed(text); });
+    platform::onSuspend([](bool suspended) {
+      if (GameManager::HasInstance()) GameManager::Instance().OnApplicationSuspend(suspended);
+    });
     host.runUntilQuit([] { return !session.betweenFrames(); });
     static_cast<void>(windowOf.release());
     static_cast<void>(hostOf.release());

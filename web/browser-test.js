@@ -30,6 +30,7 @@ if (!url) {
 }
 fs.mkdirSync(out, { recursive: true });
 
+let lastMessages = null;  // the page's console of the run going on
 function fail(why) {
   throw new Error(why);
 }
@@ -148,6 +149,7 @@ async function run(n, browser) {
   const page = await context.newPage();
   await page.setViewport({ width: 540, height: 960 });
   const messages = [];
+  lastMessages = messages;
   page.on('console', (m) => messages.push(m.text()));
   page.on('pageerror', (e) => messages.push('page error: ' + e.message));
   // What the page took over the network, as sent (compressed).
@@ -198,6 +200,24 @@ async function run(n, browser) {
   fs.writeFileSync(path.join(out, `exported${n}.json`), recordLine + '\n');
   await script(page, 'close UISetting\nwait 0.5');
 
+  // The tab hidden for a while: the browser gives a hidden page no animation frames, so the
+  // frame loop stands still (paused here, as headless Chromium does not hide a tab); shown
+  // again, the game pays that time by the offline rules, in the offline view.
+  const hiddenSeconds = 20;
+  const state = (s) => page.evaluate((v) => {
+    Object.defineProperty(document, 'visibilityState', { value: v, configurable: true });
+    Object.defineProperty(document, 'hidden', { value: v === 'hidden', configurable: true });
+    if (v === 'hidden') window.Module.pauseMainLoop();
+    document.dispatchEvent(new Event('visibilitychange'));
+    if (v === 'visible') window.Module.resumeMainLoop();
+  }, s);
+  await state('hidden');
+  await new Promise((r) => setTimeout(r, hiddenSeconds * 1000));
+  await state('visible');
+  const away = await script(page, 'wait 1.5\nexpect-open UIOffline\nprint-text UIOffline ContentRoot/OfflineTime\nclick UIOffline ContentRoot/ConfirmBtn\nwait 0.5');
+  const paid = Number((/^(\d+)秒$/.exec(away.trim()) || [])[1]);
+  if (!(Math.abs(paid - hiddenSeconds) <= 1)) fail(`hidden ${hiddenSeconds} s, the offline view paid "${away.trim()}"`);
+
   // The save the page kept: the next one the game writes and the page copies into IndexedDB,
   // read back after a reload as a player coming back would find it (no quit before).
   await page.evaluate(() => new Promise((resolve, reject) => {
@@ -225,6 +245,8 @@ async function run(n, browser) {
     medianFrameGapMs: gaps.length ? gaps[gaps.length >> 1] : 0,
     maxFrameGapMs: gaps.length ? gaps[gaps.length - 1] : 0,
     longTasksMs: frames.long,
+    hiddenSeconds,
+    paidAway: away.trim(),
     kills,
     coin,
     keptKills,
@@ -259,9 +281,11 @@ async function run(n, browser) {
           `${(r.transferBytes / 1e6).toFixed(2)} MB sent, ${r.kills} kills and ${r.coin} coin in ${r.playedSeconds.toFixed(1)} s, ` +
           `renderer ${(100 * r.rendererCoreShare).toFixed(1)} % of a core, GPU process ${(100 * r.gpuCoreShare).toFixed(1)} %, ` +
           `frame gaps median ${r.medianFrameGapMs.toFixed(1)} ms, max ${r.maxFrameGapMs.toFixed(1)} ms, ` +
-          `${r.longTasksMs.length} tasks over 50 ms; the save kept ${r.keptKills} kills over a reload`);
+          `${r.longTasksMs.length} tasks over 50 ms; hidden ${r.hiddenSeconds} s, then paid "${r.paidAway}"; ` +
+          `the save kept ${r.keptKills} kills over a reload`);
   } catch (e) {
     console.error('browser-test: ' + e.message);
+    if (lastMessages) console.error(lastMessages.slice(-15).join('\n'));
     code = 1;
   } finally {
     await browser.close();

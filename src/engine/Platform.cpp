@@ -19,4 +19,6 @@ void shareClipboard(const std::string&) {}
 
 bool openInNewTab(const std::string&) { return false; }
 
+void onSuspend(std::function<void(bool)>) {}
+
 }  // namespace qy::platform

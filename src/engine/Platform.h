@@ -19,6 +19,10 @@
 // copy; the page hands what the player pastes back to it). Natively SDL's clipboard is the
 // system's, and this does nothing.
 //
+// onSuspend(changed): the page calls `changed(true)` when the browser stops giving it frames (the
+// tab hidden, the page going away) and `changed(false)` when they come again. Natively the
+// frames never stop: nothing calls it.
+//
 // openInNewTab(url): the browser opens the address in a new tab; false where there is no page
 // (natively: the desktop's browser is started instead) or the browser refused (a pop-up blocker).
 #include <functional>
@@ -48,5 +52,6 @@ void onPageScript(std::function<void(const std::string& text)> feed);
 void answerPageScript(const std::string& out, const std::string& err, int code);
 void shareClipboard(const std::string& text);
 bool openInNewTab(const std::string& url);
+void onSuspend(std::function<void(bool suspended)> changed);
 
 }  // namespace qy::platform

@@ -8,6 +8,7 @@
 #include "game/LobbyScene.h"
 #include "game/MailBox.h"
 #include "persistence/DataManager.h"
+#include "player/PlyPlayer.h"
 #include "ui/NoticeManager.h"
 #include "ui/UIManager.h"
 
@@ -75,6 +76,27 @@ void GameManager::OnApplicationFocus(bool isFocus) {
 
 void GameManager::OnApplicationPause(bool isPause) {
   Logger::Log(std::string("OnApplicationPause ") + (isPause ? "True" : "False"));
+}
+
+void GameManager::OnApplicationSuspend(bool suspended) {
+  Logger::Log(std::string("OnApplicationSuspend ") + (suspended ? "True" : "False"));
+  DataManager& dm = DataManager::Instance();
+  PlyPlayer* player = dm.player.get();
+  if (suspended) {
+    suspendedAt = std::chrono::steady_clock::now();
+    if (player) player->onSuspend();
+    // Written now: a tab closed while hidden keeps everything up to here.
+    saveFlag = false;
+    dm.save();
+    return;
+  }
+  if (!suspendedAt) return;
+  // The game clock runs on frame time, and there were no frames: it moves on by the time the
+  // frames stood still (the steady clock: a device clock set meanwhile changes nothing).
+  const double away = std::chrono::duration<double>(std::chrono::steady_clock::now() - *suspendedAt).count();
+  suspendedAt.reset();
+  dm.addSystemDeltaTime(away);
+  if (player && player->onResume() && lobbyScene) player->getOfflineReward();
 }
 
 void GameManager::OnApplicationQuit() {

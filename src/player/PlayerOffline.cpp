@@ -60,6 +60,19 @@ void PlyPlayer::reculateOfflineTime() {
   }
 }
 
+void PlyPlayer::onSuspend() {
+  // Until the start's time away is measured, the last run's save moment still stands for it.
+  if (offline_counted) last_save_time = CommonUtil::GetCurrentTime();
+}
+
+bool PlyPlayer::onResume() {
+  if (!offline_counted) return false;
+  const int32_t before = offline_time;
+  offline_counted = false;
+  reculateOfflineTime();
+  return offline_time > before;
+}
+
 DropTotals PlyPlayer::getOfflineReward() {
   if (!offline_counted) {
     Logger::Log("no server time came at start-up: the time away is measured on the game clock as it stands");

@@ -264,6 +264,12 @@ class PlyPlayer {
   // --- offline income, idle bank, treasure box, day rollover ---
   // Measures the time away since the last save of the previous run (once per start).
   void reculateOfflineTime();
+  // The game gets no frames from now on (a hidden browser tab): what follows is time away,
+  // measured from this moment by onResume once this run has measured its own start.
+  void onSuspend();
+  // Frames again: the time since onSuspend joins the time away by the same rules as a start's
+  // (a clock set back adds nothing); whether any was added.
+  bool onResume();
   // Pays the activities for the time away, capped at 12 hours, and shows the result. When no
   // server time came to measure the time away first, it is measured here on the game clock
   // as it stands (the device clock), so that this run's saves do not lose it.

@@ -135,6 +135,41 @@ TEST_F(Offline, ThePayoutMeasuresTheTimeAwayWhenNoServerTimeCame) {
   EXPECT_EQ(player->history_offline_time, 7200);
 }
 
+// A hidden browser tab: the time between the suspend and the resume is time away, once; the
+// play before it is not; a suspend before the start's own count leaves that count whole.
+TEST_F(Offline, TheTimeASuspendedGameWasHiddenIsPaidAsTimeAwayOnce) {
+  awayFor(600);
+  player->reculateOfflineTime();
+  player->getOfflineReward();
+  ASSERT_EQ(offlineViews.size(), 1u);
+  advance(120);  // played
+  player->onSuspend();
+  advance(3600);  // hidden
+  EXPECT_TRUE(player->onResume());
+  EXPECT_EQ(player->offline_time, 3600);
+  EXPECT_EQ(player->history_offline_time, 600 + 3600);
+  player->getOfflineReward();
+  ASSERT_EQ(offlineViews.size(), 2u);
+  EXPECT_EQ(offlineViews[1].first, 3600);
+  // A second resume, or one without a suspend, adds nothing; neither does a clock set back.
+  advance(60);
+  EXPECT_FALSE(player->onResume());
+  player->onSuspend();
+  advance(-7200);
+  EXPECT_FALSE(player->onResume());
+  EXPECT_EQ(player->offline_time, 0);
+
+  // Suspended on the start view, before the time away was measured: the start's count runs
+  // from the last run's save, as without the suspend.
+  player = PlyPlayer::Create();
+  awayFor(900);
+  player->onSuspend();
+  advance(100);
+  EXPECT_FALSE(player->onResume());
+  player->reculateOfflineTime();
+  EXPECT_EQ(player->offline_time, 1000);
+}
+
 TEST_F(Offline, TheDayRollsOverOnceAtLocalMidnight) {
   // A new player rolls over on its first tick.
   player->checkOnCrossDay();

@@ -22,6 +22,11 @@ Loop& loop() {
   return l;
 }
 
+std::function<void(bool)>& suspendChanged() {
+  static std::function<void(bool)> changed;
+  return changed;
+}
+
 std::function<void(const std::string&)>& pageScript() {
   static std::function<void(const std::string&)> feed;
   return feed;
@@ -87,6 +92,8 @@ bool openInNewTab(const std::string& url) {
              url.c_str()) != 0;
 }
 
+void onSuspend(std::function<void(bool)> changed) { suspendChanged() = std::move(changed); }
+
 }  // namespace qy::platform
 
 // Called by the page (web/index.html).
@@ -102,5 +109,10 @@ EMSCRIPTEN_KEEPALIVE void qy_page_script(const char* text) {
 // What the player pasted into the page, or what the page read from the browser's clipboard:
 // the game's clipboard from now on.
 EMSCRIPTEN_KEEPALIVE void qy_page_clipboard(const char* text) { SDL_SetClipboardText(text); }
+
+// The page is hidden (1: no more frames until it shows again) or shown (0).
+EMSCRIPTEN_KEEPALIVE void qy_page_hidden(int hidden) {
+  if (auto& changed = qy::platform::suspendChanged()) changed(hidden != 0);
+}
 
 }
