@@ -42,9 +42,10 @@ void onSignal(int) { g_stop = 1; }
 
 // Opens the game window at `fps` frames a second, drawing with the renderer the command line or
 // else the setting chose; its focus and minimising are the game's focus and pause.
-bool openWindow(WindowHost& window, int fps, const std::string& renderer) {
+bool openWindow(WindowHost& window, int fps, const std::string& renderer, bool frameClock) {
   WindowHost::Options wo;
   wo.maxFps = fps;
+  wo.frameClock = frameClock;
   wo.renderer = chosenRendererMode(renderer);
   wo.onFocus = [](bool focus) {
     if (GameManager::HasInstance()) GameManager::Instance().OnApplicationFocus(focus);
@@ -112,6 +113,7 @@ std::vector<cli::Option> optionTable() {
       {"renderer", "", "how the window draws, for this run", "the setting renderer, auto", std::nullopt,
        {"auto", "software", "gpu"}},
       {"fps", "N", "frames a second", "30", std::pair<long long, long long>{1, 1000}},
+      {"frame-clock", "", "each window frame is 1/fps s of game time, so a seed replays in the window too"},
       {"seed", "N", "seed of the game's random numbers, so a headless run replays exactly", "random",
        std::pair<long long, long long>{0, std::numeric_limits<long long>::max()}},
       {"export", "FILE", "write the stored save text to FILE (relative to the current folder) and end"},
@@ -183,6 +185,7 @@ std::optional<RunOptions> parseOptions(int argc, char** argv, std::ostream& out,
   o.importFile = p->get("import");
   o.renderer = p->get("renderer");
   o.fps = static_cast<int>(p->number("fps", 30));
+  o.frameClock = p->has("frame-clock");
   if (p->has("seed")) o.seed = static_cast<std::uint64_t>(p->number("seed", 0));
   exitCode = 2;
   for (const char* name : {"data-dir", "script", "screenshot", "export", "import"})
@@ -235,7 +238,7 @@ int runGame(const RunOptions& options) {
   registerGame();
   auto windowOf = std::make_unique<WindowHost>();
   WindowHost& window = *windowOf;
-  if (!options.headless && !openWindow(window, options.fps, options.renderer)) {
+  if (!options.headless && !openWindow(window, options.fps, options.renderer, options.frameClock)) {
     log::error("the game window cannot be opened; try --headless");
     return 1;
   }

@@ -20,6 +20,7 @@ struct RunOptions {
   std::string importFile;  // import the save text of this file into the store and end
   std::string renderer;    // auto, software or gpu; empty: the setting `renderer` decides
   int fps = 30;
+  bool frameClock = false;  // each window frame is 1/fps s of game time, whatever the clock says
   std::optional<std::uint64_t> seed;
 };
 

@@ -265,6 +265,7 @@ bool WindowHost::runFrame() {
   double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   float delta = static_cast<float>((now - m.lastTick) / freq);
   m.lastTick = now;
+  if (m.options.frameClock && m.options.maxFps > 0) delta = 1.f / static_cast<float>(m.options.maxFps);
   Engine::instance().frame(std::min(delta, 0.25f));
   m.renderer->drawFrame();
   // The browser's frame loop keeps to the rate itself; a wait there would hold the page.

@@ -26,6 +26,7 @@ class WindowHost {
     RendererMode renderer = RendererMode::Auto;
     std::string title = "青云";
     int maxFps = 30;        // frames are capped at this rate
+    bool frameClock = false;  // each frame is 1/maxFps s of game time (else the clock's time)
     // The window gained (true) or lost (false) the keyboard focus.
     std::function<void(bool)> onFocus;
     // The window was minimised (true) or restored (false): the desktop's pause.
