@@ -1,5 +1,7 @@
 #include "masterdata/MasterManager.h"
 
+#include <functional>
+
 #include "core/CommonUtil.h"
 #include "core/Logger.h"
 #include "engine/Json.h"
@@ -24,49 +26,36 @@ struct Loader {
     return false;
   }
 
-  // Reads the file's records in order and hands each to `add`, which files it and returns
-  // false (with the reason) when the record cannot be taken.
-  template <class R, class Out, class Add>
-  bool records(std::string_view path, Out& out, Add add) {
+  // Reads the file's elements in order and hands each to `take`, which reads it into its table
+  // and returns why the table refuses the record ("" when it is taken).
+  bool records(std::string_view path, const std::function<std::string(JsonFieldReader&, std::size_t)>& take) {
     std::optional<std::string> text = source(path);
     if (!text) return fail(std::string(path) + ": cannot be read");
     JsonDocument doc = JsonDocument::parseOwned(std::move(*text));
     if (!doc.ok()) return fail(std::string(path) + ": not JSON: " + doc.error());
     JsonValue root = doc.root();
     if (!root.isArray()) return fail(std::string(path) + ": expected an array of records");
-    out.reserve(root.size());
+    const std::size_t count = root.size();
     std::string file(path);
     std::size_t index = 0;
     for (JsonValue element : root.elements()) {
       JsonFieldReader in(element, file, index);
-      R record = readRecord<R>(in);
+      std::string why = take(in, count);
       if (!in.ok()) return fail(in.error());
       if (report) {
         for (const std::string& key : in.unreadKeys())
           report->unreadKeys.push_back(file + ": element " + std::to_string(index) + ": " + key);
       }
-      std::string why = add(std::move(record));
       if (!why.empty()) return fail(file + ": element " + std::to_string(index) + ": " + why);
       ++index;
     }
     return true;
   }
 
-  template <class R>
-  bool table(std::string_view path, MasterTable<R>& out) {
-    return records<R>(path, out, [&out](R&& r) -> std::string {
-      int32_t id = r.id;
-      if (!out.add(id, std::move(r))) return "id: repeated id " + std::to_string(id);
-      return {};
-    });
-  }
-
-  template <class R>
-  bool list(std::string_view path, std::vector<R>& out) {
-    return records<R>(path, out, [&out](R&& r) -> std::string {
-      out.push_back(std::move(r));
-      return {};
-    });
+  // A master table by id, or a list in file order.
+  template <class Out>
+  bool table(std::string_view path, Out& out) {
+    return records(path, [&out](JsonFieldReader& in, std::size_t count) { return readInto(out, in, count); });
   }
 };
 
@@ -80,7 +69,10 @@ struct FileStep {
 const FileStep kFiles[] = {
     {"Config/GameUIConfig",
      [](Loader& l, MasterManager& m) {
-       return l.records<UIConfig>("Config/GameUIConfig", m.uiConfigDict, [&m](UIConfig&& r) -> std::string {
+       return l.records("Config/GameUIConfig", [&m](JsonFieldReader& in, std::size_t count) -> std::string {
+         if (m.uiConfigDict.empty()) m.uiConfigDict.reserve(count);
+         UIConfig r = readRecord<UIConfig>(in);
+         if (!in.ok()) return {};
          std::string name = r.name;
          if (!m.uiConfigDict.add(name, std::move(r))) return "name: repeated view name " + name;
          return {};
@@ -127,9 +119,9 @@ const FileStep kFiles[] = {
     QY_TABLE(AncientWeapon),
     QY_TABLE(AncientCloth),
     {"Config/MstPracticeConfig",
-     [](Loader& l, MasterManager& m) { return l.list("Config/MstPracticeConfig", m.MstPracticeRecords); }},
+     [](Loader& l, MasterManager& m) { return l.table("Config/MstPracticeConfig", m.MstPracticeRecords); }},
     {"Config/MstMountainConfig",
-     [](Loader& l, MasterManager& m) { return l.list("Config/MstMountainConfig", m.MstMountainRecords); }},
+     [](Loader& l, MasterManager& m) { return l.table("Config/MstMountainConfig", m.MstMountainRecords); }},
     QY_TABLE(SpiritTalent),
     QY_TABLE(SpiritTalentPoint),
     QY_TABLE(Travel),

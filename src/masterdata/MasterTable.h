@@ -10,6 +10,7 @@
 // pointers, built once a file's vector is complete.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -85,5 +86,18 @@ class GroupMap {
   std::vector<value_type> items_;
   std::unordered_map<K, std::size_t> index_;
 };
+
+class JsonFieldReader;
+
+// Loading: reads one element of a file into its table or list, through the record's table of
+// fields. A fault of the element is left in the reader and nothing is filed; otherwise the
+// record is filed (a table under its id) and the answer is why the table refuses it (a repeated
+// id), or "". The first call on an empty table makes room for the file's `count` records. Each
+// record's own file compiles these beside its fields (masterdata/MstFields.h), so that reading
+// and filing every kind of record is not compiled again in the registry.
+template <class R>
+std::string readInto(MasterTable<R>& table, JsonFieldReader& in, std::size_t count);
+template <class R>
+std::string readInto(std::vector<R>& list, JsonFieldReader& in, std::size_t count);
 
 }  // namespace qy

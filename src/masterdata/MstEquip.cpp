@@ -111,15 +111,15 @@ std::span<const Field<MstChipUpgrade>> MstChipUpgrade::fields() {
   return table;
 }
 
-// Reading each record of this file is compiled here, beside its table of fields.
-template MstEquipDrop readRecord<MstEquipDrop>(JsonFieldReader& in);
-template MstEquipBase readRecord<MstEquipBase>(JsonFieldReader& in);
-template MstEquipFirstName readRecord<MstEquipFirstName>(JsonFieldReader& in);
-template MstEquipModel readRecord<MstEquipModel>(JsonFieldReader& in);
-template MstEquipWord readRecord<MstEquipWord>(JsonFieldReader& in);
-template MstEquipProperty readRecord<MstEquipProperty>(JsonFieldReader& in);
-template MstEquipUpgrade readRecord<MstEquipUpgrade>(JsonFieldReader& in);
-template MstAncientGear readRecord<MstAncientGear>(JsonFieldReader& in);
-template MstChipUpgrade readRecord<MstChipUpgrade>(JsonFieldReader& in);
+// Reading and filing each record of this file are compiled here, beside its table of fields.
+template std::string readInto<MstEquipDrop>(MasterTable<MstEquipDrop>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstEquipBase>(MasterTable<MstEquipBase>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstEquipFirstName>(MasterTable<MstEquipFirstName>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstEquipModel>(MasterTable<MstEquipModel>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstEquipWord>(MasterTable<MstEquipWord>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstEquipProperty>(MasterTable<MstEquipProperty>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstEquipUpgrade>(MasterTable<MstEquipUpgrade>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstAncientGear>(MasterTable<MstAncientGear>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstChipUpgrade>(MasterTable<MstChipUpgrade>& table, JsonFieldReader& in, std::size_t count);
 
 }  // namespace qy

@@ -28,6 +28,7 @@
 #include "engine/BigInteger.h"
 #include "engine/Json.h"
 #include "masterdata/DropConfigElement.h"
+#include "masterdata/MasterTable.h"
 #include "masterdata/MstDecl.h"
 
 namespace qy {
@@ -135,6 +136,24 @@ R readRecord(JsonFieldReader& in) {
   R record;
   readFields<R>(record, in, R::fields());
   return record;
+}
+
+template <class R>
+std::string readInto(MasterTable<R>& table, JsonFieldReader& in, std::size_t count) {
+  if (table.empty()) table.reserve(count);
+  R record = readRecord<R>(in);
+  if (!in.ok()) return {};
+  const int32_t id = record.id;
+  if (!table.add(id, std::move(record))) return "id: repeated id " + std::to_string(id);
+  return {};
+}
+
+template <class R>
+std::string readInto(std::vector<R>& list, JsonFieldReader& in, std::size_t count) {
+  if (list.empty()) list.reserve(count);
+  R record = readRecord<R>(in);
+  if (in.ok()) list.push_back(std::move(record));
+  return {};
 }
 
 }  // namespace qy

@@ -308,26 +308,26 @@ std::span<const Field<MstMedicineBox>> MstMedicineBox::fields() {
   return table;
 }
 
-// Reading each record of this file is compiled here, beside its table of fields.
-template MstTalent readRecord<MstTalent>(JsonFieldReader& in);
-template MstRoleTalent readRecord<MstRoleTalent>(JsonFieldReader& in);
-template MstSpiritTalent readRecord<MstSpiritTalent>(JsonFieldReader& in);
-template MstSpiritTalentPoint readRecord<MstSpiritTalentPoint>(JsonFieldReader& in);
-template MstSkill readRecord<MstSkill>(JsonFieldReader& in);
-template MstSkillUpgrade readRecord<MstSkillUpgrade>(JsonFieldReader& in);
-template MstSkillStar readRecord<MstSkillStar>(JsonFieldReader& in);
-template MstArtifact readRecord<MstArtifact>(JsonFieldReader& in);
-template MstArtifactGold readRecord<MstArtifactGold>(JsonFieldReader& in);
-template MstSwordStar readRecord<MstSwordStar>(JsonFieldReader& in);
-template MstSwordAdvance readRecord<MstSwordAdvance>(JsonFieldReader& in);
-template MstRoleStar readRecord<MstRoleStar>(JsonFieldReader& in);
-template MstRoleForm readRecord<MstRoleForm>(JsonFieldReader& in);
-template MstRoleProperty readRecord<MstRoleProperty>(JsonFieldReader& in);
-template MstPractice readRecord<MstPractice>(JsonFieldReader& in);
-template MstMountain readRecord<MstMountain>(JsonFieldReader& in);
-template MstTravel readRecord<MstTravel>(JsonFieldReader& in);
-template MstWar readRecord<MstWar>(JsonFieldReader& in);
-template MstMedicine readRecord<MstMedicine>(JsonFieldReader& in);
-template MstMedicineBox readRecord<MstMedicineBox>(JsonFieldReader& in);
+// Reading and filing each record of this file are compiled here, beside its table of fields.
+template std::string readInto<MstTalent>(MasterTable<MstTalent>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstRoleTalent>(MasterTable<MstRoleTalent>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstSpiritTalent>(MasterTable<MstSpiritTalent>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstSpiritTalentPoint>(MasterTable<MstSpiritTalentPoint>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstSkill>(MasterTable<MstSkill>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstSkillUpgrade>(MasterTable<MstSkillUpgrade>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstSkillStar>(MasterTable<MstSkillStar>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstArtifact>(MasterTable<MstArtifact>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstArtifactGold>(MasterTable<MstArtifactGold>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstSwordStar>(MasterTable<MstSwordStar>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstSwordAdvance>(MasterTable<MstSwordAdvance>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstRoleStar>(MasterTable<MstRoleStar>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstRoleForm>(MasterTable<MstRoleForm>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstRoleProperty>(MasterTable<MstRoleProperty>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstPractice>(std::vector<MstPractice>& list, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstMountain>(std::vector<MstMountain>& list, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstTravel>(MasterTable<MstTravel>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstWar>(MasterTable<MstWar>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstMedicine>(MasterTable<MstMedicine>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstMedicineBox>(MasterTable<MstMedicineBox>& table, JsonFieldReader& in, std::size_t count);
 
 }  // namespace qy

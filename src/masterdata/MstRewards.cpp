@@ -156,15 +156,15 @@ std::span<const Field<MstGoldFinger>> MstGoldFinger::fields() {
   return table;
 }
 
-// Reading each record of this file is compiled here, beside its table of fields.
-template MstSign readRecord<MstSign>(JsonFieldReader& in);
-template MstShop readRecord<MstShop>(JsonFieldReader& in);
-template MstLottery readRecord<MstLottery>(JsonFieldReader& in);
-template MstLotteryLevel readRecord<MstLotteryLevel>(JsonFieldReader& in);
-template MstOnlineReward readRecord<MstOnlineReward>(JsonFieldReader& in);
-template MstAccumulativeAdvertise readRecord<MstAccumulativeAdvertise>(JsonFieldReader& in);
-template MstTask readRecord<MstTask>(JsonFieldReader& in);
-template MstAchievement readRecord<MstAchievement>(JsonFieldReader& in);
-template MstGoldFinger readRecord<MstGoldFinger>(JsonFieldReader& in);
+// Reading and filing each record of this file are compiled here, beside its table of fields.
+template std::string readInto<MstSign>(MasterTable<MstSign>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstShop>(MasterTable<MstShop>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstLottery>(MasterTable<MstLottery>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstLotteryLevel>(MasterTable<MstLotteryLevel>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstOnlineReward>(MasterTable<MstOnlineReward>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstAccumulativeAdvertise>(MasterTable<MstAccumulativeAdvertise>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstTask>(MasterTable<MstTask>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstAchievement>(MasterTable<MstAchievement>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstGoldFinger>(MasterTable<MstGoldFinger>& table, JsonFieldReader& in, std::size_t count);
 
 }  // namespace qy

@@ -199,16 +199,16 @@ std::span<const Field<MstParam>> MstParam::fields() {
   return table;
 }
 
-// Reading each record of this file is compiled here, beside its table of fields.
+// Reading and filing each record of this file are compiled here, beside its table of fields.
 template UIConfig readRecord<UIConfig>(JsonFieldReader& in);
-template MstItem readRecord<MstItem>(JsonFieldReader& in);
-template MstLevel readRecord<MstLevel>(JsonFieldReader& in);
-template MstLevelName readRecord<MstLevelName>(JsonFieldReader& in);
-template MstMap readRecord<MstMap>(JsonFieldReader& in);
-template MstMonsterRecord readRecord<MstMonsterRecord>(JsonFieldReader& in);
-template MstChallenge readRecord<MstChallenge>(JsonFieldReader& in);
-template MstTower readRecord<MstTower>(JsonFieldReader& in);
-template MstEquipLevel readRecord<MstEquipLevel>(JsonFieldReader& in);
-template MstParam readRecord<MstParam>(JsonFieldReader& in);
+template std::string readInto<MstItem>(MasterTable<MstItem>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstLevel>(MasterTable<MstLevel>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstLevelName>(MasterTable<MstLevelName>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstMap>(MasterTable<MstMap>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstMonsterRecord>(MasterTable<MstMonsterRecord>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstChallenge>(MasterTable<MstChallenge>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstTower>(MasterTable<MstTower>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstEquipLevel>(MasterTable<MstEquipLevel>& table, JsonFieldReader& in, std::size_t count);
+template std::string readInto<MstParam>(MasterTable<MstParam>& table, JsonFieldReader& in, std::size_t count);
 
 }  // namespace qy
