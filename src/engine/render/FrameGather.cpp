@@ -299,6 +299,9 @@ void FrameGather::gatherImage(const Image& img, const Place& place, FRect& drawn
   bool straight = outputRect(place, dst, angle);
   // Where it may draw, whatever it shows: the sprite's kind and fill stay within the rectangle.
   if (finite(dst)) drawn = unite(drawn, turnedBounds(dst, angle));
+  // One out of sight adds no command and needs no picture: a list's rows not yet seen (the
+  // walk has not measured their subtrees) cost neither commands nor sprites read.
+  if (culling_ && finite(dst) && misses(turnedBounds(dst, angle))) return;
   Color color = img.drawColor();
   if (color.a == 0) return;
   if (img.sprite().empty()) {

@@ -103,6 +103,8 @@ TEST_F(GatherTest, ALongListDrawsOnlyItsVisibleRowsYetAsAFullRedrawDoes) {
   // Only the rows in sight were drawn, ten of them, and got text pictures; the second frame
   // does not even walk the others.
   EXPECT_LT(renderer->stats().commands, 300);
+  // Even before the walk has measured the rows, those out of sight add no commands to drop.
+  EXPECT_LT(renderer->stats().hiddenCommands, 100u);
   EXPECT_LT(renderer->stats().textCacheEntries, 40u);
   EXPECT_GT(full->stats().textCacheEntries, static_cast<size_t>(kRows));
   drawBoth();
