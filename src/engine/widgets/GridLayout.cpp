@@ -49,8 +49,17 @@ Vec2 GridLayout::cellPosition(int index, int columns, int rows) const {
           -(padding.top + row * (cellSize.y + spacing.y) + cellSize.y * 0.5f)};
 }
 
+GridLayout::Settled GridLayout::settings() const {
+  return {cellSize, spacing, padding, constraint, constraintCount, startAxis, node()->localRect().w};
+}
+
 void GridLayout::layout() {
   Node* n = node();
+  // Changes are marked with the current epoch, which may still be the settled layout's own:
+  // only a subtree untouched since an earlier epoch is surely as that layout left it.
+  const Settled current = settings();
+  if (settledAt_ != 0 && n->touchedAt() < settledAt_ && current == settled_) return;
+  bool moved = false;
   int count = 0;
   for (auto& c : n->children()) count += c->activeSelf() && !c->destroyed() ? 1 : 0;
   int columns = 0, rows = 0;
@@ -69,9 +78,13 @@ void GridLayout::layout() {
     r.anchoredPosition = {centre.x + (r.pivot.x - 0.5f) * cellSize.x, centre.y + (r.pivot.y - 0.5f) * cellSize.y};
     // Written only when it moves: a laid-out row stays unchanged for the renderer.
     if (!(r.anchorMin == now.anchorMin && r.anchorMax == now.anchorMax && r.sizeDelta == now.sizeDelta &&
-          r.anchoredPosition == now.anchoredPosition))
+          r.anchoredPosition == now.anchoredPosition)) {
       c->rect() = r;
+      moved = true;
+    }
   }
+  settled_ = current;
+  settledAt_ = moved ? 0 : Node::changeEpoch();
 }
 
 void GridLayout::load(const TemplateProps& props) {

@@ -3,7 +3,9 @@
 // upper left corner: each child is anchored to the upper left, gets the cell size and is
 // placed at its cell. startAxis Horizontal fills a row before the next row, Vertical a column
 // before the next column. The layout runs every frame and before every drawing, and can be
-// asked for at once with layout().
+// asked for at once with layout(); it passes over the children when nothing in the subtree
+// changed (Node::touch) since a layout that found every child in place, with the same
+// settings and width, so a list of a thousand rows at rest costs nothing a frame.
 #include "engine/Component.h"
 
 namespace qy {
@@ -13,6 +15,7 @@ enum class GridAxis { Horizontal, Vertical };
 
 struct GridPadding {
   int left = 0, right = 0, top = 0, bottom = 0;
+  bool operator==(const GridPadding&) const = default;
 };
 
 class GridLayout : public Component {
@@ -38,6 +41,21 @@ class GridLayout : public Component {
   // bottom]), "constraint" ("Flexible", "FixedColumnCount", "FixedRowCount"),
   // "constraintCount", "startAxis" ("Horizontal", "Vertical").
   void load(const TemplateProps& props) override;
+
+ private:
+  // What the last layout that moved nothing ran with; `settledAt` its change epoch (0: none).
+  struct Settled {
+    Vec2 cellSize, spacing;
+    GridPadding padding;
+    GridConstraint constraint;
+    int constraintCount;
+    GridAxis startAxis;
+    float width;
+    bool operator==(const Settled&) const = default;
+  };
+  Settled settings() const;
+  Settled settled_{};
+  uint32_t settledAt_ = 0;
 };
 
 }  // namespace qy

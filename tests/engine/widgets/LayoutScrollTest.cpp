@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/Template.h"
 #include "engine/widgets/GridLayout.h"
 #include "engine/widgets/Image.h"
@@ -81,6 +84,62 @@ TEST_F(LayoutScrollTest, GridPlacesCellsInRowsOrColumnsFromTheUpperLeft) {
   EXPECT_EQ(rowsOut, 2);
   g->gridSize(0, cols, rowsOut);
   EXPECT_EQ(cols, 0);
+}
+
+// A grid at rest passes over its children, frame after frame; whatever changes after that,
+// in the same change epoch or a later one, is laid out as a fresh layout would.
+TEST_F(LayoutScrollTest, AGridAtRestStillFollowsEveryChange) {
+  Node* frame = box(ui, "Frame", {0.f, 0.f}, {1000.f, 800.f});
+  Node* panel = frame->createChild("Panel");
+  panel->rect().anchorMin = {0.f, 0.f};
+  panel->rect().anchorMax = {1.f, 1.f};  // as wide as the frame
+  auto* g = panel->addComponent<GridLayout>();
+  g->cellSize = {200.f, 100.f};
+  g->spacing = {10.f, 10.f};
+  for (int i = 0; i < 9; ++i) panel->createChild("Cell" + std::to_string(i));
+  // Frames as the renderer ends them: each walk opens a new change epoch.
+  auto settle = [&] {
+    for (int i = 0; i < 3; ++i) {
+      Node::nextChangeEpoch();
+      g->layout();
+    }
+  };
+  // Where every shown cell's centre should be, from the panel's upper left corner.
+  auto expectPlaced = [&] {
+    int columns = std::max(1, static_cast<int>((panel->localRect().w + g->spacing.x) / (g->cellSize.x + g->spacing.x)));
+    int k = 0;
+    for (auto& c : panel->children()) {
+      if (!c->activeSelf()) continue;
+      Rect r = c->rootRect(), p = panel->rootRect();
+      EXPECT_FLOAT_EQ(r.x + r.w / 2 - p.x, (k % columns) * (g->cellSize.x + g->spacing.x) + g->cellSize.x / 2) << c->name();
+      EXPECT_FLOAT_EQ((p.y + p.h) - (r.y + r.h / 2), (k / columns) * (g->cellSize.y + g->spacing.y) + g->cellSize.y / 2)
+          << c->name();
+      EXPECT_FLOAT_EQ(r.w, g->cellSize.x) << c->name();
+      ++k;
+    }
+  };
+  settle();
+  expectPlaced();
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  } changes[] = {
+      {"a cell added", [&] { panel->createChild("Added"); }},
+      {"a cell hidden", [&] { panel->child(2)->setActive(false); }},
+      {"a cell moved by hand", [&] { panel->child(4)->rect().anchoredPosition = {3.f, 3.f}; }},
+      {"a cell taken to the end", [&] { panel->child(0)->setAsLastSibling(); }},
+      {"the cell size set", [&] { g->cellSize = {150.f, 80.f}; }},
+      {"the spacing set", [&] { g->spacing = {0.f, 0.f}; }},
+      {"the frame narrowed, so fewer columns fit", [&] { frame->rect().sizeDelta = {500.f, 800.f}; }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();  // in the epoch of the last layout, which left every cell in place
+    g->layout();
+    expectPlaced();
+    settle();
+    expectPlaced();
+  }
 }
 
 TEST_F(LayoutScrollTest, WheelAndDragScrollWithinTheContent) {
