@@ -175,20 +175,26 @@ constexpr size_t kLookAhead = 48;
 void changedRegions(const DrawList& now, const DrawList& last, IRect out, bool keptStretches,
                     std::vector<IRect>& regions, DiffScratch& scratch) {
   regions.clear();
-  const size_t n = now.cmds.size(), m = last.cmds.size();
+  const size_t n = now.cmds.size(), m = last.cmds.size(), common = std::min(n, m);
   // The lists are matched up in order: a command of one list with an equal command of the
   // other, found within a short look ahead after a difference. Any matching that keeps the
   // order will do: a pixel outside every unmatched command is drawn by the matched ones alone,
-  // in the same order in both frames.
+  // in the same order in both frames. Equal heads and tails are matched first, one by one
+  // (most frames change a few commands in one place, or none).
+  size_t head = 0;
+  while (head < common && sameCmd(now, head, last, head)) ++head;
+  size_t tail = 0;
+  while (tail < common - head && sameCmd(now, n - 1 - tail, last, m - 1 - tail)) ++tail;
+  const size_t nEnd = n - tail, mEnd = m - tail;
   std::vector<uint64_t>& hn = scratch.nowPrints;
   std::vector<uint64_t>& hm = scratch.lastPrints;
   hn.resize(n);
   hm.resize(m);
-  for (size_t i = 0; i < n; ++i) hn[i] = fingerprint(now, i);
-  for (size_t j = 0; j < m; ++j) hm[j] = fingerprint(last, j);
+  for (size_t i = head; i < nEnd; ++i) hn[i] = fingerprint(now, i);
+  for (size_t j = head; j < mEnd; ++j) hm[j] = fingerprint(last, j);
   auto same = [&](size_t i, size_t j) { return hn[i] == hm[j] && sameCmd(now, i, last, j); };
-  size_t i = 0, j = 0;
-  while (i < n && j < m) {
+  size_t i = head, j = head;
+  while (i < nEnd && j < mEnd) {
     if (same(i, j)) {
       ++i;
       ++j;
@@ -196,8 +202,8 @@ void changedRegions(const DrawList& now, const DrawList& last, IRect out, bool k
     }
     size_t skipLast = 0, skipNow = 0;  // how many to pass over in each list to meet again
     for (size_t k = 1; k <= kLookAhead && (skipLast == 0 || skipNow == 0); ++k) {
-      if (skipLast == 0 && j + k < m && same(i, j + k)) skipLast = k;
-      if (skipNow == 0 && i + k < n && same(i + k, j)) skipNow = k;
+      if (skipLast == 0 && j + k < mEnd && same(i, j + k)) skipLast = k;
+      if (skipNow == 0 && i + k < nEnd && same(i + k, j)) skipNow = k;
     }
     if (skipLast != 0 && (skipNow == 0 || skipLast <= skipNow)) {
       for (; skipLast > 0; --skipLast) addRegion(regions, cmdArea(last, j++, out));
@@ -208,8 +214,8 @@ void changedRegions(const DrawList& now, const DrawList& last, IRect out, bool k
       addRegion(regions, cmdArea(last, j++, out));
     }
   }
-  for (; i < n; ++i) addRegion(regions, cmdArea(now, i, out));
-  for (; j < m; ++j) addRegion(regions, cmdArea(last, j, out));
+  for (; i < nEnd; ++i) addRegion(regions, cmdArea(now, i, out));
+  for (; j < mEnd; ++j) addRegion(regions, cmdArea(last, j, out));
   if (regions.empty()) return;
   std::vector<IRect>& inexact = scratch.inexact;
   inexact.clear();
@@ -231,9 +237,11 @@ void changedRegions(const DrawList& now, const DrawList& last, IRect out, bool k
       }
     }
   }
+  // Several regions over most of the output: the whole of it at once. One region stays as it
+  // is (a scrolling list redraws the list, not the screen around it).
   long long total = 0;
   for (const IRect& r : regions) total += areaOf(r);
-  if (total * 2 >= areaOf(out)) regions.assign(1, out);
+  if (regions.size() > 1 && total * 2 >= areaOf(out)) regions.assign(1, out);
 }
 
 // ---------------------------------------------------------------- hidden commands
