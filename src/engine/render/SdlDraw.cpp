@@ -178,6 +178,7 @@ void SdlDraw::endFrame() {
   if (texts_) texts_->evictOlderThan(frameNo_, kTextKeepFrames);
   evictSprites();
   dropStretched([this](const StretchKey&, const Stretched& p) { return frameNo_ - p.lastUsed > kStretchedKeepFrames; });
+  std::erase_if(unkept_, [this](const auto& seen) { return seen.second < frameNo_; });
 }
 
 // ---------------------------------------------------------------- sprites
@@ -391,8 +392,9 @@ size_t SdlDraw::StretchKeyHash::operator()(const StretchKey& k) const {
   return h;
 }
 
-// The kept stretched picture of a copy, made when missing if `make`; null when there is none or
-// it cannot be made or would pass the budget.
+// The kept stretched picture of a copy, made when missing if `make` or when the copy was drawn
+// at this size the frame before too; null when there is none or it cannot be made or would
+// pass the budget.
 SDL_Texture* SdlDraw::stretchedPicture(const DrawCmd& d, bool make) {
   SDL_Rect s = sourceRect(d);
   StretchKey key{sdl(d.texture), s.x, s.y, s.w, s.h, static_cast<int>(d.dst.w), static_cast<int>(d.dst.h)};
@@ -401,7 +403,14 @@ SDL_Texture* SdlDraw::stretchedPicture(const DrawCmd& d, bool make) {
     it->second.lastUsed = frameNo_;
     return it->second.texture;
   }
-  if (!make) return nullptr;
+  if (!make) {
+    auto [seen, added] = unkept_.try_emplace(key, frameNo_);
+    if (added || seen->second < frameNo_ - 1) {
+      seen->second = frameNo_;
+      return nullptr;
+    }
+    unkept_.erase(seen);
+  }
   size_t bytes = static_cast<size_t>(key.toW) * key.toH * 4;
   if (stretchedBytes_ + bytes > kStretchedBudget) return nullptr;
   Uint32 format = 0;
@@ -456,8 +465,9 @@ bool SdlDraw::prepareStretched(const DrawList& list, const std::vector<IRect>& r
       touched = true;
       cutThrough = cutThrough || !contains(region, a);
     }
-    // One a region cuts needs its picture; one inside a region may use a kept one, but gets
-    // none made (a copy whose size changes every frame, as a burst growing, would make one a frame).
+    // One a region cuts needs its picture; one inside a region uses a kept one, made once it is
+    // drawn at the same size two frames running (a scrolling list's rows, not a growing burst,
+    // which would make one a frame).
     if (touched && !(cut_[i] = stretchedPicture(list.cmds[i], cutThrough)) && cutThrough) return false;
   }
   return true;

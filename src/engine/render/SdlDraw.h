@@ -134,6 +134,8 @@ class SdlDraw final : public DrawAssets {
   std::unique_ptr<TextCache> texts_;
   size_t textBudget_ = TextCache::kDefaultByteBudget;
   std::unordered_map<StretchKey, Stretched, StretchKeyHash> stretched_;
+  // Stretched copies drawn inside a region without a kept picture: the frame each was last drawn.
+  std::unordered_map<StretchKey, long long, StretchKeyHash> unkept_;
   size_t stretchedBytes_ = 0;
   std::vector<SDL_Texture*> cut_;  // per command: its kept stretched picture, for a partial redraw
   std::vector<SDL_Rect> rects_;    // scratch
