@@ -112,7 +112,7 @@ bool stretchedCopy(const DrawCmd& d);
 // in both frames. A command drawn differently under a clip is drawn whole or not at all, so a
 // region grows over every such command it touches; `keptStretches`: the backend draws
 // stretched copies from kept pictures, which a clip may cut. When the regions would cover
-// most of the output, the one region is the whole output.
+// most of the output, the one region is the whole output (a single region stays itself).
 struct DiffScratch {  // working storage, kept from frame to frame
   std::vector<uint64_t> nowPrints, lastPrints;
   std::vector<IRect> inexact;

@@ -60,7 +60,12 @@ TEST(DrawListTest, TheChangedRegionsCoverWhatDiffersOldAndNewInAFewRectangles) {
        {bg, turned, fill({190, 190, 6, 5})},
        {{189, 189, 62, 62}}},
       {"far from the turned copy", {bg, turned, a}, {bg, turned, moved}, {{10, 10, 110, 20}}},
-      {"most of the output: all of it", {bg, fill({0, 0, 540, 500})}, {bg, fill({0, 0, 540, 501})}, {kOut}},
+      {"regions over most of the output: all of it",
+       {bg, fill({0, 0, 540, 300}), fill({0, 640, 540, 300})},
+       {bg, fill({0, 0, 540, 301}), fill({0, 639, 540, 300})},
+       {kOut}},
+      {"one region over most of the output stays itself", {bg, fill({0, 0, 540, 500})}, {bg, fill({0, 0, 540, 501})},
+       {{0, 0, 540, 501}}},
   };
   std::vector<IRect> regions;
   DiffScratch scratch;
