@@ -31,6 +31,9 @@ class OpaqueRows {
       }
       rowStart_.push_back(static_cast<int>(runs_.size()));
     }
+    whole_ = w > 0 && runs_.size() == static_cast<size_t>(h);
+    for (size_t k = 0; whole_ && k < runs_.size(); ++k) whole_ = runs_[k].from == 0 && runs_[k].to == w;
+    width_ = w;
   }
   // Whether the pixels x0..x1-1 of rows y0..y1-1 all have full alpha.
   bool covers(int x0, int y0, int x1, int y1) const;
@@ -41,6 +44,8 @@ class OpaqueRows {
   };
   std::vector<int> rowStart_;  // runs of row y: runs_[rowStart_[y] .. rowStart_[y + 1])
   std::vector<Run> runs_;
+  bool whole_ = false;  // every pixel has full alpha (a backdrop, a solid panel): no rows to read
+  int width_ = 0;
 };
 
 // A picture of the backend's and what the walk needs to know of it.

@@ -22,6 +22,7 @@ namespace qy {
 bool OpaqueRows::covers(int x0, int y0, int x1, int y1) const {
   if (x0 >= x1 || y0 >= y1) return true;
   if (y0 < 0 || x0 < 0 || y1 + 1 > static_cast<int>(rowStart_.size())) return false;
+  if (whole_) return x1 <= width_;
   for (int y = y0; y < y1; ++y) {
     bool inRun = false;
     for (int k = rowStart_[y]; k < rowStart_[y + 1] && !inRun; ++k) inRun = runs_[k].from <= x0 && x1 <= runs_[k].to;

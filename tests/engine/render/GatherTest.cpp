@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/DrawAssets.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/widgets/Camera.h"
 #include "engine/widgets/GridLayout.h"
@@ -147,6 +148,33 @@ TEST_F(GatherTest, ALongListDrawsOnlyItsVisibleRowsYetAsAFullRedrawDoes) {
     EXPECT_EQ(differences(), "");
     EXPECT_GT(renderer->stats().culledSubtrees, kRows - 30);
   }
+}
+
+// Which source rectangles of a picture are solid: what lets a copy hide what lies under it.
+TEST(OpaqueRowsTest, ARectangleIsSolidOnlyWhereEveryPixelOfItHasFullAlpha) {
+  OpaqueRows solid, framed;
+  solid.measure(40, 30, [](int, int) { return 255; });
+  // A see-through rim of two pixels and a hole at (20, 15).
+  framed.measure(40, 30, [](int x, int y) {
+    return x < 2 || y < 2 || x >= 38 || y >= 28 || (x == 20 && y == 15) ? 100 : 255;
+  });
+  struct Case {
+    const char* what;
+    const OpaqueRows& pic;
+    int x0, y0, x1, y1;
+    bool solid;
+  } cases[] = {
+      {"all of a solid picture", solid, 0, 0, 40, 30, true},
+      {"a part of it", solid, 5, 6, 7, 8, true},
+      {"past its right edge", solid, 0, 0, 41, 30, false},
+      {"past its bottom", solid, 0, 0, 40, 31, false},
+      {"before its left edge", solid, -1, 0, 40, 30, false},
+      {"inside the rim, left of the hole", framed, 2, 2, 20, 28, true},
+      {"over the hole", framed, 2, 2, 38, 28, false},
+      {"over the rim", framed, 1, 2, 20, 28, false},
+      {"nothing", framed, 5, 5, 5, 9, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.pic.covers(c.x0, c.y0, c.x1, c.y1), c.solid) << c.what;
 }
 
 TEST_F(GatherTest, WhatAnOpaqueViewCoversIsNotDrawnAndTheBattleUnderItStopsRedrawing) {
