@@ -1,6 +1,7 @@
 #include "battle/BattleModule.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/ObjectPoolManager.h"
 #include "core/CommonUtil.h"
@@ -385,12 +386,31 @@ void BattleModule::createDeathEffect(Vec3 where) {
 
 // ------------------------------------------------------------ targeting queries
 
+namespace {
+
+// Exactly `distance(a, b) <= radius`, but the square root is taken only for a point near the
+// rim: the squared distance (the very sum `distance` takes the root of) decides alone when it
+// is more than a ten-thousandth away from the squared radius, a margin far wider than the
+// rounding of either side. A radius too small, negative or not a number takes the root.
+bool withinReach(Vec3 a, Vec3 b, float radius) {
+  const Vec3 d = a - b;
+  const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
+  if (radius >= 1e-15f) {
+    const float r2 = radius * radius;
+    if (squared > r2 * 1.0001f) return false;
+    if (squared < r2 * 0.9999f) return true;
+  }
+  return std::sqrt(squared) <= radius;
+}
+
+}  // namespace
+
 void BattleModule::getEnemyArrayByRadius(Vec3 pos, int32_t team, float radius, std::vector<BattleObject*>& out) const {
   out.clear();
   if (team == Team::Player) {
     // The distance first: most monsters are out of reach, and it needs no virtual call.
     for (MonsterObject* m : monsterArray)
-      if (distance(pos, m->pos) <= radius && m->canBeTarget()) out.push_back(m);
+      if (withinReach(pos, m->pos, radius) && m->canBeTarget()) out.push_back(m);
     return;
   }
   if (battlePlayer && battlePlayer->canBeTarget() && distance(pos, battlePlayer->pos) <= radius)
@@ -415,11 +435,11 @@ BattleObject* BattleModule::getRandomEnemy(int32_t team) const {
 BattleObject* BattleModule::getRandomEnemyByRadius(Vec3 pos, int32_t team, float radius) const {
   if (team != Team::Player) return getRandomEnemy(team);
   int32_t count = 0;
-  for (const MonsterObject* m : monsterArray) count += m->canBeTarget() && distance(pos, m->pos) <= radius ? 1 : 0;
+  for (const MonsterObject* m : monsterArray) count += withinReach(pos, m->pos, radius) && m->canBeTarget() ? 1 : 0;
   if (count == 0) return nullptr;
   int32_t pick = CommonUtil::Random(0, count - 1);
   for (MonsterObject* m : monsterArray)
-    if (m->canBeTarget() && distance(pos, m->pos) <= radius && pick-- == 0) return m;
+    if (withinReach(pos, m->pos, radius) && m->canBeTarget() && pick-- == 0) return m;
   return nullptr;
 }
 
@@ -432,9 +452,8 @@ BattleObject* BattleModule::pickByDistance(Vec3 pos, int32_t team, float radius,
   BattleObject* best = nullptr;
   float bestDistance = 0.f;
   for (MonsterObject* m : monsterArray) {
-    if (!m->canBeTarget()) continue;
+    if (!withinReach(pos, m->pos, radius) || !m->canBeTarget()) continue;
     const float d = distance(pos, m->pos);
-    if (d > radius) continue;
     if (bestDistance == 0.f || better(d, bestDistance)) {
       best = m;
       bestDistance = d;

@@ -1,6 +1,7 @@
 #include "battle/Bullets.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "battle/BattleModule.h"
 #include "battle/ObjectPoolManager.h"
@@ -20,6 +21,9 @@ bool contains(const std::vector<int64_t>& ids, int64_t id) { return std::find(id
 
 // The sprites point along +x: the node's rotation that turns them along `dir`.
 float headingOf(Vec3 dir) { return std::atan2(dir.y, dir.x) * 180.f / 3.14159265f; }
+
+// The same direction to the bit: -0 and +0 turn a sprite pointing backwards by -180 and 180.
+bool sameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 }  // namespace
 
 // ------------------------------------------------------------ projectiles
@@ -40,9 +44,19 @@ void BulletObject::setupBullet(BattleModule& battle, Node* parent, BattleObject&
   if (takeSceneObject(parent)) OnCreateComplete();
 }
 
+void BulletObject::faceMoveDir() {
+  if (!gameObject) return;
+  if (!headingKnown_ || !sameBits(moveDir, headingDir_)) {
+    heading_ = headingOf(moveDir);
+    headingDir_ = moveDir;
+    headingKnown_ = true;
+  }
+  gameObject->rect().rotation = heading_;
+}
+
 void BulletObject::OnCreateComplete() {
   pos = born_pos;
-  if (gameObject) gameObject->rect().rotation = headingOf(moveDir);
+  faceMoveDir();
   placeNode();
   isInit = true;
 }
@@ -58,7 +72,7 @@ void BulletObject::onUpdate(float delta) {
   if (deadTimer >= lifeTime) isDead = true;
   if (ownerGone()) isDead = true;
   pos = pos + moveDir * (moveSpeed * delta);
-  if (gameObject) gameObject->rect().rotation = headingOf(moveDir);
+  faceMoveDir();
   placeNode();
   checkAttackTimer += delta;
   if (checkAttackTimer < kCheckEvery) return;
@@ -145,7 +159,7 @@ void BulletLiuxing::onUpdate(float delta) {
     }
   }
   moveDir = (t->pos - pos).normalized();
-  if (gameObject) gameObject->rect().rotation = headingOf(moveDir);
+  faceMoveDir();
   moveTowards(pos, t->pos, endSpeed * delta);
   placeNode();
   if (distance(pos, t->pos) <= kReach) {

@@ -32,7 +32,15 @@ class BulletObject : public BattleObject {
   void setupBullet(BattleModule& battle, Node* parent, BattleObject& owner, Vec3 start, Vec3 dir, float rate,
                    float speed, std::string_view path);
   bool ownerGone() const;
+  // Turns the scene object along `moveDir`. The angle is worked out again only when the
+  // direction changed since the last turn: most projectiles fly straight all their life.
+  void faceMoveDir();
   std::vector<BattleObject*> found_;
+
+ private:
+  Vec3 headingDir_;
+  float heading_ = 0.f;
+  bool headingKnown_ = false;
 };
 
 class BulletPlayer : public BulletObject {
