@@ -258,7 +258,7 @@ void BM_ListFrame(benchmark::State& state) {
     const std::string texts[5] = {std::to_string(i + 1), std::to_string(100000 + i * 37), "Lv" + std::to_string(i % 90),
                                   std::to_string(1000000 + i * 7919) + "万", "青云山脚 第" + std::to_string(i % 20) + "关"};
     for (int k = 0; k < 5; ++k) {
-      Node* n = row->createChild("T" + std::to_string(k));
+      Node* n = row->createChild('T' + std::to_string(k));
       n->rect().anchoredPosition = {-400.f + k * 190.f, 0.f};
       n->rect().sizeDelta = {180.f, 80.f};
       auto* t = n->addComponent<Text>();

@@ -85,7 +85,7 @@ std::optional<WebFiles> WebFiles::load(const std::string& dir, std::string* why)
       std::string z = gzipOf(f.body);
       if (!z.empty() && z.size() < f.body.size()) f.gzip = std::move(z);
     }
-    w.files_["/" + fs::relative(p, root, ec).generic_string()] = std::move(f);
+    w.files_['/' + fs::relative(p, root, ec).generic_string()] = std::move(f);
   }
   if (ec) {
     if (why) *why = dir + ": " + ec.message();

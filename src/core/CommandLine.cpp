@@ -65,7 +65,7 @@ std::string describe(const std::vector<Option>& options) {
   for (const Option& o : options) {
     std::string head = "--" + o.name;
     if (!o.choices.empty()) {
-      head += " " + joined(o.choices, "|");
+      head += ' ' + joined(o.choices, "|");
     } else if (!o.value.empty()) {
       head += " " + o.value;
     }

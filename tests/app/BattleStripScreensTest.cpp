@@ -123,8 +123,10 @@ TEST_F(BattleStripScreensTest, TheTowerShowsTheNextFloorItsCountdownAndTheTop) {
   EXPECT_EQ(text("NowRewardCount"), "每5分钟可收集星云石：0");
   // The reward line names what the floor grants; the stones held are written out in full.
   std::string granted;
-  for (const DropConfigElement& e : mm().getTower(1)->rewardArray)
-    granted += (granted.empty() ? "" : " ") + mm().getItemName(e.model_id) + "x" + CommonUtil::FormatNumber(e.count);
+  for (const DropConfigElement& e : mm().getTower(1)->rewardArray) {
+    if (!granted.empty()) granted += ' ';
+    granted += mm().getItemName(e.model_id) + "x" + CommonUtil::FormatNumber(e.count);
+  }
   EXPECT_EQ(text("Desc"), "通关奖励：" + granted);
   player().item_array.insert_or_assign(ItemId::TowerCoin, PlyItem::Create(ItemId::TowerCoin, BigInteger(123456789)));
   run("wait 1.05\n");

@@ -75,9 +75,14 @@ TEST_F(BotDay, FirstLevelWithinAMinuteFirstRealmWellUnderWayWithinAnHourAndMapsC
     EXPECT_GE(seconds, previous);
     previous = seconds;
     const BotSample& before = at(seconds - 1);
-    if (before.seconds < seconds) EXPECT_LE(before.mapId, map);
-    for (const BotSample& s : report().samples)
-      if (s.seconds >= seconds && map < report().mapCount) EXPECT_GT(s.mapId, map) << "at " << s.seconds;
+    if (before.seconds < seconds) {
+      EXPECT_LE(before.mapId, map);
+    }
+    for (const BotSample& s : report().samples) {
+      if (s.seconds >= seconds && map < report().mapCount) {
+        EXPECT_GT(s.mapId, map) << "at " << s.seconds;
+      }
+    }
   }
   // A map not in the list was never passed.
   const std::int32_t next = report().mapCleared.rbegin()->first + 1;

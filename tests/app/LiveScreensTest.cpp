@@ -163,10 +163,13 @@ TEST_F(LiveScreensTest, EachRefusalOfAClaimIsToldAndPaysNothing) {
 TEST_F(LiveScreensTest, ALongMailShowsItsStartInTheListAndIsReadWholeAndClaimedInItsOwnView) {
   // Some 170 characters over six lines: more than a row holds, all of it in the mail's view.
   std::string text = "亲爱的道友：";
-  for (int i = 1; i <= 5; ++i) text += "\\n第" + std::to_string(i) + "条：服务器维护期间离线收益照常累计，维护完成后请于邮件中领取补偿。";
+  for (int i = 1; i <= 5; ++i) {
+    text += "\\n第";
+    text += std::to_string(i) + "条：服务器维护期间离线收益照常累计，维护完成后请于邮件中领取补偿。";
+  }
   const std::string plainText = [&] {
     std::string t = text;
-    for (size_t at; (at = t.find("\\n")) != std::string::npos;) t.replace(at, 2, "\n");
+    for (size_t at; (at = t.find("\\n")) != std::string::npos;) t.replace(at, 2, 1, '\n');
     return t;
   }();
   server.reply(api(kMailList), 200,

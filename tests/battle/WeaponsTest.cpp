@@ -236,7 +236,8 @@ const StarCase kStarCases[] = {
 TEST_F(BattleWorld, EachSwordStarValueChangesTheFlyingSword) {
   std::string rows = "[";
   for (size_t i = 0; i < std::size(kStarCases); ++i) {
-    rows += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i + 1) +
+    if (i) rows += ',';
+    rows += std::string(R"({"id":)") + std::to_string(i + 1) +
             R"(,"cost_coin":1,"cost_item_id":1001,"cost_item_count":1,"health_point":0,"attack_point":0,"armor_point":0)";
     for (const char* field : {"sword_speed", "sword_attack_rate", "sword_attack_count", "sword_count"}) {
       const int64_t v = std::string_view(field) == kStarCases[i].field ? kStarCases[i].value : 0;

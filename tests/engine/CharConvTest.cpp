@@ -63,7 +63,9 @@ TEST(CharConvTest, ReadsAsFromCharsDoes) {
       } else {
         EXPECT_EQ(r.ptr - c.text, c.stop) << which;
       }
-      if (c.ec == ok) EXPECT_EQ(std::memcmp(&v, &c.value, sizeof v), 0) << which << " read " << v;
+      if (c.ec == ok) {
+        EXPECT_EQ(std::memcmp(&v, &c.value, sizeof v), 0) << which << " read " << v;
+      }
     }
   }
 }

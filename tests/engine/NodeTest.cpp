@@ -154,7 +154,7 @@ TEST_F(NodeTest, ChildrenKeepTheOrderOfAPlainListThroughMovesOutBackAndToTheEnd)
   Node* a = Engine::instance().createRoot("a");
   Node* b = Engine::instance().createRoot("b");
   std::vector<Node*> inA, inB;  // the expected children, in order
-  for (int i = 0; i < 60; ++i) inA.push_back(a->createChild("n" + std::to_string(i)));
+  for (int i = 0; i < 60; ++i) inA.push_back(a->createChild('n' + std::to_string(i)));
   std::mt19937 rng(7);
   auto check = [](Node* parent, const std::vector<Node*>& want) {
     ASSERT_EQ(parent->childCount(), want.size());

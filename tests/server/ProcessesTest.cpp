@@ -131,7 +131,7 @@ TEST_P(ProcessesTest, SessionsGiftCodesAndRateLimitsHoldAcrossProcessesBehindThe
 
   // Thirty players on all processes at once redeem a code of ten uses: ten rewards in all.
   std::vector<std::string> tokens;
-  for (int i = 0; i < 30; ++i) tokens.push_back(at(ports[static_cast<size_t>(i % n)]).login("p" + std::to_string(i)));
+  for (int i = 0; i < 30; ++i) tokens.push_back(at(ports[static_cast<size_t>(i % n)]).login('p' + std::to_string(i)));
   {
     server::Store store(db.url());
     ASSERT_TRUE(store.addCode("TEN", R"([{"type":1,"model_id":6001,"count":1}])", 10, std::nullopt));

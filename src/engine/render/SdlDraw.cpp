@@ -53,7 +53,7 @@ Uint32 pictureFormatFor(const SDL_Surface* window) {
   const Uint32 alpha = ~(f.Rmask | f.Gmask | f.Bmask);
   if (alpha != 0xFF000000u) return SDL_PIXELFORMAT_ARGB8888;
   const Uint32 format = SDL_MasksToPixelFormatEnum(32, f.Rmask, f.Gmask, f.Bmask, alpha);
-  return format == SDL_PIXELFORMAT_ABGR8888 ? format : SDL_PIXELFORMAT_ARGB8888;
+  return format == SDL_PIXELFORMAT_ABGR8888 ? format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
 }
 
 }  // namespace
