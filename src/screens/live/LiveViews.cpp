@@ -101,6 +101,23 @@ std::string fitTextLines(const std::string& text, const Text& label) {
   return fitTextLines(text, label.fontSize(), r.w, r.h);
 }
 
+namespace {
+
+// What a list row and the mail's own view show alike: the text fitted to its label (fitted
+// again only when the text changed), the reward line and the claim button. A mail of text
+// only has nothing to claim: no button.
+void showMailBody(const MailBox::Mail& m, Text* text, std::string& fittedFrom, Text* reward, Button* getBtn) {
+  if (text && fittedFrom != m.text) {
+    setText(text, fitTextLines(m.text, *text));
+    fittedFrom = m.text;
+  }
+  if (getBtn) setActive(getBtn->node(), !m.reward.empty());
+  setText(reward, m.reward.empty() ? "" : "奖励：" + rewardsText(m.reward));
+  if (!m.reward.empty()) showClaim(getBtn, m);
+}
+
+}  // namespace
+
 MailCell::MailCell(int64_t mailId) : id(mailId) { path = "Prefabs/UI/WrapGroup/MailCell"; }
 
 void MailCell::OnCreateComplete() {
@@ -124,14 +141,7 @@ void MailCell::onRefresh() {
   setText(title_, m->title);
   setText(time_, Device::localTimeText(m->time, "%Y-%m-%d %H:%M"));
   setText(expires_, m->expires ? Device::localTimeText(m->expires, "%Y-%m-%d %H:%M") + " 过期" : "");
-  if (text_ && fittedFrom_ != m->text) {
-    setText(text_, fitTextLines(m->text, *text_));
-    fittedFrom_ = m->text;
-  }
-  // A mail of text only has nothing to claim: no button.
-  if (getBtn_) setActive(getBtn_->node(), !m->reward.empty());
-  setText(reward_, m->reward.empty() ? "" : "奖励：" + rewardsText(m->reward));
-  if (!m->reward.empty()) showClaim(getBtn_, *m);
+  showMailBody(*m, text_, fittedFrom_, reward_, getBtn_);
 }
 
 void UIMailDetailView::onCreate() {
@@ -163,13 +173,7 @@ void UIMailDetailView::refresh() {
   std::string when = "发送于 " + Device::localTimeText(m->time, "%Y-%m-%d %H:%M");
   if (m->expires) when += "　" + Device::localTimeText(m->expires, "%Y-%m-%d %H:%M") + " 过期";
   setText(time_, when);
-  if (text_ && fittedFrom_ != m->text) {
-    setText(text_, fitTextLines(m->text, *text_));
-    fittedFrom_ = m->text;
-  }
-  if (getBtn_) setActive(getBtn_->node(), !m->reward.empty());
-  setText(reward_, m->reward.empty() ? "" : "奖励：" + rewardsText(m->reward));
-  if (!m->reward.empty()) showClaim(getBtn_, *m);
+  showMailBody(*m, text_, fittedFrom_, reward_, getBtn_);
 }
 
 void UIMailView::onCreate() {
